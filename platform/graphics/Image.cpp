@@ -1,0 +1,118 @@
+#include "platform/graphics/Image.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace graphics {
+
+int exifFromOrientation(ImageOrientation o) {
+    switch (o) {
+        case ImageOrientation::Up: return 1;
+        case ImageOrientation::UpMirrored: return 2;
+        case ImageOrientation::Down: return 3;
+        case ImageOrientation::DownMirrored: return 4;
+        case ImageOrientation::LeftMirrored: return 5;
+        case ImageOrientation::Right: return 6;
+        case ImageOrientation::RightMirrored: return 7;
+        case ImageOrientation::Left: return 8;
+    }
+    return 1;
+}
+
+ImageOrientation orientationFromExif(int exif) {
+    switch (exif) {
+        case 2: return ImageOrientation::UpMirrored;
+        case 3: return ImageOrientation::Down;
+        case 4: return ImageOrientation::DownMirrored;
+        case 5: return ImageOrientation::LeftMirrored;
+        case 6: return ImageOrientation::Right;
+        case 7: return ImageOrientation::RightMirrored;
+        case 8: return ImageOrientation::Left;
+        default: return ImageOrientation::Up;
+    }
+}
+
+bool isSideways(ImageOrientation o) {
+    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
+           o == ImageOrientation::RightMirrored;
+}
+
+std::shared_ptr<Image> Image::create(int w, int h, PixelFormat format, float scale, ImageOrientation orientation) {
+    if (w < 0 || h < 0) throw std::invalid_argument("negative image size");
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    std::shared_ptr<uint8_t> pixels(new uint8_t[bytes > 0 ? bytes : 1](), std::default_delete<uint8_t[]>());
+    return wrap(w, h, format, size_t(w) * 4, std::move(pixels), scale, orientation);
+}
+
+std::shared_ptr<Image> Image::wrap(int w, int h, PixelFormat format, size_t bytesPerRow,
+                                   std::shared_ptr<uint8_t> pixels, float scale, ImageOrientation orientation) {
+    if (w < 0 || h < 0 || bytesPerRow < size_t(w) * 4) throw std::invalid_argument("bad image layout");
+    std::shared_ptr<Image> image(new Image());
+    image->width_ = w;
+    image->height_ = h;
+    image->bytesPerRow_ = bytesPerRow;
+    image->format_ = format;
+    image->scale_ = scale > 0 ? scale : 1;
+    image->orientation_ = orientation;
+    image->pixels_ = std::move(pixels);
+    return image;
+}
+
+Size Image::size() const {
+    const float w = float(width_) / scale_, h = float(height_) / scale_;
+    return isSideways(orientation_) ? Size{h, w} : Size{w, h};
+}
+
+std::shared_ptr<Image> Image::withScaleAndOrientation(float scale, ImageOrientation orientation) const {
+    return wrap(width_, height_, format_, bytesPerRow_, pixels_, scale, orientation);
+}
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+Rgba readPixel(const uint8_t* p, PixelFormat f) {
+    switch (f) {
+        case PixelFormat::RGBA: return {p[0], p[1], p[2], p[3]};
+        case PixelFormat::BGRX: return {p[2], p[1], p[0], 255};
+        case PixelFormat::RGBAPremultiplied:
+        case PixelFormat::BGRAPremultiplied: {
+            const bool bgr = f == PixelFormat::BGRAPremultiplied;
+            const uint8_t r = bgr ? p[2] : p[0], g = p[1], b = bgr ? p[0] : p[2], a = p[3];
+            if (a == 0) return {0, 0, 0, 0};
+            auto un = [a](uint8_t c) { return uint8_t(std::min(255, (c * 255 + a / 2) / a)); };
+            return {un(r), un(g), un(b), a};
+        }
+    }
+    return {0, 0, 0, 0};
+}
+
+void writePixel(uint8_t* p, PixelFormat f, Rgba c) {
+    auto pre = [a = c.a](uint8_t v) { return uint8_t((v * a + 127) / 255); };
+    switch (f) {
+        case PixelFormat::RGBA: p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a; break;
+        case PixelFormat::BGRX: p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255; break;
+        case PixelFormat::RGBAPremultiplied: p[0] = pre(c.r), p[1] = pre(c.g), p[2] = pre(c.b), p[3] = c.a; break;
+        case PixelFormat::BGRAPremultiplied: p[0] = pre(c.b), p[1] = pre(c.g), p[2] = pre(c.r), p[3] = c.a; break;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::convertedTo(PixelFormat format) const {
+    auto out = create(width_, height_, format, scale_, orientation_);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* src = pixels_.get() + size_t(y) * bytesPerRow_;
+        uint8_t* dst = out->mutablePixels() + size_t(y) * out->bytesPerRow();
+        if (format == format_) {
+            std::memcpy(dst, src, size_t(width_) * 4);
+            continue;
+        }
+        for (int x = 0; x < width_; ++x) writePixel(dst + x * 4, format, readPixel(src + x * 4, format_));
+    }
+    return out;
+}
+
+}  // namespace graphics
