@@ -44,6 +44,15 @@ std::shared_ptr<Image> Image::create(int w, int h, PixelFormat format, float sca
     return wrap(w, h, format, size_t(w) * 4, std::move(pixels), scale, orientation);
 }
 
+std::shared_ptr<Image> Image::createForOverwrite(int w, int h, PixelFormat format, float scale,
+                                                ImageOrientation orientation) {
+    if (w < 0 || h < 0) throw std::invalid_argument("negative image size");
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    std::shared_ptr<uint8_t[]> storage = std::make_shared_for_overwrite<uint8_t[]>(bytes > 0 ? bytes : 1);
+    std::shared_ptr<uint8_t> pixels(storage, storage.get());
+    return wrap(w, h, format, size_t(w) * 4, std::move(pixels), scale, orientation);
+}
+
 std::shared_ptr<Image> Image::wrap(int w, int h, PixelFormat format, size_t bytesPerRow,
                                    std::shared_ptr<uint8_t> pixels, float scale, ImageOrientation orientation) {
     if (w < 0 || h < 0 || bytesPerRow < size_t(w) * 4) throw std::invalid_argument("bad image layout");

@@ -43,6 +43,10 @@ public:
     // Zero-filled pixels, tightly packed, owned by the image.
     static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, PixelFormat format, float scale = 1,
                                          ImageOrientation orientation = ImageOrientation::Up);
+    // Like create, but the pixels are left unset: for decoders and read-backs that overwrite every byte.
+    static std::shared_ptr<Image> createForOverwrite(int pixelWidth, int pixelHeight, PixelFormat format,
+                                                     float scale = 1,
+                                                     ImageOrientation orientation = ImageOrientation::Up);
     // Shares `pixels`; rows are `bytesPerRow` apart (at least 4 * width).
     static std::shared_ptr<Image> wrap(int pixelWidth, int pixelHeight, PixelFormat format, size_t bytesPerRow,
                                        std::shared_ptr<uint8_t> pixels, float scale = 1,
@@ -58,6 +62,9 @@ public:
     const uint8_t* pixels() const { return pixels_.get(); }
     uint8_t* mutablePixels() { return pixels_.get(); }
     const std::shared_ptr<uint8_t>& sharedPixels() const { return pixels_; }
+
+    // True for formats whose alpha byte is always opaque or ignored.
+    bool isOpaqueFormat() const { return format_ == PixelFormat::BGRX; }
 
     // Size in points as shown: pixel size divided by scale, transposed for sideways orientations.
     Size size() const;

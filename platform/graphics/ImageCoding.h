@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
+
+namespace graphics {
+
+// Types shared by the JPEG and PNG codecs and the image-file helpers.
+
+enum class ImageFileType { Unknown, JPEG, PNG };
+
+// What a file's header says, read without decoding pixels.
+struct ImageInfo {
+    ImageFileType type = ImageFileType::Unknown;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    ImageOrientation orientation = ImageOrientation::Up;  // from EXIF for JPEG; PNG is always up
+    // Pixel size as shown: transposed for sideways orientations.
+    Size displayPixelSize() const {
+        return isSideways(orientation) ? Size{float(pixelHeight), float(pixelWidth)}
+                                       : Size{float(pixelWidth), float(pixelHeight)};
+    }
+};
+
+struct DecodeOptions {
+    PixelFormat format = PixelFormat::BGRAPremultiplied;  // what Cairo draws without a copy
+    // 0 decodes at full size. Otherwise JPEG decoding shrinks in the DCT by the smallest of 1/2, 1/4 and 1/8
+    // whose long side still reaches this many pixels (PNG ignores it).
+    int minimumLongSide = 0;
+    float scale = 1;  // the decoded image's point scale
+};
+
+// Pictures beyond this many pixels are refused before any pixel memory is taken: a crafted header must not
+// make us allocate gigabytes.
+inline constexpr int64_t kMaximumImagePixels = 100'000'000;
+
+inline constexpr const char* kImageErrorDomain = "graphics.image";
+
+enum class ImageErrorCode {
+    Unreadable = 1,   // the file could not be opened or read
+    Corrupt = 2,      // not a picture we understand, damaged or truncated
+    TooLarge = 3,     // more than kMaximumImagePixels
+    EncodeFailed = 4, // the encoder refused the pixels
+};
+
+inline foundation::ErrorPtr makeImageError(ImageErrorCode code, std::string description) {
+    return foundation::makeError(kImageErrorDomain, int(code), std::move(description));
+}
+
+}  // namespace graphics

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/ImageCoding.h"
+
+namespace graphics {
+
+// Pictures in files: the type is told by the content, not the file name.
+class ImageFile {
+public:
+    static ImageFileType typeOf(std::span<const uint8_t> data);
+
+    // Decodes a JPEG or PNG file; nullptr and *error when it is missing, unreadable, damaged or too large.
+    static ImagePtr read(const std::string& path, const DecodeOptions& options = {},
+                         foundation::ErrorPtr* error = nullptr);
+    static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
+                           foundation::ErrorPtr* error = nullptr);
+
+    // Size, type and orientation without decoding pixels; reads only the start of the file when that suffices.
+    static std::optional<ImageInfo> readInfo(const std::string& path, foundation::ErrorPtr* error = nullptr);
+
+    // The whole file; files beyond what any picture we accept could need are refused.
+    static std::optional<std::vector<uint8_t>> readBytes(const std::string& path,
+                                                         foundation::ErrorPtr* error = nullptr);
+};
+
+}  // namespace graphics

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/ImageCoding.h"
+
+namespace graphics {
+
+// PNG through libpng. Files hold straight alpha; premultiplied images are converted on the way in and out.
+class PngCodec {
+public:
+    static std::vector<uint8_t> encode(const Image& image, foundation::ErrorPtr* error = nullptr);
+    // Any PNG colour type and depth comes out as 8-bit four-channel pixels in options.format.
+    static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
+                           foundation::ErrorPtr* error = nullptr);
+    static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error = nullptr);
+};
+
+}  // namespace graphics
