@@ -1,0 +1,192 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Directories.h"
+#include "platform/foundation/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+
+namespace foundation {
+
+using Json = nlohmann::json;
+
+struct UserDefaults::Domain {
+    Json stored = Json::object();
+    Json registered = Json::object();
+
+    const Json* find(const std::string& key) const {
+        if (auto it = stored.find(key); it != stored.end()) return &*it;
+        if (auto it = registered.find(key); it != registered.end()) return &*it;
+        return nullptr;
+    }
+};
+
+namespace {
+
+Json toJson(const UserDefaults::Value& value) {
+    return std::visit([](const auto& v) { return Json(v); }, value);
+}
+
+std::int32_t clampToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+// Numbers and text convert the way a settings store is expected to: "YES"/"true"/non-zero are
+// true, text holding a number reads as that number.
+double numberOf(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if (text == "YES" || text == "yes" || text == "true") return 1;
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        return end != text.c_str() ? number : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), domain_(std::make_unique<Domain>()) {
+    load();
+}
+
+UserDefaults::~UserDefaults() = default;
+
+UserDefaults& UserDefaults::standardUserDefaults() {
+    // Never destroyed: settings may be read by threads still running at exit.
+    static UserDefaults* defaults = new UserDefaults(Directories::defaultsFile());
+    return *defaults;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::create(std::string path) {
+    return std::shared_ptr<UserDefaults>(new UserDefaults(std::move(path)));
+}
+
+void UserDefaults::load() {
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error) && !error) return;  // first launch: nothing stored yet
+
+    std::string problem;
+    if (const auto bytes = readFile(path_)) {
+        Json parsed = Json::parse(*bytes, nullptr, false);
+        if (parsed.is_object()) {
+            domain_->stored = std::move(parsed);
+            return;
+        }
+        problem = parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
+    } else {
+        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+    }
+    // Keep the user's file for inspection, but out of the way of the next write.
+    const std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(wallTimeNow()));
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        logError("defaults", "settings file " + path_ + " " + problem + "; moved it to " + aside +
+                                 " and using default settings");
+    } else {
+        logError("defaults", "settings file " + path_ + " " + problem + " and could not be moved aside (" +
+                                 std::strerror(errno) + "); using default settings");
+    }
+}
+
+void UserDefaults::registerDefaults(const std::map<std::string, Value>& defaults) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, value] : defaults) domain_->registered[key] = toJson(value);
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const Json* value = domain_->find(key);
+    return value && numberOf(*value) != 0;
+}
+
+std::int32_t UserDefaults::integerForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const Json* value = domain_->find(key);
+    if (!value) return 0;
+    if (value->is_number_integer()) {
+        const auto number = value->get<std::int64_t>();
+        return clampToInt32(static_cast<double>(number));
+    }
+    return clampToInt32(numberOf(*value));
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const Json* value = domain_->find(key);
+    return value ? numberOf(*value) : 0;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const Json* value = domain_->find(key);
+    if (!value) return std::nullopt;
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number_integer()) return std::to_string(value->get<std::int64_t>());
+    if (value->is_number()) return value->dump();
+    if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
+    return std::nullopt;
+}
+
+bool UserDefaults::hasValueForKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return domain_->find(key) != nullptr;
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) {
+    std::lock_guard lock(mutex_);
+    domain_->stored[key] = value;
+}
+
+void UserDefaults::setInteger(const std::string& key, std::int32_t value) {
+    std::lock_guard lock(mutex_);
+    domain_->stored[key] = value;
+}
+
+void UserDefaults::setDouble(const std::string& key, double value) {
+    std::lock_guard lock(mutex_);
+    // JSON has no NaN or infinity; storing one would make the whole file unreadable.
+    domain_->stored[key] = std::isfinite(value) ? value : 0.0;
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    domain_->stored[key] = value;
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    domain_->stored.erase(key);
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard writeLock(writeMutex_);
+    std::string bytes;
+    {
+        std::lock_guard lock(mutex_);
+        // Invalid UTF-8 in a stored string is replaced rather than failing the whole write.
+        bytes = domain_->stored.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    }
+    if (const ErrorPtr error = writeFileAtomically(path_, bytes)) {
+        logError("defaults", "cannot save settings: " + error->localizedDescription());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace foundation

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace foundation {
+
+// The user's settings as one JSON document. Registered defaults live in memory only and answer
+// for keys that hold no stored value; they are never written.
+class UserDefaults {
+public:
+    using Value = std::variant<bool, std::int32_t, double, std::string>;
+
+    // The application's domain, stored at Directories::defaultsFile().
+    static UserDefaults& standardUserDefaults();
+    // A domain kept in `path`; reads the file now. A missing file is an empty domain; an unreadable
+    // or corrupt one is moved aside (and logged) so the defaults answer and the next write succeeds.
+    static std::shared_ptr<UserDefaults> create(std::string path);
+    ~UserDefaults();
+
+    void registerDefaults(const std::map<std::string, Value>& defaults);
+
+    bool boolForKey(const std::string& key) const;
+    std::int32_t integerForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    // True when the key holds a stored or registered value.
+    bool hasValueForKey(const std::string& key) const;
+
+    void setBool(const std::string& key, bool value);
+    void setInteger(const std::string& key, std::int32_t value);
+    void setDouble(const std::string& key, double value);
+    void setString(const std::string& key, const std::string& value);
+    void removeObjectForKey(const std::string& key);
+
+    // Writes the whole stored domain atomically (temporary file, flush, rename). Answers false
+    // when it could not be written; the values stay in memory either way.
+    bool synchronize();
+    const std::string& path() const { return path_; }
+
+private:
+    explicit UserDefaults(std::string path);
+    struct Domain;
+    void load();
+
+    std::string path_;
+    mutable std::mutex mutex_;
+    // Orders whole-file writes so that an older snapshot never lands after a newer one.
+    std::mutex writeMutex_;
+    std::unique_ptr<Domain> domain_;
+};
+
+}  // namespace foundation
