@@ -45,8 +45,8 @@ public:
     // The identifier of the lens chosen last; nothing before the first choice. Turning it into a
     // lens (with the first catalogue lens for an unknown identifier) is the lens catalogue's job.
     std::optional<std::string> recentLensIdentifier() const;
-    // Nothing removes the key: a lens without an identifier cannot be restored, so the next launch
-    // starts with the catalogue's first lens.
+    // Passing nothing (a lens without an identifier) removes the key: such a lens cannot be restored,
+    // so the next launch starts with the catalogue's first lens.
     void setRecentLensIdentifier(const std::optional<std::string>& identifier);
     bool useFrontCamera() const;
     void setUseFrontCamera(bool value);
