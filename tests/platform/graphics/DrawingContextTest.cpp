@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "platform/graphics/DrawingContext.h"
+#include "tests/platform/graphics/TestPictures.h"
+
+using namespace graphics;
+using namespace graphics::testing;
+
+namespace {
+
+constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0}, kBlue{0, 0, 255};
+constexpr float kPi = std::numbers::pi_v<float>;
+
+bool painted(const Image& image, int x, int y) { return alphaAt(image, x, y) > 0; }
+
+}  // namespace
+
+TEST(DrawingContext, ViewConventionHasOriginTopLeftAndBitmapBottomLeft) {
+    for (const auto convention : {DrawingConvention::View, DrawingConvention::Bitmap}) {
+        auto ctx = convention == DrawingConvention::View ? DrawingContext::createImageContext({4, 4}, false, 1)
+                                                         : DrawingContext::createBitmapContext(4, 4, false);
+        ASSERT_TRUE(ctx);
+        ctx->setFillColor(Color::redColor());
+        ctx->fillRect(Rect::make(0, 0, 2, 1));
+        auto image = ctx->makeImage();
+        const int paintedRow = convention == DrawingConvention::View ? 0 : 3;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const bool inside = y == paintedRow && x < 2;
+                EXPECT_EQ(painted(*image, x, y), inside) << x << "," << y;
+                if (inside) EXPECT_EQ(rgbAt(*image, x, y), kRed);
+            }
+        }
+    }
+}
+
+TEST(DrawingContext, ImageContextCountsPointsAtItsScale) {
+    auto ctx = DrawingContext::createImageContext({3, 2}, true, 2);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->pixelWidth(), 6);
+    EXPECT_EQ(ctx->pixelHeight(), 4);
+    ctx->setFillColor(Color::whiteColor());
+    ctx->fillRect(Rect::make(1, 0, 1, 1));
+    auto image = ctx->makeImage();
+    EXPECT_EQ(image->format(), PixelFormat::BGRX);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), (Size{3, 2}));
+    EXPECT_EQ(rgbAt(*image, 2, 1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(rgbAt(*image, 1, 1), kBlack);
+    EXPECT_EQ(rgbAt(*image, 4, 1), kBlack);
+    EXPECT_EQ(rgbAt(*image, 2, 2), kBlack);
+
+    // Sizes from float arithmetic that land a hair above a whole pixel are not rounded up to one more.
+    EXPECT_EQ(DrawingContext::createImageContext({720.00006f, 10}, false, 1)->pixelWidth(), 720);
+    EXPECT_FALSE(DrawingContext::createImageContext({0, 10}, false, 1));
+    EXPECT_FALSE(DrawingContext::createBitmapContext(100000, 1, false));
+}
+
+// Every orientation shows upright through drawImage in both conventions.
+TEST(DrawingContext, DrawImageHonoursEveryOrientationInBothConventions) {
+    const auto shown = quadrantPicture(6, 4);
+    for (int exif = 1; exif <= 8; ++exif) {
+        const auto stored = storedFor(*shown, exif);
+        for (const auto convention : {DrawingConvention::View, DrawingConvention::Bitmap}) {
+            auto ctx = convention == DrawingConvention::View ? DrawingContext::createImageContext({6, 4}, false, 1)
+                                                             : DrawingContext::createBitmapContext(6, 4, false);
+            ctx->setInterpolationQuality(InterpolationQuality::None);
+            ctx->drawImage(*stored, Rect::make(0, 0, 6, 4));
+            EXPECT_EQ(maxDifference(*ctx->makeImage(), *shown), 0) << "exif " << exif << " convention " << int(convention);
+        }
+    }
+}
+
+// The redraw-upright recipe of a bitmap context (a transform per orientation, then the stored bitmap drawn
+// into the plain or transposed rectangle) must agree with drawImage.
+TEST(DrawingContext, BitmapRecipeWithOrientationTransformDrawsUpright) {
+    const float w = 6, h = 4;
+    const auto shown = quadrantPicture(6, 4);
+    for (int exif = 1; exif <= 8; ++exif) {
+        const auto stored = storedFor(*shown, exif);
+        const ImageOrientation o = stored->orientation();
+        AffineTransform t;
+        if (o == ImageOrientation::Down || o == ImageOrientation::DownMirrored) t = t.translated(w, h).rotated(kPi);
+        if (o == ImageOrientation::Left || o == ImageOrientation::LeftMirrored) t = t.translated(w, 0).rotated(kPi / 2);
+        if (o == ImageOrientation::Right || o == ImageOrientation::RightMirrored) t = t.translated(0, h).rotated(-kPi / 2);
+        if (o == ImageOrientation::UpMirrored || o == ImageOrientation::DownMirrored) t = t.translated(w, 0).scaled(-1, 1);
+        if (o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored) t = t.translated(h, 0).scaled(-1, 1);
+
+        auto ctx = DrawingContext::createBitmapContext(6, 4, false);
+        ctx->concatCTM(t);
+        ctx->setInterpolationQuality(InterpolationQuality::None);
+        ctx->drawBitmap(*stored, isSideways(o) ? Rect::make(0, 0, h, w) : Rect::make(0, 0, w, h));
+        EXPECT_EQ(maxDifference(*ctx->makeImage(), *shown), 0) << "exif " << exif;
+    }
+}
+
+TEST(DrawingContext, DrawBitmapPutsFirstRowAtMaxYOfTheRect) {
+    const auto picture = quadrantPicture(2, 2);  // red, green over blue, white
+    auto view = DrawingContext::createImageContext({2, 2}, false, 1);
+    view->drawBitmap(*picture, Rect::make(0, 0, 2, 2));
+    EXPECT_EQ(rgbAt(*view->makeImage(), 0, 0), kBlue);  // upside down where y points down
+    auto bitmap = DrawingContext::createBitmapContext(2, 2, false);
+    bitmap->drawBitmap(*picture, Rect::make(0, 0, 2, 2));
+    EXPECT_EQ(rgbAt(*bitmap->makeImage(), 0, 0), kRed);
+}
+
+// An arc from twelve o'clock towards increasing angles runs clockwise on screen in the view convention and
+// counter-clockwise (towards three o'clock from six) in the bitmap one, as the countdown ring relies on.
+TEST(DrawingContext, ArcDirectionFollowsTheConvention) {
+    for (const auto convention : {DrawingConvention::View, DrawingConvention::Bitmap}) {
+        auto ctx = convention == DrawingConvention::View ? DrawingContext::createImageContext({40, 40}, false, 1)
+                                                         : DrawingContext::createBitmapContext(40, 40, false);
+        ctx->setLineWidth(4);
+        ctx->setStrokeColor(Color::whiteColor().withAlpha(0.5f));
+        ctx->beginPath();
+        ctx->addArc({20, 20}, 14, -kPi / 2, 0.25f * 2 * kPi - kPi / 2, false);
+        ctx->strokePath();
+        auto image = ctx->makeImage();
+        // 45 degrees along the quarter: screen top right in the view convention, bottom right in the bitmap one.
+        const int onArcY = convention == DrawingConvention::View ? 10 : 29;
+        EXPECT_TRUE(painted(*image, 30, onArcY));
+        EXPECT_NEAR(alphaAt(*image, 30, onArcY), 128, 2);
+        EXPECT_FALSE(painted(*image, 9, onArcY));
+        EXPECT_FALSE(painted(*image, 30, 39 - onArcY));
+        EXPECT_FALSE(painted(*image, 20, 20));
+    }
+    // No sweep, nothing drawn.
+    auto ctx = DrawingContext::createImageContext({40, 40}, false, 1);
+    ctx->setLineWidth(10);
+    ctx->addArc({20, 20}, 14, -kPi / 2, -kPi / 2, false);
+    ctx->strokePath();
+    auto image = ctx->makeImage();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_FALSE(painted(*image, x, y));
+}
+
+TEST(DrawingContext, EllipsesClipsAlphaAndSavedState) {
+    auto ctx = DrawingContext::createImageContext({20, 20}, true, 1);
+    ctx->setFillColor(Color::blueColor());
+    ctx->fillRect(Rect::make(0, 0, 20, 20));
+
+    ctx->saveGState();
+    ctx->clipToRect(Rect::make(0, 0, 10, 20));
+    ctx->setFillColor(Color::redColor());
+    ctx->setAlpha(0.5f);
+    ctx->fillEllipseInRect(Rect::make(0, 0, 20, 20));
+    ctx->restoreGState();
+    ctx->fillRect(Rect::make(18, 0, 2, 2));  // blue again, full alpha, no clip
+
+    auto image = ctx->makeImage();
+    EXPECT_LE(maxDifference(rgbAt(*image, 5, 10), Rgb{128, 0, 127}), 2);  // half red over blue, inside the clip
+    EXPECT_EQ(rgbAt(*image, 15, 10), kBlue);                               // clipped away
+    EXPECT_EQ(rgbAt(*image, 1, 1), kBlue);                                 // outside the ellipse
+    EXPECT_EQ(rgbAt(*image, 19, 0), kBlue);
+    ctx->restoreGState();  // unbalanced: ignored
+    ctx->fillRect(Rect::make(0, 0, 1, 1));
+    EXPECT_EQ(rgbAt(*ctx->makeImage(), 0, 0), kBlue);
+
+    // A stroked rect lands on its edges only.
+    auto strokes = DrawingContext::createBitmapContext(10, 10, false);
+    strokes->setStrokeColor(Color::greenColor());
+    strokes->setLineWidth(2);
+    strokes->strokeRect(Rect::make(2, 2, 6, 6));
+    auto s = strokes->makeImage();
+    EXPECT_EQ(rgbAt(*s, 2, 5), (Rgb{0, 255, 0}));
+    EXPECT_FALSE(painted(*s, 5, 5));
+}
+
+TEST(DrawingContext, InterpolationQualityChoosesTheFilter) {
+    auto picture = Image::create(2, 1, PixelFormat::BGRAPremultiplied);
+    uint8_t* p = picture->mutablePixels();
+    p[3] = 255, p[4] = p[5] = p[6] = p[7] = 255;  // black, white
+    auto draw = [&](InterpolationQuality quality) {
+        auto ctx = DrawingContext::createBitmapContext(16, 1, false);
+        ctx->setInterpolationQuality(quality);
+        ctx->drawImage(*picture, Rect::make(0, 0, 16, 1));
+        return ctx->makeImage();
+    };
+    const auto nearest = draw(InterpolationQuality::None);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(rgbAt(*nearest, x, 0)[0], x < 8 ? 0 : 255);
+    for (const auto quality : {InterpolationQuality::Default, InterpolationQuality::Low, InterpolationQuality::High}) {
+        const auto smooth = draw(quality);
+        int blended = 0;
+        for (int x = 0; x < 16; ++x) blended += rgbAt(*smooth, x, 0)[0] > 10 && rgbAt(*smooth, x, 0)[0] < 245;
+        EXPECT_GE(blended, 2) << int(quality);
+        // Edges stay solid: padding, not transparency, beyond the picture.
+        EXPECT_EQ(alphaAt(*smooth, 0, 0), 255);
+        EXPECT_EQ(alphaAt(*smooth, 15, 0), 255);
+    }
+}
+
+TEST(DrawingContext, TransformsTilesAndDrawingIntoAnImage) {
+    auto ctx = DrawingContext::createImageContext({8, 8}, false, 1);
+    ctx->translateCTM(4, 0);
+    ctx->scaleCTM(2, 2);
+    const AffineTransform t = ctx->currentTransform();
+    EXPECT_EQ(t.apply(Point{1, 1}), (Point{6, 2}));
+    ctx->setFillColor(Color::redColor());
+    ctx->fillRect(Rect::make(0, 0, 1, 1));  // lands on pixels 4-5, 0-1
+    auto image = ctx->makeImage();
+    EXPECT_TRUE(painted(*image, 5, 1));
+    EXPECT_FALSE(painted(*image, 3, 1));
+    EXPECT_FALSE(painted(*image, 6, 2));
+    ctx->scaleCTM(0, 1);  // singular: ignored, the context keeps working
+    ctx->fillRect(Rect::make(0, 2, 1, 1));
+    EXPECT_TRUE(painted(*ctx->makeImage(), 5, 5));
+    EXPECT_FALSE(painted(*image, 5, 5));  // an image taken earlier is a copy
+
+    const auto tile = quadrantPicture(2, 2);
+    auto tiled = DrawingContext::createImageContext({6, 6}, false, 1);
+    tiled->setInterpolationQuality(InterpolationQuality::None);
+    tiled->drawTiledImage(*tile, Rect::make(0, 0, 2, 2));
+    auto t6 = tiled->makeImage();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(rgbAt(*t6, x, y), rgbAt(*tile, x % 2, y % 2));
+
+    auto target = Image::create(4, 4, PixelFormat::BGRX, 2);
+    auto onTarget = DrawingContext::createForImage(target, DrawingConvention::View);
+    ASSERT_TRUE(onTarget);
+    EXPECT_EQ(onTarget->size(), (Size{2, 2}));
+    onTarget->setFillColor(Color::whiteColor());
+    onTarget->fillRect(Rect::make(1, 1, 1, 1));
+    EXPECT_EQ(rgbAt(*target, 3, 3), (Rgb{255, 255, 255}));
+    EXPECT_EQ(rgbAt(*target, 1, 1), kBlack);
+    EXPECT_FALSE(DrawingContext::createForImage(Image::create(4, 4, PixelFormat::RGBA), DrawingConvention::View));
+}

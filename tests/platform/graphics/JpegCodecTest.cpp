@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/ImageScaling.h"
+#include "platform/graphics/JpegCodec.h"
+#include "tests/platform/graphics/TestPictures.h"
+
+using namespace graphics;
+using namespace graphics::testing;
+
+namespace {
+
+std::vector<uint8_t> encodeOrDie(const Image& image, float quality = 0.95f) {
+    foundation::ErrorPtr error;
+    auto bytes = JpegCodec::encode(image, quality, &error);
+    EXPECT_FALSE(error) << error->localizedDescription();
+    return bytes;
+}
+
+// Offset of the first SOF0 marker's height field.
+size_t sofSizeOffset(const std::vector<uint8_t>& jpeg) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i + 5;
+    return 0;
+}
+
+std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("tn-graphics-" + name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+
+}  // namespace
+
+// All eight orientations survive encode and decode as the EXIF tag, the pixels stay as stored, and turning
+// them upright gives the picture back.
+TEST(JpegCodec, RoundTripsEveryOrientation) {
+    const auto shown = quadrantPicture(64, 32);
+    for (int exif = 1; exif <= 8; ++exif) {
+        const auto stored = storedFor(*shown, exif);
+        const auto bytes = encodeOrDie(*stored);
+        EXPECT_EQ(readJpegExifOrientation(bytes), exif);
+
+        const auto info = JpegCodec::readInfo(bytes);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->pixelWidth, stored->pixelWidth());
+        EXPECT_EQ(info->orientation, stored->orientation());
+        EXPECT_EQ(info->displayPixelSize(), (Size{64, 32}));
+
+        foundation::ErrorPtr error;
+        const auto decoded = ImageFile::decode(bytes, {}, &error);
+        ASSERT_TRUE(decoded) << error->localizedDescription();
+        EXPECT_EQ(decoded->orientation(), stored->orientation());
+        EXPECT_EQ(decoded->size(), (Size{64, 32}));
+        const auto upright = uprightImage(*decoded);
+        for (const auto [x, y] : {std::array{16, 8}, {48, 8}, {16, 24}, {48, 24}})
+            EXPECT_LE(maxDifference(rgbAt(*upright, x, y), rgbAt(*shown, x, y)), 8) << "exif " << exif;
+    }
+}
+
+TEST(JpegCodec, DecodesIntoEveryLayoutAndReadsFilesWithoutExif) {
+    const auto picture = quadrantPicture(32, 32);
+    // A bare TurboJPEG file has no EXIF segment: it shows up.
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, picture->pixels(), 32, 0, 32, TJPF_BGRA, &out, &size, TJSAMP_444, 95, 0), 0);
+    const std::vector<uint8_t> bare(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    EXPECT_EQ(readJpegExifOrientation(bare), 0);
+
+    for (const auto format : {PixelFormat::RGBA, PixelFormat::RGBAPremultiplied, PixelFormat::BGRAPremultiplied,
+                              PixelFormat::BGRX}) {
+        const auto decoded = JpegCodec::decode(bare, {.format = format, .scale = 2});
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->format(), format);
+        EXPECT_EQ(decoded->orientation(), ImageOrientation::Up);
+        EXPECT_EQ(decoded->size(), (Size{16, 16}));
+        EXPECT_LE(maxDifference(rgbAt(*decoded, 24, 8), Rgb{0, 255, 0}), 6);
+        EXPECT_EQ(alphaAt(*decoded, 24, 8), 255);
+    }
+    // Encoding from every layout keeps the colours.
+    for (const auto format : {PixelFormat::RGBA, PixelFormat::RGBAPremultiplied, PixelFormat::BGRX}) {
+        const auto back = JpegCodec::decode(encodeOrDie(*picture->convertedTo(format)));
+        EXPECT_LE(maxDifference(rgbAt(*back, 8, 24), Rgb{0, 0, 255}), 6);
+    }
+    // Lower quality, smaller file.
+    const auto noisy = quadrantPicture(128, 128);
+    for (int i = 0; i < 128 * 128 * 4; i += 4) noisy->mutablePixels()[i] = uint8_t(i * 7919 % 251);
+    EXPECT_LT(encodeOrDie(*noisy, 0.2f).size(), encodeOrDie(*noisy, 0.95f).size());
+}
+
+TEST(JpegCodec, ShrinkFactorIsTheSmallestDctScaleThatStillReachesTheLongSide) {
+    struct Case {
+        int width, height, minimumLongSide, factor;
+    } cases[] = {
+        {1000, 600, 0, 1},   {1000, 600, 240, 4}, {1000, 600, 250, 4}, {1000, 600, 251, 2},
+        {600, 1000, 125, 8}, {1001, 600, 126, 8}, {100, 50, 240, 1},   {3264, 2448, 240, 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegCodec::shrinkFactorFor(c.width, c.height, c.minimumLongSide), c.factor)
+            << c.width << "x" << c.height << " >= " << c.minimumLongSide;
+
+    const auto picture = quadrantPicture(1000, 600);
+    const auto bytes = encodeOrDie(*picture->withScaleAndOrientation(1, ImageOrientation::Right));
+    const auto small = JpegCodec::decode(bytes, {.minimumLongSide = 240});
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixelWidth(), 250);
+    EXPECT_EQ(small->pixelHeight(), 150);
+    EXPECT_EQ(small->orientation(), ImageOrientation::Right);
+    EXPECT_LE(maxDifference(rgbAt(*small, 200, 30), Rgb{0, 255, 0}), 8);
+}
+
+// Damaged input answers an error, never a crash or a half-grey picture.
+TEST(JpegCodec, RefusesDamagedTruncatedAndOverLargeFiles) {
+    const auto good = encodeOrDie(*quadrantPicture(64, 64));
+
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
+    std::vector<uint8_t> brokenHeader = good;
+    for (size_t i = 20; i < 120; ++i) brokenHeader[i] = 0x00;
+    std::vector<uint8_t> overLarge = good;
+    const size_t sof = sofSizeOffset(overLarge);
+    ASSERT_NE(sof, 0u);
+    overLarge[sof] = 0x27, overLarge[sof + 1] = 0x10;      // height 10000
+    overLarge[sof + 2] = 0x2E, overLarge[sof + 3] = 0xE0;  // width 12000
+    const std::vector<uint8_t> notAPicture{'h', 'e', 'l', 'l', 'o', 0xFF, 0xD8};
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        ImageErrorCode code;
+    } cases[] = {
+        {"truncated", truncated, ImageErrorCode::Corrupt},
+        {"broken header", brokenHeader, ImageErrorCode::Corrupt},
+        {"over 100 megapixels", overLarge, ImageErrorCode::TooLarge},
+        {"not a picture", notAPicture, ImageErrorCode::Corrupt},
+        {"empty", {}, ImageErrorCode::Corrupt},
+        {"only the start marker", {0xFF, 0xD8, 0xFF}, ImageErrorCode::Corrupt},
+    };
+    for (const auto& c : cases) {
+        foundation::ErrorPtr error;
+        EXPECT_FALSE(ImageFile::decode(c.bytes, {}, &error)) << c.name;
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->domain(), kImageErrorDomain);
+        EXPECT_EQ(error->code(), int(c.code)) << c.name << ": " << error->localizedDescription();
+        if (ImageFile::typeOf(c.bytes) == ImageFileType::JPEG) {
+            EXPECT_FALSE(JpegCodec::decode(c.bytes, {.minimumLongSide = 100})) << c.name;
+        }
+    }
+    foundation::ErrorPtr error;
+    EXPECT_FALSE(ImageFile::readInfo(writeTemp("large.jpg", overLarge), &error));
+    EXPECT_EQ(error->code(), int(ImageErrorCode::TooLarge));
+
+    // Damaged EXIF data never brings the reader down; the tag is simply not found or read as stored.
+    const auto withExif = encodeOrDie(*quadrantPicture(16, 16)->withScaleAndOrientation(1, ImageOrientation::Left));
+    for (size_t i = 20; i < 60; ++i) {
+        auto damaged = withExif;
+        damaged[i] ^= 0xFF;
+        const int exif = readJpegExifOrientation(damaged);
+        EXPECT_TRUE(exif >= 0 && exif <= 8);
+    }
+}
+
+TEST(ImageFile, ReadsFilesAndTheirHeadersAndReportsMissingOnes) {
+    const auto stored = storedFor(*quadrantPicture(40, 20), 6);
+    const auto path = writeTemp("right.jpg", encodeOrDie(*stored));
+    const auto info = ImageFile::readInfo(path);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->type, ImageFileType::JPEG);
+    EXPECT_EQ(info->orientation, ImageOrientation::Right);
+    EXPECT_EQ(info->pixelWidth, 20);
+    const auto image = ImageFile::read(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (Size{40, 20}));
+
+    foundation::ErrorPtr error;
+    EXPECT_FALSE(ImageFile::read("/nonexistent/picture.jpg", {}, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), int(ImageErrorCode::Unreadable));
+    error.reset();
+    EXPECT_FALSE(ImageFile::readInfo(std::filesystem::temp_directory_path().string(), &error));
+    EXPECT_TRUE(error);
+    std::remove(path.c_str());
+}
