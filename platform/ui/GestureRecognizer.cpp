@@ -46,7 +46,9 @@ void GestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<Ges
 }
 
 graphics::Point GestureRecognizer::locationInView(const View* view) const {
-    if (touches_.empty()) return {};
+    if (touches_.empty()) {
+        return view ? view->convertPointFromView(lastLocationInWindow_, nullptr) : lastLocationInWindow_;
+    }
     float x = 0, y = 0;
     for (const auto& t : touches_) {
         const graphics::Point p = t->locationInView(view);
@@ -104,6 +106,7 @@ void GestureRecognizer::handleTouchesEnded(const TouchSet& touches, const Event&
     const TouchSet mine = tracked(touches, *this);
     if (mine.empty()) return;
     auto self = shared_from_this();
+    if (touches_.size() == mine.size()) lastLocationInWindow_ = locationInView(nullptr);
     if (!isTerminal(state_)) touchesEnded(mine, event);
     for (const auto& t : mine) touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
 }
@@ -112,6 +115,7 @@ void GestureRecognizer::handleTouchesCancelled(const TouchSet& touches, const Ev
     const TouchSet mine = tracked(touches, *this);
     if (mine.empty()) return;
     auto self = shared_from_this();
+    if (touches_.size() == mine.size()) lastLocationInWindow_ = locationInView(nullptr);
     if (!isTerminal(state_)) touchesCancelled(mine, event);
     for (const auto& t : mine) touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
 }

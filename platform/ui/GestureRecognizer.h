@@ -104,6 +104,9 @@ private:
     void applyState(GestureRecognizerState state);
 
     std::weak_ptr<View> view_;
+    // Where the touches were when the last of them lifted, so a finished gesture still answers
+    // its location.
+    graphics::Point lastLocationInWindow_;
     struct Entry {
         std::weak_ptr<void> target;
         bool hasTarget = false;

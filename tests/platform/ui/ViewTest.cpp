@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+namespace {
+
+using graphics::AffineTransform;
+using graphics::Point;
+using graphics::Rect;
+using testing::UiTest;
+
+void expectRectNear(const Rect& a, const Rect& b) {
+    EXPECT_NEAR(a.origin.x, b.origin.x, 1e-3);
+    EXPECT_NEAR(a.origin.y, b.origin.y, 1e-3);
+    EXPECT_NEAR(a.size.width, b.size.width, 1e-3);
+    EXPECT_NEAR(a.size.height, b.size.height, 1e-3);
+}
+
+TEST(ViewGeometry, FrameBoundsCenterAndTransformStayConsistent) {
+    auto v = View::create(Rect::make(10, 20, 100, 50));
+    EXPECT_EQ(v->bounds(), Rect::make(0, 0, 100, 50));
+    EXPECT_EQ(v->center(), (Point{60, 45}));
+
+    v->setTransform(AffineTransform::makeScale(2, 2));
+    // Scaling about the centre: the frame grows around it, bounds stay.
+    expectRectNear(v->frame(), Rect::make(-40, -5, 200, 100));
+    EXPECT_EQ(v->bounds().size, (graphics::Size{100, 50}));
+
+    v->setTransform(AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+    expectRectNear(v->frame(), Rect::make(35, -5, 50, 100));
+
+    // A different anchor point turns about that point instead.
+    auto w = View::create(Rect::make(0, 0, 100, 100));
+    w->layer()->setAnchorPoint({0, 0});
+    w->layer()->setPosition({0, 0});
+    w->setTransform(AffineTransform::makeScale(0.5f, 0.5f));
+    expectRectNear(w->frame(), Rect::make(0, 0, 50, 50));
+}
+
+TEST(ViewGeometry, ConvertsPointsAndRectsThroughOffsetsBoundsAndTransforms) {
+    auto window = Window::create(Rect::make(0, 0, 320, 480));
+    auto a = View::create(Rect::make(10, 10, 200, 200));
+    auto b = View::create(Rect::make(50, 50, 100, 100));
+    window->addSubview(a);
+    a->addSubview(b);
+    EXPECT_EQ(b->convertPointToView({0, 0}, nullptr), (Point{60, 60}));
+    EXPECT_EQ(b->convertPointToView({0, 0}, a.get()), (Point{50, 50}));
+    EXPECT_EQ(a->convertPointFromView({5, 5}, b.get()), (Point{55, 55}));
+
+    // A bounds origin (a scrolled view) shifts its subviews the other way.
+    a->setBounds(Rect::make(0, 30, 200, 200));
+    EXPECT_EQ(b->convertPointToView({0, 0}, nullptr), (Point{60, 30}));
+
+    // Scaled parent: a point in the child maps through the scale about the parent's centre.
+    a->setBounds(Rect::make(0, 0, 200, 200));
+    a->setTransform(AffineTransform::makeScale(2, 2));
+    const Point p = b->convertPointToView({0, 0}, nullptr);
+    EXPECT_NEAR(p.x, 10 + 100 + (50 - 100) * 2, 1e-3);
+    EXPECT_NEAR(p.y, 10 + 100 + (50 - 100) * 2, 1e-3);
+    const Point back = b->convertPointFromView(p, nullptr);
+    EXPECT_NEAR(back.x, 0, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+    expectRectNear(b->convertRectToView(b->bounds(), a.get()), Rect::make(50, 50, 100, 100));
+    expectRectNear(b->convertRectToView(b->bounds(), nullptr), Rect::make(10, 10, 200, 200));
+}
+
+TEST(ViewHierarchy, SubviewsKeepOrderAndLayersFollow) {
+    auto root = View::create(Rect::make(0, 0, 100, 100));
+    auto a = View::create(), b = View::create(), c = View::create();
+    root->addSubview(a);
+    root->addSubview(b);
+    root->insertSubview(c, 1);
+    EXPECT_EQ(root->subviews(), (std::vector<ViewPtr>{a, c, b}));
+    root->bringSubviewToFront(a);
+    EXPECT_EQ(root->subviews(), (std::vector<ViewPtr>{c, b, a}));
+    root->sendSubviewToBack(b);
+    EXPECT_EQ(root->subviews(), (std::vector<ViewPtr>{b, c, a}));
+    const auto& layers = root->layer()->sublayers();
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0], b->layer());
+    EXPECT_EQ(layers[2], a->layer());
+
+    // Moving a view to another parent takes it out of the first.
+    auto other = View::create();
+    other->addSubview(c);
+    EXPECT_EQ(root->subviews(), (std::vector<ViewPtr>{b, a}));
+    EXPECT_EQ(c->superview(), other);
+    // A view cannot become its own ancestor.
+    c->addSubview(other);
+    EXPECT_EQ(other->superview(), nullptr);
+
+    c->setTag(7);
+    root->addSubview(other);
+    EXPECT_EQ(root->viewWithTag(7), c);
+    EXPECT_EQ(root->viewWithTag(8), nullptr);
+}
+
+TEST(ViewLayout, AutoresizingFollowsTheMaskAndLayoutRunsOnce) {
+    struct Counting : View {
+        Counting() : View(Rect::make(0, 0, 100, 100)) {}
+        void layoutSubviews() override { ++layouts; }
+        int layouts = 0;
+    };
+    auto parent = std::shared_ptr<Counting>(new Counting());
+    auto fill = View::create(Rect::make(10, 10, 80, 80));
+    fill->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    auto bottomRight = View::create(Rect::make(70, 70, 20, 20));
+    bottomRight->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
+    auto centred = View::create(Rect::make(40, 40, 20, 20));
+    centred->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
+    auto fixed = View::create(Rect::make(5, 5, 10, 10));
+    for (auto& v : {fill, bottomRight, centred, fixed}) parent->addSubview(v);
+
+    parent->layoutIfNeeded();
+    parent->layoutIfNeeded();
+    EXPECT_EQ(parent->layouts, 1);
+
+    parent->setFrame(Rect::make(0, 0, 200, 150));
+    EXPECT_EQ(fill->frame(), Rect::make(10, 10, 180, 130));
+    EXPECT_EQ(bottomRight->frame(), Rect::make(170, 120, 20, 20));
+    EXPECT_EQ(centred->frame(), Rect::make(90, 40, 20, 20));
+    EXPECT_EQ(fixed->frame(), Rect::make(5, 5, 10, 10));
+    parent->layoutIfNeeded();
+    EXPECT_EQ(parent->layouts, 2);
+
+    parent->setAutoresizesSubviews(false);
+    parent->setFrame(Rect::make(0, 0, 100, 100));
+    EXPECT_EQ(fill->frame(), Rect::make(10, 10, 180, 130));
+}
+
+class HitTest : public UiTest {};
+
+TEST_F(HitTest, FindsTheDeepestViewThatTakesTouches) {
+    auto panel = View::create(Rect::make(0, 0, 200, 200));
+    auto button = Control::create(Rect::make(10, 10, 50, 50));
+    auto label = Label::create(Rect::make(100, 100, 50, 50));  // takes no touches
+    auto hidden = View::create(Rect::make(0, 150, 50, 50));
+    hidden->setHidden(true);
+    auto faded = View::create(Rect::make(150, 0, 50, 50));
+    faded->setAlpha(0);
+    auto outside = View::create(Rect::make(190, 190, 50, 50));  // sticks out of the panel
+    for (auto& v : std::vector<ViewPtr>{button, label, hidden, faded, outside}) panel->addSubview(v);
+    window->addSubview(panel);
+
+    struct Case {
+        Point point;
+        ViewPtr expected;
+    };
+    const std::vector<Case> cases = {
+        {{20, 20}, button}, {{120, 120}, panel}, {{10, 160}, panel}, {{160, 10}, panel},
+        {{195, 195}, outside},  // inside both
+        {{220, 220}, window},   // outside the panel: its subview is not reached
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(window->hitTest(c.point, nullptr), c.expected) << c.point.x << "," << c.point.y;
+    }
+
+    button->setEnabled(false);
+    EXPECT_EQ(window->hitTest({20, 20}, nullptr), panel);
+    panel->setUserInteractionEnabled(false);
+    EXPECT_EQ(window->hitTest({20, 20}, nullptr), window);
+}
+
+TEST_F(HitTest, TouchesReachTheHitViewThenTravelUpTheResponderChain) {
+    struct Recorder : View {
+        explicit Recorder(std::string n) : View(Rect::make(0, 0, 100, 100)), name(std::move(n)) {}
+        void touchesBegan(const TouchSet& t, const Event& e) override {
+            log->push_back(name + " began");
+            if (passOn) View::touchesBegan(t, e);
+        }
+        void touchesEnded(const TouchSet& t, const Event& e) override {
+            log->push_back(name + " ended");
+            if (passOn) View::touchesEnded(t, e);
+        }
+        std::string name;
+        bool passOn = true;
+        std::vector<std::string>* log = nullptr;
+    };
+    std::vector<std::string> log;
+    auto outer = std::shared_ptr<Recorder>(new Recorder("outer"));
+    auto inner = std::shared_ptr<Recorder>(new Recorder("inner"));
+    outer->log = inner->log = &log;
+    outer->addSubview(inner);
+    window->addSubview(outer);
+
+    driver->tapAt({50, 50});
+    EXPECT_EQ(log, (std::vector<std::string>{"inner began", "outer began", "inner ended", "outer ended"}));
+
+    log.clear();
+    inner->passOn = false;
+    driver->tapAt({50, 50});
+    EXPECT_EQ(log, (std::vector<std::string>{"inner began", "inner ended"}));
+}
+
+}  // namespace
+}  // namespace ui
