@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/gpu/ShaderFilter.h"
+
+namespace gpu {
+
+// Passes on a region of the upright input, given in normalised coordinates (0-1, y down), at
+// the input's pixel density.
+class CropFilter : public ShaderFilter {
+public:
+    static std::shared_ptr<CropFilter> create(graphics::Rect cropRegion = graphics::Rect::make(0, 0, 1, 1));
+
+    std::string className() const override { return "CropFilter"; }
+    graphics::Rect cropRegion() const;
+    void setCropRegion(graphics::Rect region);
+
+protected:
+    CropFilter() = default;
+    graphics::Size sizeOfFBO() const override;
+    std::array<float, 8> textureCoordinatesForInput() const override;
+
+private:
+    mutable std::mutex regionMutex_;
+    graphics::Rect region_ = graphics::Rect::make(0, 0, 1, 1);
+};
+
+}  // namespace gpu

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/gpu/Filter.h"
+#include "platform/gpu/Framebuffer.h"
+#include "platform/gpu/Program.h"
+
+namespace gpu {
+
+// A single-input filter: renders its input through one fragment shader into its own
+// framebuffer and hands that to its targets. Subclasses make themselves through a factory that
+// calls initWithShaders() and answer the size hook where they need the input size.
+class ShaderFilter : public Filter {
+public:
+    // With the standard vertex stage. nullptr (with the shader log in `error` and the log) when
+    // the program does not build.
+    static std::shared_ptr<ShaderFilter> create(const std::string& fragmentShader,
+                                                foundation::ErrorPtr* error = nullptr);
+    static std::shared_ptr<ShaderFilter> create(const std::string& vertexShader, const std::string& fragmentShader,
+                                                foundation::ErrorPtr* error = nullptr);
+    ~ShaderFilter() override;
+
+    std::string className() const override { return "ShaderFilter"; }
+
+    // Input role.
+    void newFrameReadyAtTime(FrameTime time, int textureIndex) override;
+    void setInputTexture(std::shared_ptr<Texture> texture, int textureIndex) override;
+    void setInputSize(graphics::Size size, int textureIndex) override;
+    void setInputRotation(Rotation rotation, int textureIndex) override;
+    bool enabled() const override { return enabled_.load(); }
+    void setEnabled(bool enabled) { enabled_.store(enabled); }
+    void endProcessing() override;
+
+    // Size of the first input as shown upright (after the input rotation), in pixels.
+    graphics::Size inputSize() const;
+    Rotation inputRotation() const;
+    void forceProcessingAtSize(graphics::Size size) override;
+    void destroyFilterFBO() override;
+    // Frees the output image: the framebuffer and its texture.
+    void cleanupOutputImage() { destroyFilterFBO(); }
+    bool hasFramebuffer() const;
+
+    // Output role.
+    std::shared_ptr<Texture> outputTexture() const override;
+    graphics::Size outputFrameSize() const override;
+
+    // Uniforms by name, for the filter's program or another of its programs. They are applied on
+    // the GL queue in the order they were set (at once when the caller is on it), and every draw
+    // loads them again, so filters sharing a compiled program never see each other's values.
+    const std::shared_ptr<Program>& program() const { return program_; }
+    void setFloat(float value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
+    void setInteger(int value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
+    void setPoint(graphics::Point value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
+    void setSize(graphics::Size value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
+    void setVec3(std::array<float, 3> value, const std::string& uniform,
+                 const std::shared_ptr<Program>& program = nullptr);
+    void setVec4(std::array<float, 4> value, const std::string& uniform,
+                 const std::shared_ptr<Program>& program = nullptr);
+    void setMatrix4(std::array<float, 16> value, const std::string& uniform,
+                    const std::shared_ptr<Program>& program = nullptr);
+    void setFloatArray(std::vector<float> values, const std::string& uniform,
+                       const std::shared_ptr<Program>& program = nullptr);
+
+    // Read-back. While kept for read-back and the fast path is on, a read-back hands out the
+    // rendered pixels without a copy and holds rendering back until that image is released.
+    void prepareForImageCapture() override { preparedForCapture_.store(true); }
+    void deprepareForImageCapture() override { preparedForCapture_.store(false); }
+    bool isPreparedForImageCapture() const { return preparedForCapture_.load(); }
+    void setPreventRendering(bool prevent) { preventRendering_.store(prevent); }
+    bool preventRendering() const { return preventRendering_.load(); }
+    // The CPU copy of the output that fast read-backs share, and the one an outstanding image holds.
+    std::shared_ptr<uint8_t> renderTarget() const;
+    std::shared_ptr<uint8_t> renderTargetForUnlock() const;
+    graphics::ImagePtr newImageFromCurrentlyProcessedOutput(
+        graphics::ImageOrientation orientation = graphics::ImageOrientation::Up) override;
+
+protected:
+    ShaderFilter() = default;
+    bool initWithShaders(const std::string& vertexShader, const std::string& fragmentShader,
+                         foundation::ErrorPtr* error);
+
+    // The size hook: runs (on the caller's thread, usually the GL queue) when the upright input
+    // size changes to a non-empty size.
+    virtual void setupFilterForSize(graphics::Size /*uprightInputSize*/) {}
+    // The size the output renders at: the forced size, else the upright input size.
+    virtual graphics::Size sizeOfFBO() const;
+    virtual std::array<float, 8> textureCoordinatesForInput() const;
+    // Whether every input needed for a draw is present.
+    virtual bool hasInputsForRendering() const;
+    // Draws the current inputs into the output framebuffer; on the GL queue.
+    virtual void renderToTexture();
+    // Binds inputs beyond the first for a draw with `program`.
+    virtual void bindAdditionalInputs(const Program& /*program*/) {}
+    virtual void informTargetsAboutNewFrame(FrameTime time);
+
+    // One full-frame draw of `input` through `program` into `target`; on the GL queue.
+    void drawPass(const Program& program, const Framebuffer& target, const Texture& input,
+                  const std::array<float, 8>& textureCoordinates);
+    // The output framebuffer at `size`, made when missing or of another size.
+    std::shared_ptr<Framebuffer> outputFramebuffer(graphics::Size size);
+    std::shared_ptr<Texture> firstInputTexture() const;
+
+private:
+    struct UniformValue {
+        enum class Kind { Float, Int, Vec2, Vec3, Vec4, Mat4, FloatArray } kind = Kind::Float;
+        std::vector<float> floats;
+        int integer = 0;
+    };
+    void storeUniform(const std::string& uniform, const std::shared_ptr<Program>& program, UniformValue value);
+    void applyUniforms(const Program& program) const;
+    void inputGeometryChanged(graphics::Size previousUpright);
+    void unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget);
+    graphics::ImagePtr copyOfOutput(graphics::ImageOrientation orientation);
+
+    std::shared_ptr<Program> program_;
+    std::atomic<bool> enabled_{true};
+    std::atomic<bool> preparedForCapture_{false};
+    std::atomic<bool> preventRendering_{false};
+
+    mutable std::mutex mutex_;
+    graphics::Size rawInputSize_;
+    Rotation inputRotation_ = Rotation::None;
+    graphics::Size forcedSize_;
+    std::shared_ptr<Texture> firstInput_;
+    std::shared_ptr<Framebuffer> framebuffer_;
+    std::shared_ptr<uint8_t> renderTarget_;
+    bool renderTargetFilled_ = false;
+    std::shared_ptr<uint8_t> renderTargetForUnlock_;
+    int heldWidth_ = 0;
+    int heldHeight_ = 0;
+
+    // Touched on the GL queue only.
+    std::map<std::pair<const Program*, int>, UniformValue> uniforms_;
+};
+
+}  // namespace gpu
