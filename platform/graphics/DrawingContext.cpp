@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -40,11 +41,14 @@ AffineTransform storedToShown(ImageOrientation orientation, float w, float h) {
     return {};
 }
 
-cairo_filter_t filterFor(InterpolationQuality quality) {
+// `shrink` is the fewest device pixels one picture pixel covers along either axis.
+cairo_filter_t filterFor(InterpolationQuality quality, double shrink) {
     switch (quality) {
         case InterpolationQuality::None: return CAIRO_FILTER_NEAREST;
         case InterpolationQuality::Low: return CAIRO_FILTER_BILINEAR;
-        case InterpolationQuality::Default:
+        // Bilinear sampling still sees every source pixel down to half size; only beyond that does the default
+        // need an area filter, which costs many times more.
+        case InterpolationQuality::Default: return shrink >= 0.5 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
         case InterpolationQuality::Medium: return CAIRO_FILTER_GOOD;
         case InterpolationQuality::High: return CAIRO_FILTER_BEST;
     }
@@ -265,11 +269,14 @@ void DrawingContext::paintImage(const Image& image, const AffineTransform& pixel
     }
     const cairo_matrix_t m = toCairo(pixelToUser);
     cairo_transform(cr_, &m);
+    cairo_matrix_t pixelToDevice;
+    cairo_get_matrix(cr_, &pixelToDevice);
+    const double shrink = std::min(std::hypot(pixelToDevice.xx, pixelToDevice.yx), std::hypot(pixelToDevice.xy, pixelToDevice.yy));
     cairo_set_source_surface(cr_, source.surface, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr_);
     // Padding rather than transparency past the edges keeps a scaled picture's border pixels solid.
     cairo_pattern_set_extend(pattern, tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, filterFor(state_.interpolation));
+    cairo_pattern_set_filter(pattern, filterFor(state_.interpolation, shrink));
     cairo_paint_with_alpha(cr_, state_.alpha);
     cairo_restore(cr_);
 }
