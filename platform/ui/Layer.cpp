@@ -134,7 +134,8 @@ void Layer::drawInContext(graphics::DrawingContext&) {}
 void Layer::addAnimation(std::shared_ptr<LayerAnimation> animation, const std::string& key) {
     if (!animation) return;
     removeAnimationForKey(key);
-    animations_.emplace_back(key, std::move(animation));
+    animations_.emplace_back(key, animation);
+    animation->didStart(*this, key);
 }
 
 std::shared_ptr<LayerAnimation> Layer::animationForKey(const std::string& key) const {

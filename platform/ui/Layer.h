@@ -32,6 +32,8 @@ public:
     virtual ~LayerAnimation() = default;
     // Called once when the animation leaves the layer; `finished` is false when it was removed early.
     virtual void didStop(Layer& layer, bool finished) = 0;
+    // Called once when the animation is put on a layer, so that it can start advancing.
+    virtual void didStart(Layer& /*layer*/, const std::string& /*key*/) {}
 };
 
 // The visual state of a view (or a free-standing sublayer): geometry in its superlayer, opacity,
