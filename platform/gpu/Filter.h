@@ -15,6 +15,8 @@ public:
     virtual void forceProcessingAtSize(graphics::Size size) = 0;
     // Free the output framebuffer; the next frame makes a new one.
     virtual void destroyFilterFBO() = 0;
+    // Frees the output image (framebuffer and texture) once it has been read back.
+    void cleanupOutputImage() { destroyFilterFBO(); }
     // The class name as data, for logs and identifiers.
     virtual std::string className() const { return "Filter"; }
     // "<ClassName: 0x...>", as the log lines print a filter.

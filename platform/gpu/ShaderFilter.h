@@ -45,8 +45,6 @@ public:
     Rotation inputRotation() const;
     void forceProcessingAtSize(graphics::Size size) override;
     void destroyFilterFBO() override;
-    // Frees the output image: the framebuffer and its texture.
-    void cleanupOutputImage() { destroyFilterFBO(); }
     bool hasFramebuffer() const;
 
     // Output role.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/media/FaceFeature.h"
+
+// What a pipeline target adds to learn the orientation of its frames and the faces found in a
+// still picture. The camera pushes the orientation to every target that adopts it.
+class GPUPowerfulImageInput {
+public:
+    virtual ~GPUPowerfulImageInput() = default;
+    // EXIF orientation 1-8 of the frames the target receives.
+    virtual void setOrientation(int exifOrientation) = 0;
+    // Faces found in a still picture, with the picture's EXIF orientation.
+    virtual void facesDetected(const std::vector<media::FaceFeature>& faces, int exifOrientation) = 0;
+};

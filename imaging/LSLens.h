@@ -1,0 +1,161 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/GPUPowerfulImageInput.h"
+#include "imaging/LSGestureAvailableFilter.h"
+#include "platform/gpu/Filter.h"
+
+// A look the user chooses: a chain of pipeline filters built on first use and torn down on
+// request. Sources attach to sourceTarget(), views and read-back to destinationTarget(). Added
+// to a camera with a plain add, the lens is a listener: it learns the size and rotation of the
+// frames and is never asked to render.
+//
+// Subclasses build their chain in loadLens() and answer the hooks below. Each subclass also
+// overrides className(), isKindOfClass() and newInstance(), so that identity and duplication see
+// its exact class. Several operations come in two forms (the hook setInputRotation(r) and the
+// pipeline's setInputRotation(r, index), likewise setInputSize and facesDetected): a subclass that
+// overrides one form adds `using LSLens::name;` to keep the other. The base takes no lock.
+class LSLens : public gpu::FilterInput, public GPUPowerfulImageInput, public std::enable_shared_from_this<LSLens> {
+public:
+    using DuplicationBlock = std::function<bool(const std::shared_ptr<LSLens>& newLens)>;
+
+    static std::shared_ptr<LSLens> create();
+    ~LSLens() override = default;
+
+    // --- the class as data ---
+    virtual std::string className() const { return "LSLens"; }
+    // Whether this lens is of the named class or of a subclass of it.
+    virtual bool isKindOfClass(std::string_view name) const { return name == "LSLens"; }
+
+    // --- loading and the chain ---
+    bool isLoaded() const { return lensLoaded_; }
+    void forcelyLoadLens();
+    // Both load the lens first when it is not loaded.
+    std::shared_ptr<gpu::FilterInput> sourceTarget();
+    std::shared_ptr<gpu::FilterOutput> destinationTarget();
+    // The stored chain, without loading.
+    const std::shared_ptr<gpu::Filter>& singleFilter() const { return singleFilter_; }
+    const std::vector<std::shared_ptr<gpu::Filter>>& multipleFilters() const { return multipleFilters_; }
+    // For loadLens(): a one-filter chain, or the first, last and all filters of a longer one.
+    void setSingleFilter(std::shared_ptr<gpu::Filter> filter);
+    void setSourceTarget(std::shared_ptr<gpu::FilterInput> target) { sourceTarget_ = std::move(target); }
+    void setDestinationTarget(std::shared_ptr<gpu::FilterOutput> target) { destinationTarget_ = std::move(target); }
+    void setMultipleFilters(std::vector<std::shared_ptr<gpu::Filter>> filters) {
+        multipleFilters_ = std::move(filters);
+    }
+
+    // Tears the chain down; overrides call the base last.
+    virtual void unloadLens();
+    // Frees every filter's framebuffer; the filters and their links stay.
+    void destroyBuffers();
+    void destroyFilterInstance(const std::shared_ptr<gpu::Filter>& filter);
+    // Does not load the lens.
+    void forceProcessingAtSize(graphics::Size size);
+    // Loads the lens if it has no last filter, then keeps the last filter's output for read-back.
+    virtual void prepareForImageCapture();
+    void cleanupOutputImage();
+    // The caller owns the result; nullptr when nothing came out.
+    virtual graphics::ImagePtr newCGImageByFilteringCGImage(const graphics::ImagePtr& image,
+                                                            graphics::ImageOrientation orientation);
+
+    // --- value ---
+    virtual bool singleValueChangable() const { return false; }
+    // Loads the lens, then answers _singleValue().
+    float singleValue();
+    virtual void singleValueChanged(float /*value*/) {}
+    virtual float _singleValue() const { return 0; }
+
+    // --- identity and duplication ---
+    // Empty when the lens has no identifier (and cannot be restored).
+    virtual std::string identifyString() const { return {}; }
+    // The localised class name.
+    virtual std::string title() const;
+    // Equal identifiers when both have one; otherwise whether this lens is of the other's class
+    // or a subclass of it (so not symmetric).
+    bool isEqualToLens(const LSLens& other) const;
+    std::shared_ptr<LSLens> duplicate() { return duplicateWithInitialBlock(nullptr); }
+    // `block` may set up the new lens and answer true ("handled") to skip copying the rotation
+    // and the value. Reading the value may load this lens.
+    virtual std::shared_ptr<LSLens> duplicateWithInitialBlock(const DuplicationBlock& block);
+
+    // --- hooks ---
+    virtual void loadLens() {}
+    virtual void facesDetected(const std::vector<media::FaceFeature>& /*faces*/) {}
+    virtual void resetDefault() {}
+    virtual void setPreviewImageDefault() {}
+    virtual void setPreviewCameraPositionBack(bool /*back*/) {}
+    virtual void setFlipSizeForRatio(bool /*flip*/) {}
+    virtual bool isFaceDetectionSupported() const { return true; }
+    virtual bool takeRenderedBufferForCamera() const { return false; }
+    virtual bool shouldKeepLensSize() const { return false; }
+    virtual graphics::Size size() const { return {}; }
+    virtual void setSize(graphics::Size /*size*/) {}
+    virtual void setSizeString(const std::string& /*widthXHeight*/) {}
+    virtual bool shouldReceiveGestures() const { return false; }
+    virtual std::shared_ptr<LSGestureAvailableFilter> gestureTarget() const { return nullptr; }
+    virtual bool adjustingPositionRequired() const { return false; }
+    virtual bool flipHorizontalWhenAfterEffect() const { return false; }
+    // Pushes the lens's own still inputs again.
+    virtual void processImage() {}
+    // Stores the rotation and gives it to the first filter (loading the lens) at index 0.
+    virtual void setInputRotation(gpu::Rotation rotation);
+
+    // --- faces and orientation ---
+    void setOrientation(int exifOrientation) override { inputOrientation_ = exifOrientation; }
+    // Applied only while face detection is on and the lens supports it.
+    void facesDetected(const std::vector<media::FaceFeature>& faces, int exifOrientation) override;
+    bool faceDetectionEnabled() const { return faceDetectionEnabled_; }
+    // Turning it off also resets the lens's face parameters.
+    void setFaceDetectionEnabled(bool enabled);
+    bool useMultipleFaceDetection() const { return useMultipleFaceDetection_; }
+    void setUseMultipleFaceDetection(bool use) { useMultipleFaceDetection_ = use; }
+    int inputOrientation() const { return inputOrientation_; }
+    void setInputOrientation(int exifOrientation) { inputOrientation_ = exifOrientation; }
+    graphics::Size inputSize() const { return inputSize_; }
+    void setInputSize(graphics::Size size) { inputSize_ = size; }
+    float longSide() const { return longSide_.load(); }
+    void setLongSide(float side) { longSide_.store(side); }
+    gpu::Rotation inputRotation() const { return inputRotation_; }
+
+    // --- listener role in the pipeline ---
+    void setInputSize(graphics::Size size, int textureIndex) override;
+    void setInputRotation(gpu::Rotation rotation, int textureIndex) override;
+    int nextAvailableTextureIndex() const override { return 0; }
+    bool shouldIgnoreUpdatesToThisTarget() const override { return true; }
+    bool enabled() const override { return isFaceDetectionSupported(); }
+    graphics::Size maximumOutputSize() const override { return {}; }
+    void newFrameReadyAtTime(gpu::FrameTime, int) override {}
+    void setInputTexture(std::shared_ptr<gpu::Texture>, int) override {}
+
+protected:
+    LSLens() = default;
+    // A new lens of this exact class with its defaults.
+    virtual std::shared_ptr<LSLens> newInstance() const;
+
+    // Gesture state of the preview's handlers.
+    float lastScale_ = 1.0f;
+    float lastRotation_ = 0;
+    float firstX_ = 0;
+    float firstY_ = 0;
+
+private:
+    void loadIfNeeded();
+
+    std::shared_ptr<gpu::FilterInput> sourceTarget_;
+    std::shared_ptr<gpu::FilterOutput> destinationTarget_;
+    bool lensLoaded_ = false;
+    std::shared_ptr<gpu::Filter> singleFilter_;
+    std::vector<std::shared_ptr<gpu::Filter>> multipleFilters_;
+    int inputOrientation_ = 6;
+    graphics::Size inputSize_;
+    std::atomic<float> longSide_{0};
+    bool faceDetectionEnabled_ = true;
+    bool useMultipleFaceDetection_ = true;
+    gpu::Rotation inputRotation_ = gpu::Rotation::None;
+};
