@@ -32,7 +32,7 @@ public:
     bool isCurrent() const override { return isMainThread(); }
 };
 
-// Workers are started when a block arrives and none is idle, so a block that waits for another
+// A worker is started when more blocks wait than workers are idle, so a block that waits for another
 // block on this pool always finds a thread. Workers stay for the life of the process.
 class GlobalQueue final : public Queue {
 public:
@@ -41,7 +41,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             work_.push_back(std::move(work));
-            if (idle_ == 0 && threads_ < kMaxThreads) {
+            if (static_cast<int>(work_.size()) > idle_ && threads_ < kMaxThreads) {
                 ++threads_;
                 ++idle_;  // counted idle until it picks its first block
                 spawn = true;

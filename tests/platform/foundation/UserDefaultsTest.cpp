@@ -1,0 +1,127 @@
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/platform/foundation/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    std::string path() const { return home_.path() + "/Preferences/defaults.json"; }
+    std::shared_ptr<UserDefaults> open() const {
+        auto defaults = UserDefaults::create(path());
+        defaults->registerDefaults({{"kUseCrop", false},
+                                    {"kCaptureFrame", std::int32_t{257}},
+                                    {"kCaptureInterval", 0.5},
+                                    {"kInitialVersion", std::string("0.1.0")}});
+        return defaults;
+    }
+    std::vector<fs::path> filesBesideDefaults() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(fs::path(path()).parent_path())) files.push_back(entry.path());
+        return files;
+    }
+    testing::TemporaryHome home_;
+};
+
+TEST_F(UserDefaultsTest, MissingFileAnswersRegisteredDefaultsAndNothingElse) {
+    auto defaults = open();
+    EXPECT_FALSE(defaults->boolForKey("kUseCrop"));
+    EXPECT_EQ(defaults->integerForKey("kCaptureFrame"), 257);
+    EXPECT_DOUBLE_EQ(defaults->doubleForKey("kCaptureInterval"), 0.5);
+    EXPECT_EQ(defaults->stringForKey("kInitialVersion"), "0.1.0");
+    EXPECT_EQ(defaults->stringForKey("kRecentLens"), std::nullopt);
+    EXPECT_EQ(defaults->integerForKey("unknown"), 0);
+    EXPECT_FALSE(fs::exists(path()));
+}
+
+TEST_F(UserDefaultsTest, ValuesSurviveAReopenAndRegisteredDefaultsAreNeverWritten) {
+    {
+        auto defaults = open();
+        defaults->setBool("kUseCrop", true);
+        defaults->setInteger("kCaptureFrame", 0x0302);
+        defaults->setInteger("kCaptureFrameBorderColor", -1);
+        defaults->setDouble("kCaptureDelay", 2.5);
+        defaults->setString("kRecentLens", "LSSimpleLookupLens:lookup_a.png");
+        ASSERT_TRUE(defaults->synchronize());
+    }
+    const auto stored = nlohmann::json::parse(*readFile(path()));
+    EXPECT_FALSE(stored.contains("kCaptureInterval"));
+    EXPECT_FALSE(stored.contains("kInitialVersion"));
+    // Only the file itself is left: the temporary file was renamed into place.
+    EXPECT_EQ(filesBesideDefaults().size(), 1u);
+
+    auto reopened = open();
+    EXPECT_TRUE(reopened->boolForKey("kUseCrop"));
+    EXPECT_EQ(reopened->integerForKey("kCaptureFrame"), 0x0302);
+    EXPECT_EQ(reopened->integerForKey("kCaptureFrameBorderColor"), -1);
+    EXPECT_DOUBLE_EQ(reopened->doubleForKey("kCaptureDelay"), 2.5);
+    EXPECT_EQ(reopened->stringForKey("kRecentLens"), "LSSimpleLookupLens:lookup_a.png");
+    EXPECT_DOUBLE_EQ(reopened->doubleForKey("kCaptureInterval"), 0.5);
+
+    reopened->removeObjectForKey("kCaptureFrame");
+    EXPECT_EQ(reopened->integerForKey("kCaptureFrame"), 257);  // the default answers again
+}
+
+TEST_F(UserDefaultsTest, CorruptOrWrongFileIsMovedAsideAndDefaultsAnswer) {
+    for (const std::string& bytes : {std::string("{\"kUseCrop\": tru"), std::string("[1, 2]"), std::string()}) {
+        SCOPED_TRACE(bytes);
+        fs::remove_all(fs::path(path()).parent_path());
+        fs::create_directories(fs::path(path()).parent_path());
+        std::ofstream(path()) << bytes;
+
+        auto defaults = open();
+        EXPECT_FALSE(defaults->boolForKey("kUseCrop"));
+        EXPECT_EQ(defaults->integerForKey("kCaptureFrame"), 257);
+        EXPECT_FALSE(fs::exists(path()));
+        const auto files = filesBesideDefaults();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files[0].filename().string().find("defaults.json.corrupt-"), std::string::npos);
+        EXPECT_EQ(*readFile(files[0].string()), bytes);  // the user's bytes are kept
+
+        defaults->setBool("kUseCrop", true);
+        ASSERT_TRUE(defaults->synchronize());
+        EXPECT_TRUE(open()->boolForKey("kUseCrop"));
+    }
+}
+
+TEST_F(UserDefaultsTest, GettersConvertBetweenStoredTypes) {
+    fs::create_directories(fs::path(path()).parent_path());
+    std::ofstream(path()) << R"({"b": true, "big": 5000000000, "text": "12.5", "yes": "YES", "d": 3.9, "list": [1]})";
+    auto defaults = open();
+    EXPECT_EQ(defaults->integerForKey("b"), 1);
+    EXPECT_EQ(defaults->integerForKey("big"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_DOUBLE_EQ(defaults->doubleForKey("text"), 12.5);
+    EXPECT_EQ(defaults->integerForKey("text"), 12);
+    EXPECT_TRUE(defaults->boolForKey("yes"));
+    EXPECT_EQ(defaults->integerForKey("d"), 3);
+    EXPECT_EQ(defaults->stringForKey("big"), "5000000000");
+    EXPECT_EQ(defaults->stringForKey("list"), std::nullopt);
+    // Values the store does not read itself are kept when it writes.
+    defaults->setBool("b", false);
+    ASSERT_TRUE(defaults->synchronize());
+    EXPECT_EQ(nlohmann::json::parse(*readFile(path()))["list"], nlohmann::json::array({1}));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeReportsAFolderItCannotWrite) {
+    fs::create_directories(fs::path(path()).parent_path());
+    fs::permissions(fs::path(path()).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    auto defaults = open();
+    defaults->setBool("kUseCrop", true);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(defaults->synchronize());
+    }
+    EXPECT_TRUE(defaults->boolForKey("kUseCrop"));  // still answered from memory
+}
+
+}  // namespace
+}  // namespace foundation
