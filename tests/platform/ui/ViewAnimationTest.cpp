@@ -54,7 +54,7 @@ TEST_F(ViewAnimationTest, ANewAnimationOfThePropertyInterruptsTheOldOne) {
                                [&](bool f) { first = f; });
         advanceClock(0.5);
         const uint32_t options =
-            ui::AnimationOptionCurveLinear | (fromCurrent ? ui::AnimationOptionBeginFromCurrentState : 0);
+            ui::AnimationOptionCurveLinear | (fromCurrent ? uint32_t(ui::AnimationOptionBeginFromCurrentState) : 0u);
         ViewAnimation::animate(1.0, 0, options, [&] { view->setAlpha(1); }, [&](bool f) { second = f; });
         // Without the option the new animation starts from the old model value (0).
         EXPECT_NEAR(view->layer()->presentationOpacity(), fromCurrent ? 0.5 : 0, 0.02);
@@ -83,7 +83,7 @@ TEST_F(ViewAnimationTest, ImmediateChangesStillCompleteOnTheMainQueue) {
         ViewAnimation::animate(c.duration, 0, 0, [&] { if (c.changes) view->setCenter({40, 40}); },
                                [&](bool f) { done = f; });
         EXPECT_FALSE(done.has_value());  // never inside the caller's own call
-        EXPECT_EQ(view->layer()->presentationFrame().origin.x, c.changes ? 35 : -5 + 5);
+        EXPECT_EQ(view->layer()->presentationFrame().origin.x, c.changes ? 35 : 0);
         pumpMainQueue();
         ASSERT_TRUE(done.has_value());
         EXPECT_TRUE(*done);
