@@ -101,6 +101,7 @@ void ScrollView::setContentOffset(Point offset) {
     const Rect b = bounds();
     if (b.origin == offset) return;
     setBounds(Rect{offset, b.size});
+    contentOffsetDidChange();
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 

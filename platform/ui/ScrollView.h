@@ -96,6 +96,9 @@ protected:
     explicit ScrollView(const graphics::Rect& frame);
     // Installs the recognizers; every factory of a subclass calls it once.
     void setUpRecognizers();
+    // Runs on every change of the content offset, before the delegate hears of it; lists and
+    // grids put cells in view here.
+    virtual void contentOffsetDidChange() {}
 
 private:
     enum class Motion { None, Animation, Deceleration, Paging, Bounce };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/Geometry.h"
+
+namespace ui {
+
+// Raw values as the platform's.
+enum class UserInterfaceIdiom { Phone = 0, Pad = 1 };
+
+// The device the application believes it runs on: its main screen and what it can do. The
+// window host sizes its window from it; tests set it to try other devices. The environment
+// variable TWINKLENOOK_DEVICE picks one at start: "phone" (320×568 points, scale 2, the default),
+// "phone-3.5" (320×480), "tablet" (768×1024), or "WxH@S" for a phone of that screen.
+struct DeviceProfile {
+    graphics::Size screenSize{320, 568};  // points, in portrait
+    float scale = 2;
+    UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
+    bool multitaskingSupported = true;
+
+    graphics::Rect screenBounds() const { return graphics::Rect{{0, 0}, screenSize}; }
+    bool isPad() const { return idiom == UserInterfaceIdiom::Pad; }
+    // A phone whose screen is 568 points high or more.
+    bool isTallScreen() const { return idiom == UserInterfaceIdiom::Phone && screenSize.height >= 568; }
+
+    static DeviceProfile phone() { return {}; }
+    static DeviceProfile shortPhone() { return {{320, 480}, 2, UserInterfaceIdiom::Phone, true}; }
+    static DeviceProfile tablet() { return {{768, 1024}, 2, UserInterfaceIdiom::Pad, true}; }
+    // One of the names above, or "WxH@S"; the default phone for anything else.
+    static DeviceProfile named(const std::string& name);
+
+    // Safe from any thread.
+    static DeviceProfile current();
+    static void setCurrent(const DeviceProfile& profile);
+};
+
+}  // namespace ui
