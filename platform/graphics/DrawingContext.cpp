@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/graphics/ImageCoding.h"
+
 namespace graphics {
 
 static_assert(std::endian::native == std::endian::little, "Cairo's ARGB32 is BGRA in memory only on little-endian");
@@ -112,13 +114,16 @@ std::shared_ptr<DrawingContext> DrawingContext::createImageContext(Size size, bo
     if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
     // Rounded up, with a little slack so that a width of 720.00006 from float arithmetic stays 720 pixels.
     const double w = std::ceil(double(size.width) * scale - 1e-3), h = std::ceil(double(size.height) * scale - 1e-3);
-    if (w < 1 || h < 1 || w > kMaximumSide || h > kMaximumSide) return nullptr;
+    if (w < 1 || h < 1 || w > kMaximumSide || h > kMaximumSide || w * h > double(kMaximumImagePixels)) return nullptr;
     auto target = Image::create(int(w), int(h), opaque ? PixelFormat::BGRX : PixelFormat::BGRAPremultiplied, scale);
     return make(std::move(target), DrawingConvention::View, scale);
 }
 
 std::shared_ptr<DrawingContext> DrawingContext::createBitmapContext(int pixelWidth, int pixelHeight, bool opaque) {
-    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaximumSide || pixelHeight > kMaximumSide) return nullptr;
+    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaximumSide || pixelHeight > kMaximumSide ||
+        int64_t(pixelWidth) * pixelHeight > kMaximumImagePixels) {
+        return nullptr;
+    }
     auto target =
         Image::create(pixelWidth, pixelHeight, opaque ? PixelFormat::BGRX : PixelFormat::BGRAPremultiplied);
     return make(std::move(target), DrawingConvention::Bitmap, 1);

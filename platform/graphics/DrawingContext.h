@@ -27,7 +27,8 @@ enum class DrawingConvention {
 class DrawingContext {
 public:
     // A new image context of `size` points at `scale` (pixel size rounded up), view convention.
-    // nullptr when the size is empty or too large.
+    // nullptr when the size is empty or too large (a side beyond 32767 pixels, or more than the pixels a
+    // decoded picture may have).
     static std::shared_ptr<DrawingContext> createImageContext(Size size, bool opaque, float scale = 1);
     // A new bitmap context of whole pixels, bitmap convention.
     static std::shared_ptr<DrawingContext> createBitmapContext(int pixelWidth, int pixelHeight, bool opaque);

@@ -189,6 +189,19 @@ TEST(DrawingContext, InterpolationQualityChoosesTheFilter) {
         EXPECT_EQ(alphaAt(*smooth, 0, 0), 255);
         EXPECT_EQ(alphaAt(*smooth, 15, 0), 255);
     }
+
+    // Shrunk eight times, a one-pixel white line every eight pixels is a faint grey everywhere with the default
+    // quality; point or two-tap sampling would hit the lines or miss them.
+    auto lines = Image::create(64, 8, PixelFormat::BGRAPremultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* q = lines->mutablePixels() + size_t(y) * lines->bytesPerRow() + size_t(x) * 4;
+            q[0] = q[1] = q[2] = x % 8 == 0 ? 255 : 0, q[3] = 255;
+        }
+    auto ctx = DrawingContext::createBitmapContext(8, 1, false);
+    ctx->drawImage(*lines, Rect::make(0, 0, 8, 1));
+    const auto shrunk = ctx->makeImage();
+    for (int x = 1; x < 7; ++x) EXPECT_NEAR(rgbAt(*shrunk, x, 0)[0], 32, 16) << x;
 }
 
 TEST(DrawingContext, TransformsTilesAndDrawingIntoAnImage) {

@@ -180,6 +180,19 @@ TEST(ImageFile, ReadsFilesAndTheirHeadersAndReportsMissingOnes) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size{40, 20}));
 
+    // Headers longer than the first read (here 320 KB of application segments before the frame header)
+    // are still found.
+    auto padded = encodeOrDie(*stored);
+    std::vector<uint8_t> segment{0xFF, 0xE2, 0xFF, 0xFF};
+    segment.resize(2 + 0xFFFF, 0x20);
+    for (int i = 0; i < 5; ++i) padded.insert(padded.begin() + 2, segment.begin(), segment.end());
+    const auto paddedPath = writeTemp("padded.jpg", padded);
+    const auto paddedInfo = ImageFile::readInfo(paddedPath);
+    ASSERT_TRUE(paddedInfo);
+    EXPECT_EQ(paddedInfo->pixelHeight, 40);
+    EXPECT_EQ(paddedInfo->orientation, ImageOrientation::Right);
+    std::remove(paddedPath.c_str());
+
     foundation::ErrorPtr error;
     EXPECT_FALSE(ImageFile::read("/nonexistent/picture.jpg", {}, &error));
     ASSERT_TRUE(error);
