@@ -1,0 +1,123 @@
+#include "app/MotionOrientation.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/media/MotionSensor.h"
+
+namespace {
+
+constexpr double kUpdateInterval = 0.1;
+
+// Orientation from the direction of gravity, or nothing where the sample falls between bands; the
+// gaps keep the answer from flickering when the device is held near a boundary.
+struct Decision {
+    std::int32_t device = 0;
+    std::int32_t interface = 0;  // 0: leave the interface orientation as it is
+};
+
+std::optional<Decision> decide(const media::Acceleration& g) {
+    // Single precision throughout, bounds included, as the device's own arithmetic did.
+    if (std::fabs(float(g.z)) > 0.8f) return Decision{g.z > 0 ? 6 : 5, 0};
+    const float a = float(std::atan2(double(float(g.y)), double(float(-g.x))));
+    if (a >= -2.0f && a <= -1.0f) return Decision{1, 1};
+    if (a >= -0.5f && a <= 0.5f) return Decision{3, 4};
+    if (a >= 1.0f && a <= 2.0f) return Decision{2, 2};
+    if (a <= -2.5f || a >= 2.5f) return Decision{4, 3};
+    return std::nullopt;
+}
+
+}  // namespace
+
+void MotionOrientation::initialize() { sharedInstance(); }
+
+std::shared_ptr<MotionOrientation> MotionOrientation::sharedInstance() {
+    static const std::shared_ptr<MotionOrientation> shared = create(
+        media::MotionSensor::shared(),
+        // The default centre lives for the whole process; the pointer does not own it.
+        std::shared_ptr<foundation::NotificationCenter>(std::shared_ptr<void>(),
+                                                        &foundation::NotificationCenter::defaultCenter()));
+    return shared;
+}
+
+std::shared_ptr<MotionOrientation> MotionOrientation::create(std::shared_ptr<media::MotionSensor> sensor,
+                                                             std::shared_ptr<foundation::NotificationCenter> center) {
+    std::shared_ptr<MotionOrientation> service(new MotionOrientation(std::move(center)));
+    service->initializeSampling(std::move(sensor));
+    return service;
+}
+
+MotionOrientation::MotionOrientation(std::shared_ptr<foundation::NotificationCenter> center)
+    : center_(std::move(center)) {}
+
+MotionOrientation::~MotionOrientation() {
+    if (auto sensor = motionManager()) sensor->stopAccelerometerUpdates();
+}
+
+void MotionOrientation::initializeSampling(std::shared_ptr<media::MotionSensor> sensor) {
+    auto queue = foundation::OperationQueue::create("motion-orientation");
+    // Samples are handled one at a time and in order: each reads the values the previous one left.
+    queue->setMaxConcurrentOperationCount(1);
+    setOperationQueue(queue);
+    setMotionManager(sensor);
+    if (!sensor || !sensor->isAccelerometerAvailable()) return;
+    sensor->setAccelerometerUpdateInterval(kUpdateInterval);
+    std::weak_ptr<foundation::OperationQueue> weakQueue = queue;
+    std::weak_ptr<MotionOrientation> weakSelf = weak_from_this();
+    sensor->startAccelerometerUpdates(
+        [weakQueue](std::function<void()> job) {
+            if (auto q = weakQueue.lock()) q->addOperation(std::move(job));
+        },
+        [weakSelf](const media::Acceleration& acceleration, foundation::ErrorPtr error) {
+            // A sample still queued when a service goes away finds nothing to update.
+            if (auto self = weakSelf.lock()) self->accelerometerUpdateWithData(acceleration, error);
+        });
+}
+
+void MotionOrientation::accelerometerUpdateWithData(const media::Acceleration& acceleration,
+                                                    const foundation::ErrorPtr& error) {
+    if (error) return;
+    const auto decision = decide(acceleration);
+    if (!decision) return;
+    const bool deviceChanged = deviceOrientation_.exchange(decision->device) != decision->device;
+    const bool interfaceChanged =
+        decision->interface != 0 && interfaceOrientation_.exchange(decision->interface) != decision->interface;
+    if (!deviceChanged && !interfaceChanged) return;
+    const foundation::UserInfo userInfo{{kMotionOrientationKey, std::shared_ptr<void>(shared_from_this())}};
+    if (deviceChanged) center_->post(MotionOrientationChangedNotification, nullptr, userInfo);
+    if (interfaceChanged) center_->post(MotionOrientationInterfaceOrientationChangedNotification, nullptr, userInfo);
+}
+
+graphics::AffineTransform MotionOrientation::affineTransform() const {
+    double degrees = 0;
+    switch (interfaceOrientation()) {
+        case 2: degrees = 180; break;
+        case 3: degrees = 270; break;
+        case 4: degrees = 90; break;
+        default: return graphics::AffineTransform::identity();
+    }
+    return graphics::AffineTransform::makeRotation(float(degrees * std::numbers::pi / 180.0));
+}
+
+std::shared_ptr<media::MotionSensor> MotionOrientation::motionManager() const {
+    std::lock_guard lock(mutex_);
+    return motionManager_;
+}
+
+void MotionOrientation::setMotionManager(std::shared_ptr<media::MotionSensor> sensor) {
+    std::lock_guard lock(mutex_);
+    motionManager_ = std::move(sensor);
+}
+
+std::shared_ptr<foundation::OperationQueue> MotionOrientation::operationQueue() const {
+    std::lock_guard lock(mutex_);
+    return operationQueue_;
+}
+
+void MotionOrientation::setOperationQueue(std::shared_ptr<foundation::OperationQueue> queue) {
+    std::lock_guard lock(mutex_);
+    operationQueue_ = std::move(queue);
+}

@@ -1,0 +1,431 @@
+#include "platform/media/CameraDevice.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "platform/media/GstSupport.h"
+
+namespace media {
+
+namespace {
+
+constexpr const char* kDomain = "media.camera";
+constexpr int kPatternWidth = 1280;
+constexpr int kPatternHeight = 960;
+// A running camera delivers a frame many times a second; a still that has not come by then never will.
+constexpr auto kStillTimeout = std::chrono::seconds(10);
+constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
+
+using StillClock = std::chrono::steady_clock;
+
+thread_local const void* deliveringCamera = nullptr;
+
+// The buffer behind a frame image stays mapped, and its sample referenced, until the image goes.
+struct MappedSample {
+    GstSample* sample = nullptr;
+    GstBuffer* buffer = nullptr;
+    GstMapInfo map{};
+    bool mapped = false;
+    ~MappedSample() {
+        if (mapped) gst_buffer_unmap(buffer, &map);
+        if (sample) gst_sample_unref(sample);
+    }
+};
+
+std::string pipelineDescription(const CameraDescriptor& d) {
+    switch (d.kind) {
+        case CameraDescriptor::Kind::TestPattern:
+            return "videotestsrc name=src is-live=true ! video/x-raw,format=BGRx,width=" +
+                   std::to_string(kPatternWidth) + ",height=" + std::to_string(kPatternHeight) +
+                   ",framerate=30/1,pixel-aspect-ratio=1/1 ! appsink name=sink";
+        case CameraDescriptor::Kind::Webcam:
+            return "v4l2src name=src ! capsfilter name=caps ! decodebin ! videoconvert ! "
+                   "video/x-raw,format=BGRx ! appsink name=sink";
+        case CameraDescriptor::Kind::VideoFile:
+            return "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=sink";
+    }
+    return {};
+}
+
+
+// Hands stills to their callers on a thread of its own and answers those that never came. Shared
+// with its thread, so the camera may be let go from inside a still completion.
+class StillQueue {
+public:
+    using Completion = CameraDevice::StillCompletion;
+
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        cv_.notify_all();
+    }
+    void addPending(Completion completion) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back({std::move(completion), StillClock::now() + kStillTimeout});
+        }
+        cv_.notify_all();
+    }
+    std::vector<Completion> takePending() {
+        std::vector<Completion> taken;
+        std::lock_guard lock(mutex_);
+        for (auto& p : pending_) taken.push_back(std::move(p.completion));
+        pending_.clear();
+        return taken;
+    }
+    bool hasPending() {
+        std::lock_guard lock(mutex_);
+        return !pending_.empty();
+    }
+    void fail(Completion completion, int code, const std::string& text) {
+        post([completion = std::move(completion), code, text] {
+            completion(nullptr, foundation::makeError(kDomain, code, text));
+        });
+    }
+    void failPending(int code, const std::string& text) {
+        for (auto& c : takePending()) fail(std::move(c), code, text);
+    }
+    void quit() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+    }
+    void run();
+
+private:
+    struct Pending {
+        Completion completion;
+        StillClock::time_point deadline;
+    };
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<Pending> pending_;
+    bool quit_ = false;
+};
+
+void StillQueue::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!jobs_.empty()) {
+            {
+                auto job = std::move(jobs_.front());
+                jobs_.pop_front();
+                lock.unlock();
+                job();
+            }
+            lock.lock();
+            continue;
+        }
+        if (quit_) return;
+        if (pending_.empty()) {
+            cv_.wait(lock);
+            continue;
+        }
+        auto earliest = pending_.front().deadline;
+        for (const auto& p : pending_) earliest = std::min(earliest, p.deadline);
+        if (StillClock::now() < earliest) {
+            cv_.wait_until(lock, earliest);
+            continue;
+        }
+        const auto now = StillClock::now();
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->deadline > now) {
+                ++it;
+                continue;
+            }
+            jobs_.push_back([completion = std::move(it->completion)] {
+                completion(nullptr, foundation::makeError(kDomain, 24, "The camera delivered no picture."));
+            });
+            it = pending_.erase(it);
+        }
+    }
+}
+
+}  // namespace
+
+class CameraDevice::Impl {
+public:
+    explicit Impl(const CameraDescriptor& d) : descriptor(d), input(CameraDeviceInput::create(d)) {
+        if (d.kind == CameraDescriptor::Kind::TestPattern) width = kPatternWidth, height = kPatternHeight;
+        stillThread = std::thread([queue = stills] { queue->run(); });
+    }
+
+    ~Impl() {
+        teardown();
+        stills->quit();
+        if (stillThread.get_id() == std::this_thread::get_id())
+            stillThread.detach();  // the last owner let go inside a still completion
+        else
+            stillThread.join();
+    }
+
+    foundation::ErrorPtr start();
+    void teardown();
+    void setPaused(bool paused);
+    void captureStill(StillCompletion completion);
+
+    CameraDescriptor descriptor;
+    std::shared_ptr<CameraDeviceInput> input;
+    std::atomic<int> width{0}, height{0};
+    std::atomic<bool> running{false}, paused{false};
+    std::mutex controlMutex;  // start, stop, pause, resume one at a time
+
+    std::mutex handlerMutex;
+    std::shared_ptr<const FrameHandler> handler;
+
+private:
+    static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
+    void deliver(GstSample* sample);
+    void configureWebcamCaps();
+    void busLoop();
+
+    GstElement* pipeline = nullptr;
+    std::thread busThread;
+
+    std::shared_ptr<StillQueue> stills = std::make_shared<StillQueue>();
+    std::thread stillThread;
+};
+
+
+foundation::ErrorPtr CameraDevice::Impl::start() {
+    if (auto error = gst::initialize()) return error;
+    GError* parseError = nullptr;
+    pipeline = gst_parse_launch(pipelineDescription(descriptor).c_str(), &parseError);
+    if (!pipeline || parseError) {
+        auto error = foundation::makeError(kDomain, 10, std::string("The camera cannot be set up: ") +
+                                                            (parseError ? parseError->message : "unknown"));
+        if (parseError) g_error_free(parseError);
+        if (pipeline) gst_object_unref(pipeline);
+        pipeline = nullptr;
+        return error;
+    }
+    GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+    // Paths go in as properties, never into the pipeline text, so a file name cannot add elements.
+    if (descriptor.kind == CameraDescriptor::Kind::TestPattern) {
+        if (descriptor.position == CameraPosition::Front) {
+            gst_util_set_object_arg(G_OBJECT(src), "pattern", "ball");
+            gst_util_set_object_arg(G_OBJECT(src), "background-color", "0xff203048");
+        } else {
+            gst_util_set_object_arg(G_OBJECT(src), "pattern", "smpte");
+            g_object_set(src, "horizontal-speed", 4, nullptr);
+        }
+    } else {
+        g_object_set(src, descriptor.kind == CameraDescriptor::Kind::Webcam ? "device" : "location",
+                     descriptor.location.c_str(), nullptr);
+    }
+    gst_object_unref(src);
+    if (descriptor.kind == CameraDescriptor::Kind::Webcam) configureWebcamCaps();
+
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    // One buffer, dropping the older: a busy consumer sees the newest frame, never a backlog.
+    gst_app_sink_set_max_buffers(GST_APP_SINK(sink), 1);
+    gst_app_sink_set_drop(GST_APP_SINK(sink), TRUE);
+    g_object_set(sink, "sync", descriptor.kind == CameraDescriptor::Kind::VideoFile, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Impl::onNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    gst_object_unref(sink);
+
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    if (gst_element_get_state(pipeline, nullptr, nullptr, kStateTimeout) == GST_STATE_CHANGE_FAILURE) {
+        auto error = gst::popError(pipeline, kDomain, 11, "The camera cannot start");
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        pipeline = nullptr;
+        return error;
+    }
+    running = true;
+    paused = false;
+    busThread = std::thread([this] { busLoop(); });
+    return nullptr;
+}
+
+void CameraDevice::Impl::configureWebcamCaps() {
+    GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+    GstElement* filter = gst_bin_get_by_name(GST_BIN(pipeline), "caps");
+    if (GstCaps* best = gst::largestWebcamCaps(src)) {
+        g_object_set(filter, "caps", best, nullptr);
+        gst_caps_unref(best);
+    }
+    gst_object_unref(filter);
+    gst_object_unref(src);
+}
+
+void CameraDevice::Impl::teardown() {
+    if (!pipeline) return;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_post(bus, gst_message_new_application(nullptr, gst_structure_new_empty("quit")));
+    gst_object_unref(bus);
+    if (busThread.joinable()) busThread.join();
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    pipeline = nullptr;
+    running = false;
+    paused = false;
+    stills->failPending(20, "The camera stopped before the picture was taken.");
+}
+
+void CameraDevice::Impl::setPaused(bool pause) {
+    if (!pipeline || paused == pause) return;
+    gst_element_set_state(pipeline, pause ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+    paused = pause;
+    if (pause) stills->failPending(21, "The camera was paused before the picture was taken.");
+}
+
+void CameraDevice::Impl::busLoop() {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    const auto types = GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_APPLICATION);
+    for (;;) {
+        GstMessage* message = gst_bus_timed_pop_filtered(bus, GST_CLOCK_TIME_NONE, types);
+        if (!message) continue;
+        const auto type = GST_MESSAGE_TYPE(message);
+        if (type == GST_MESSAGE_APPLICATION) {
+            gst_message_unref(message);
+            break;
+        }
+        if (type == GST_MESSAGE_EOS) {
+            // A video file stands in for a camera, so it never ends: play it again from the start.
+            gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+        } else if (type == GST_MESSAGE_ERROR) {
+            const auto error = gst::describeError(message);
+            foundation::logError(kDomain, error);
+            running = false;
+            stills->failPending(22, "The camera failed: " + error);
+        }
+        gst_message_unref(message);
+    }
+    gst_object_unref(bus);
+}
+
+GstFlowReturn CameraDevice::Impl::onNewSample(GstAppSink* sink, gpointer self) {
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample) return GST_FLOW_OK;
+    deliveringCamera = self;
+    static_cast<Impl*>(self)->deliver(sample);
+    deliveringCamera = nullptr;
+    return GST_FLOW_OK;
+}
+
+void CameraDevice::Impl::deliver(GstSample* sample) {
+    auto mapped = std::make_shared<MappedSample>();
+    mapped->sample = sample;
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return;
+    mapped->buffer = gst_sample_get_buffer(sample);
+    if (!mapped->buffer || !gst_buffer_map(mapped->buffer, &mapped->map, GST_MAP_READ)) return;
+    mapped->mapped = true;
+
+    const int w = GST_VIDEO_INFO_WIDTH(&info), h = GST_VIDEO_INFO_HEIGHT(&info);
+    const size_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    const size_t offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
+    if (w <= 0 || h <= 0 || stride < size_t(w) * 4 || mapped->map.size < offset + stride * (h - 1) + size_t(w) * 4)
+        return;
+    width = w;
+    height = h;
+    uint8_t* base = mapped->map.data + offset;
+    auto image = graphics::Image::wrap(w, h, graphics::PixelFormat::BGRX, stride,
+                                       std::shared_ptr<uint8_t>(base, [mapped](uint8_t*) {}));
+    const GstClockTime pts = GST_BUFFER_PTS(mapped->buffer);
+    const CameraFrame frame{image, GST_CLOCK_TIME_IS_VALID(pts) ? double(pts) / GST_SECOND : 0.0};
+
+    auto waiting = stills->takePending();
+    if (!waiting.empty()) {
+        // The still owns its pixels: camera memory is reused as soon as this frame is released.
+        // Padding at the row ends is left behind, so the copy is exactly `w` pixels wide.
+        auto still = graphics::Image::create(w, h, graphics::PixelFormat::BGRX);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(still->mutablePixels() + size_t(y) * w * 4, base + size_t(y) * stride, size_t(w) * 4);
+        for (auto& completion : waiting)
+            stills->post([completion = std::move(completion), still] { completion(still, nullptr); });
+    }
+
+    std::shared_ptr<const FrameHandler> current;
+    {
+        std::lock_guard lock(handlerMutex);
+        current = handler;
+    }
+    if (current && *current) (*current)(frame);
+}
+
+void CameraDevice::Impl::captureStill(StillCompletion completion) {
+    if (!completion) return;
+    if (!running || paused)
+        stills->fail(std::move(completion), 23, "The camera is not capturing.");
+    else
+        stills->addPending(std::move(completion));
+}
+
+std::shared_ptr<CameraDevice> CameraDevice::create(const CameraDescriptor& descriptor) {
+    return std::shared_ptr<CameraDevice>(new CameraDevice(std::make_unique<Impl>(descriptor)));
+}
+
+std::shared_ptr<CameraDevice> CameraDevice::createForPosition(CameraPosition position) {
+    return create(CameraSelection::deviceAt(position));
+}
+
+CameraDevice::CameraDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+CameraDevice::~CameraDevice() = default;
+
+const CameraDescriptor& CameraDevice::descriptor() const { return impl_->descriptor; }
+const std::shared_ptr<CameraDeviceInput>& CameraDevice::input() const { return impl_->input; }
+int CameraDevice::pixelWidth() const { return impl_->width; }
+int CameraDevice::pixelHeight() const { return impl_->height; }
+bool CameraDevice::isRunning() const { return impl_->running; }
+bool CameraDevice::isPaused() const { return impl_->paused; }
+
+void CameraDevice::setFrameHandler(FrameHandler handler) {
+    auto shared = handler ? std::make_shared<const FrameHandler>(std::move(handler)) : nullptr;
+    std::lock_guard lock(impl_->handlerMutex);
+    impl_->handler = std::move(shared);
+}
+
+foundation::ErrorPtr CameraDevice::start() {
+    std::lock_guard lock(impl_->controlMutex);
+    if (impl_->running) return nullptr;
+    impl_->teardown();  // a camera that failed while running is started afresh
+    return impl_->start();
+}
+
+void CameraDevice::stop() {
+    if (deliveringCamera == impl_.get()) {
+        // Stopping waits for the streaming thread, which is this one; let another thread do it.
+        foundation::logWarning(kDomain, "camera stopped from its own frame handler; stopping asynchronously");
+        std::thread([self = shared_from_this()] { self->stop(); }).detach();
+        return;
+    }
+    std::lock_guard lock(impl_->controlMutex);
+    impl_->teardown();
+}
+
+void CameraDevice::pause() {
+    std::lock_guard lock(impl_->controlMutex);
+    impl_->setPaused(true);
+}
+
+void CameraDevice::resume() {
+    std::lock_guard lock(impl_->controlMutex);
+    impl_->setPaused(false);
+}
+
+void CameraDevice::captureStillImage(StillCompletion completion) { impl_->captureStill(std::move(completion)); }
+
+}  // namespace media

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/media/MotionSensor.h"
+
+using namespace media;
+
+namespace {
+
+struct Reading {
+    Acceleration acceleration;
+    bool failed;
+};
+
+class FakeIio {
+public:
+    FakeIio() : root_(std::filesystem::temp_directory_path() / ("tn-iio-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(root_);
+    }
+    ~FakeIio() { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path device(const std::string& name) {
+        const auto dir = root_ / name;
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text << "\n"; }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace
+
+TEST(MotionSensor, SimulatedReadingsArriveThroughTheExecutorInOrder) {
+    auto sensor = MotionSensor::createSimulated();
+    EXPECT_TRUE(sensor->isSimulated());
+    EXPECT_TRUE(sensor->isAccelerometerAvailable());
+
+    std::vector<std::function<void()>> queued;
+    std::vector<Reading> readings;
+    sensor->startAccelerometerUpdates([&](std::function<void()> job) { queued.push_back(std::move(job)); },
+                                      [&](const Acceleration& a, foundation::ErrorPtr e) {
+                                          readings.push_back({a, e != nullptr});
+                                      });
+    sensor->setSimulatedAcceleration({-1, 0, 0});
+    EXPECT_TRUE(readings.empty());  // nothing runs until the executor runs it
+    for (auto& job : queued) job();
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].acceleration, (Acceleration{0, -1, 0}));  // held upright at the start
+    EXPECT_EQ(readings[1].acceleration, (Acceleration{-1, 0, 0}));
+
+    sensor->stopAccelerometerUpdates();
+    queued.clear();
+    sensor->setSimulatedAcceleration({0, 0, -1});
+    EXPECT_TRUE(queued.empty());
+    EXPECT_EQ(sensor->simulatedAcceleration(), (Acceleration{0, 0, -1}));
+}
+
+// A chip mounted with its axes swapped and reporting the force that holds it up: the reading must
+// come out as gravity in the screen's axes, in g.
+TEST(IioAccelerometer, ScalesRotatesAndTurnsTheForceIntoGravity) {
+    FakeIio iio;
+    iio.device("iio:device0");  // a light sensor: no acceleration axes
+    const auto accel = iio.device("iio:device1");
+    FakeIio::write(accel / "in_accel_x_raw", "0");
+    FakeIio::write(accel / "in_accel_y_raw", "-1000");
+    FakeIio::write(accel / "in_accel_z_raw", "10");
+    FakeIio::write(accel / "in_accel_scale", "0.00980665");
+    FakeIio::write(accel / "in_accel_z_offset", "-10");
+    FakeIio::write(accel / "in_accel_mount_matrix", "0, 1, 0; 1, 0, 0; 0, 0, 1");
+
+    auto found = IioAccelerometer::find(iio.root().string());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path(), accel.string());
+    auto reading = found->read();
+    ASSERT_TRUE(reading);
+    EXPECT_NEAR(reading->x, 1.0, 1e-9);
+    EXPECT_NEAR(reading->y, 0.0, 1e-9);
+    EXPECT_NEAR(reading->z, 0.0, 1e-9);
+
+    std::filesystem::remove(accel / "in_accel_y_raw");
+    EXPECT_FALSE(found->read());
+    EXPECT_FALSE(IioAccelerometer::find(iio.root().string()));
+}
