@@ -1,0 +1,109 @@
+#include "app/CommonFilePath.h"
+
+#include "platform/foundation/Directories.h"
+#include "platform/foundation/Localization.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+// The folders are looked up once; a test that points TWINKLENOOK_HOME elsewhere gets new ones.
+std::string kept(std::string (*lookUp)(), int slot) {
+    static std::mutex mutex;
+    static std::string keys[4];
+    static std::string values[4];
+    const char* home = std::getenv("TWINKLENOOK_HOME");
+    const std::string key = std::string("@") + (home ? home : "");
+    std::lock_guard lock(mutex);
+    if (keys[slot] != key || values[slot].empty()) {
+        values[slot] = lookUp();
+        keys[slot] = key;
+    }
+    return values[slot];
+}
+
+std::optional<double> lstatModDate(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+std::string CommonFilePath::documentDirectory() {
+    return kept(&foundation::Directories::documents, 0);
+}
+
+std::string CommonFilePath::cacheDirectory() {
+    return kept(&foundation::Directories::caches, 1);
+}
+
+std::string CommonFilePath::applicationSupportDirectory() {
+    return kept(&foundation::Directories::applicationSupport, 2);
+}
+
+std::string CommonFilePath::libraryDirectory() {
+    return kept(&foundation::Directories::library, 3);
+}
+
+std::string CommonFilePath::temporaryDirectory() {
+    return foundation::Directories::temporary();
+}
+
+std::string CommonFilePath::homeDirectory() {
+    return foundation::Directories::home();
+}
+
+std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(const std::string& directory) {
+    return contentsSortedByModDate(directory, &lstatModDate);
+}
+
+std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(const std::string& directory,
+                                                                                    const ModDateReader& readModDate) {
+    DIR* folder = ::opendir(directory.c_str());
+    if (!folder) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+
+    std::vector<FileModDateEntry> entries;
+    entries.reserve(names.size());
+    for (const auto& name : names) {
+        if (const auto date = readModDate(directory + "/" + name)) entries.push_back({name, *date});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FileModDateEntry& a, const FileModDateEntry& b) { return a.lastModDate > b.lastModDate; });
+    return entries;
+}
+
+std::uint64_t CommonFilePath::directorySize(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::uint64_t total = 0;
+    std::error_code error;
+    fs::recursive_directory_iterator it(directory, fs::directory_options::skip_permission_denied, error);
+    if (error) return 0;
+    for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
+        if (error) break;
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
+    }
+    return total;
+}
+
+std::string CommonFilePath::formattedStringWithBytes(std::uint64_t bytes) {
+    if (bytes > 1048576) {
+        const double megabytes = static_cast<double>(bytes) / 1048576.0;
+        return foundation::format(megabytes > 10 ? "%.0f MB" : "%.1f MB", megabytes);
+    }
+    if (bytes <= 1024) return foundation::format("%llu Bytes", bytes);
+    const double kilobytes = static_cast<double>(bytes) / 1024.0;
+    return foundation::format(kilobytes > 10 ? "%.0f KB" : "%.1f KB", kilobytes);
+}

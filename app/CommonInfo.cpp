@@ -1,0 +1,128 @@
+#include "app/CommonInfo.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/URLOpener.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kStoreHost = "itunes.apple.com";
+constexpr int kPadIdiom = 1;
+
+std::mutex& providerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<CommonInfo::DeviceScreen()>& provider() {
+    static std::function<CommonInfo::DeviceScreen()> instance;
+    return instance;
+}
+
+CommonInfo::DeviceScreen currentScreen() {
+    std::function<CommonInfo::DeviceScreen()> ask;
+    {
+        std::lock_guard lock(providerMutex());
+        ask = provider();
+    }
+    return ask ? ask() : CommonInfo::DeviceScreen{};
+}
+
+// The identifier goes into a query or a path: anything but letters and digits is escaped so it
+// cannot add parameters or change the page.
+std::string escaped(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// "de_DE.UTF-8@euro" -> language "de", country "DE"; the C locale reads as en_US.
+std::pair<std::string, std::string> localeCodes() {
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return {"en", "US"};
+    const size_t separator = name.find_first_of("_-");
+    if (separator == std::string::npos) return {name, ""};
+    return {name.substr(0, separator), name.substr(separator + 1)};
+}
+
+}  // namespace
+
+void CommonInfo::setDeviceScreenProvider(std::function<DeviceScreen()> screenProvider) {
+    std::lock_guard lock(providerMutex());
+    provider() = std::move(screenProvider);
+}
+
+bool CommonInfo::isIPadFor(const DeviceScreen& screen) {
+    return screen.userInterfaceIdiom.has_value() && *screen.userInterfaceIdiom == kPadIdiom;
+}
+
+bool CommonInfo::isIPhone5ScreenFor(const DeviceScreen& screen) {
+    return !isIPadFor(screen) && screen.mainScreenHeight > 480;
+}
+
+bool CommonInfo::isIPad() {
+    static const bool answer = isIPadFor(currentScreen());
+    return answer;
+}
+
+bool CommonInfo::isIPhone5Screen() {
+    static const bool answer = !isIPad() && currentScreen().mainScreenHeight > 480;
+    return answer;
+}
+
+float CommonInfo::mainScreenScale() {
+    return currentScreen().mainScreenScale;
+}
+
+std::string CommonInfo::version() {
+    return foundation::Bundle::mainBundle().version();
+}
+
+std::string CommonInfo::currentDeviceLanguageCode() {
+    return localeCodes().first;
+}
+
+std::string CommonInfo::currentDeviceCountryCode() {
+    return localeCodes().second;
+}
+
+bool CommonInfo::openInSafari(const std::string& url) {
+    return foundation::openURL(url);
+}
+
+std::string CommonInfo::reviewURLForAppID(const std::string& appID) {
+    return std::string("itms-apps://") + kStoreHost +
+           "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" + escaped(appID);
+}
+
+std::string CommonInfo::appPageURLForAppID(const std::string& appID) {
+    return std::string("itms-apps://") + kStoreHost + "/app/id" + escaped(appID);
+}
+
+bool CommonInfo::openReviewInAppStoreWithAppID(const std::string& appID) {
+    return foundation::openURL(reviewURLForAppID(appID));
+}
+
+bool CommonInfo::openAppPageInAppStoreWithAppID(const std::string& appID) {
+    return foundation::openURL(appPageURLForAppID(appID));
+}
