@@ -74,6 +74,8 @@ public:
     // The window calls this when a recognizer this one waits for has failed or recognized.
     void requirementChanged();
     bool isTracking(const Touch& touch) const;
+    // Nothing under way, nothing pending: the window may forget this recognizer until a new touch.
+    bool isIdle() const { return state_ == GestureRecognizerState::Possible && touches_.empty() && !pending_ && !isInProgress(); }
     bool hasRecognized() const;
     bool sharesTouchWith(const GestureRecognizer& other) const;
     // A one-finger single tap does not take a touch that began on an enabled control inside its

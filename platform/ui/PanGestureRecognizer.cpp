@@ -75,9 +75,7 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& ev
     setState(state() == State::Possible ? State::Failed : State::Ended);
 }
 
-void PanGestureRecognizer::reset() {
-    start_ = centroid_ = velocity_ = {};
-}
+
 
 Point PanGestureRecognizer::toView(Point d, const View* view) const {
     if (!view) return d;

@@ -31,7 +31,6 @@ protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
-    void reset() override;
 
 private:
     void sample(double time);

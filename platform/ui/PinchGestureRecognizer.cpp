@@ -26,7 +26,13 @@ float PinchGestureRecognizer::distance() const {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-void PinchGestureRecognizer::touchesBegan(const TouchSet&, const Event& event) {
+void PinchGestureRecognizer::touchesBegan(const TouchSet& began, const Event& event) {
+    if (touches().size() == began.size()) {
+        // A new gesture; the last one's scale stayed readable until now.
+        initialDistance_ = 0;
+        scale_ = 1;
+        velocity_ = 0;
+    }
     if (touches().size() > 2) {
         if (!isActive(state())) setState(State::Failed);
         return;
@@ -68,11 +74,6 @@ void PinchGestureRecognizer::setScale(float scale) {
     if (d > 0) initialDistance_ = d / scale;
 }
 
-void PinchGestureRecognizer::reset() {
-    initialDistance_ = 0;
-    scale_ = 1;
-    velocity_ = 0;
-}
 
 // --- Rotation ---
 
@@ -89,7 +90,12 @@ float RotationGestureRecognizer::angle() const {
     return std::atan2(b.y - a.y, b.x - a.x);
 }
 
-void RotationGestureRecognizer::touchesBegan(const TouchSet&, const Event& event) {
+void RotationGestureRecognizer::touchesBegan(const TouchSet& began, const Event& event) {
+    if (touches().size() == began.size()) {
+        initialAngle_ = 0;
+        rotation_ = 0;
+        velocity_ = 0;
+    }
     if (touches().size() > 2) {
         if (!isActive(state())) setState(State::Failed);
         return;
@@ -131,10 +137,5 @@ void RotationGestureRecognizer::setRotation(float radians) {
     if (touches().size() == 2) initialAngle_ = angle() - radians;
 }
 
-void RotationGestureRecognizer::reset() {
-    initialAngle_ = 0;
-    rotation_ = 0;
-    velocity_ = 0;
-}
 
 }  // namespace ui

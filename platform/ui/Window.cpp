@@ -52,6 +52,7 @@ void Window::handleTouches(const std::vector<TouchInput>& changes) {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     const foundation::TimeInterval now = foundation::systemClock()->now();
     TouchSet began, moved, ended, cancelled;
+    settleRecognizers();
 
     for (const auto& c : changes) {
         auto found = touches_.find(c.identifier);
@@ -147,17 +148,17 @@ void Window::deliver(TouchPhase phase, const TouchSet& changed, const Event& eve
     }
 }
 
+void Window::settleRecognizers() {
+    if (!touches_.empty()) return;
+    const auto recognizers = activeRecognizers_;
+    for (const auto& r : recognizers) r->resetIfFinished();
+    activeRecognizers_.erase(std::remove_if(activeRecognizers_.begin(), activeRecognizers_.end(),
+                                            [](const auto& r) { return r->isIdle(); }),
+                             activeRecognizers_.end());
+}
+
 void Window::finishStep() {
-    if (touches_.empty()) {
-        const auto recognizers = activeRecognizers_;
-        for (const auto& r : recognizers) r->resetIfFinished();
-        activeRecognizers_.erase(std::remove_if(activeRecognizers_.begin(), activeRecognizers_.end(),
-                                                [](const auto& r) {
-                                                    return r->state() == GestureRecognizerState::Possible &&
-                                                           r->numberOfTouches() == 0;
-                                                }),
-                                 activeRecognizers_.end());
-    }
+    settleRecognizers();
     layoutTree();
 }
 
@@ -215,6 +216,8 @@ void Window::gestureRecognizerDidFail(GestureRecognizer& recognizer) {
     for (const auto& other : recognizers) {
         if (other.get() != &recognizer) other->requirementChanged();
     }
+    // A failure between touches (a multi-tap that timed out) settles the waiting recognizers now.
+    settleRecognizers();
 }
 
 }  // namespace ui

@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class ViewController;
+
 // One finger's change in an input step, in window points.
 struct TouchInput {
     int identifier = 0;
@@ -28,6 +30,11 @@ public:
     void makeKeyAndVisible();
     bool isKeyWindow() const { return key_; }
     static std::shared_ptr<Window> keyWindow();
+
+    // The controller whose view fills the window; its appearance hooks run on the next turn of
+    // the main queue (defined with the view controllers).
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
 
     // Points to pixels of the screen the window shows on.
     float screenScale() const { return screenScale_; }
@@ -61,9 +68,12 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(const View& view) const;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizersOf(const TouchSet& touches) const;
     void finishStep();
+    // With no finger down: finished recognizers go back to Possible and idle ones are dropped.
+    void settleRecognizers();
 
     std::map<int, TouchPtr> touches_;
     std::vector<std::shared_ptr<GestureRecognizer>> activeRecognizers_;
+    std::shared_ptr<ViewController> rootViewController_;
     float screenScale_ = 2;
     bool key_ = false;
     // Double taps: where and when the last touch ended.
