@@ -89,6 +89,8 @@ public:
     // Draws the picture as it shows (its orientation applied), scaled into `rect`, upright in this context's
     // convention: its top edge along the rect's minY in the view convention, along its maxY in the bitmap one.
     void drawImage(const Image& image, const Rect& rect);
+    // drawImage at the picture's own size in points, its top left corner (as shown) at `point`.
+    void drawImageAtPoint(const Image& image, Point point) { drawImage(image, Rect{point, image.size()}); }
     // Draws the stored pixels, ignoring the orientation, with the first row along the rect's maxY edge: upright
     // in the bitmap convention, upside down in the view convention unless the transform flips it.
     void drawBitmap(const Image& image, const Rect& rect);

@@ -1,5 +1,7 @@
 #include "platform/graphics/Image.h"
 
+#include <pixman.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -110,7 +112,52 @@ void writePixel(uint8_t* p, PixelFormat f, Rgba c) {
 
 }  // namespace
 
+namespace {
+
+pixman_format_code_t pixmanFormat(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::RGBA:
+        case PixelFormat::RGBAPremultiplied: return PIXMAN_a8b8g8r8;  // R, G, B, A in memory on little-endian
+        case PixelFormat::BGRAPremultiplied: return PIXMAN_a8r8g8b8;
+        case PixelFormat::BGRX: return PIXMAN_x8r8g8b8;
+    }
+    return PIXMAN_a8r8g8b8;
+}
+
+struct PixmanImage {
+    pixman_image_t* image;
+    PixmanImage(pixman_format_code_t format, int w, int h, const uint8_t* pixels, size_t stride)
+        : image(pixman_image_create_bits(format, w, h, reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels)),
+                                         int(stride))) {}
+    ~PixmanImage() {
+        if (image) pixman_image_unref(image);
+    }
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+};
+
+}  // namespace
+
+// Conversions into premultiplied layouts are pixman composites: swizzles are a plain copy, and straight alpha
+// is premultiplied by masking the colour (read with its alpha ignored) with the same pixels' alpha.
+bool Image::convertWithPixman(Image& out) const {
+    const PixelFormat to = out.format_;
+    const bool straight = format_ == PixelFormat::RGBA;
+    PixmanImage src(straight ? PIXMAN_x8b8g8r8 : pixmanFormat(format_), width_, height_, pixels_.get(), bytesPerRow_);
+    PixmanImage mask(PIXMAN_a8b8g8r8, width_, height_, pixels_.get(), bytesPerRow_);
+    PixmanImage dst(pixmanFormat(to), width_, height_, out.pixels_.get(), out.bytesPerRow_);
+    if (!src.image || !mask.image || !dst.image) return false;
+    pixman_image_composite32(PIXMAN_OP_SRC, src.image, straight ? mask.image : nullptr, dst.image, 0, 0, 0, 0, 0, 0,
+                             width_, height_);
+    return true;
+}
+
 std::shared_ptr<Image> Image::convertedTo(PixelFormat format) const {
+    const bool toPremultiplied = format == PixelFormat::BGRAPremultiplied || format == PixelFormat::RGBAPremultiplied;
+    if (format != format_ && toPremultiplied && bytesPerRow_ % 4 == 0 && width_ > 0 && height_ > 0) {
+        auto out = createForOverwrite(width_, height_, format, scale_, orientation_);
+        if (convertWithPixman(*out)) return out;
+    }
     auto out = create(width_, height_, format, scale_, orientation_);
     for (int y = 0; y < height_; ++y) {
         const uint8_t* src = pixels_.get() + size_t(y) * bytesPerRow_;

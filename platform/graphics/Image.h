@@ -76,6 +76,7 @@ public:
 
 private:
     Image() = default;
+    bool convertWithPixman(Image& out) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -96,6 +96,19 @@ TEST(DrawingContext, BitmapRecipeWithOrientationTransformDrawsUpright) {
     }
 }
 
+TEST(DrawingContext, DrawImageAtPointUsesTheSizeInPoints) {
+    // Stored 4 by 2 at scale 2, turned: 1 by 2 points as shown.
+    const auto picture = storedFor(*quadrantPicture(2, 4), 6)->withScaleAndOrientation(2, ImageOrientation::Right);
+    auto ctx = DrawingContext::createImageContext({4, 4}, false, 2);
+    ctx->setInterpolationQuality(InterpolationQuality::None);
+    ctx->drawImageAtPoint(*picture, {1, 1});
+    const auto image = ctx->makeImage();
+    EXPECT_EQ(rgbAt(*image, 2, 2), kRed);
+    EXPECT_EQ(rgbAt(*image, 3, 5), (Rgb{255, 255, 255}));
+    EXPECT_FALSE(painted(*image, 4, 2));
+    EXPECT_FALSE(painted(*image, 2, 6));
+}
+
 TEST(DrawingContext, DrawBitmapPutsFirstRowAtMaxYOfTheRect) {
     const auto picture = quadrantPicture(2, 2);  // red, green over blue, white
     auto view = DrawingContext::createImageContext({2, 2}, false, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/graphics/Image.h"
 
 using namespace graphics;
@@ -26,4 +28,39 @@ TEST(Image, PremultipliedConversionKeepsStraightColour) {
     EXPECT_NEAR(back->pixels()[0], 200, 2);
     EXPECT_NEAR(back->pixels()[2], 50, 2);
     EXPECT_EQ(back->pixels()[3], 128);
+}
+
+// Every layout reaches every other: colours straight or premultiplied as the target wants, rows padded or not.
+TEST(Image, ConvertsBetweenAllLayouts) {
+    // One translucent orange pixel and one opaque blue one, in each layout, rows padded to 12 bytes.
+    struct Layout {
+        PixelFormat format;
+        uint8_t px[8];
+    } layouts[] = {
+        {PixelFormat::RGBA, {255, 128, 0, 128, 0, 0, 255, 255}},
+        {PixelFormat::RGBAPremultiplied, {128, 64, 0, 128, 0, 0, 255, 255}},
+        {PixelFormat::BGRAPremultiplied, {0, 64, 128, 128, 255, 0, 0, 255}},
+    };
+    for (const auto& from : layouts) {
+        std::shared_ptr<uint8_t> bytes(new uint8_t[12](), std::default_delete<uint8_t[]>());
+        std::memcpy(bytes.get(), from.px, 8);
+        auto source = Image::wrap(2, 1, from.format, 12, bytes, 2, ImageOrientation::Left);
+        for (const auto& to : layouts) {
+            auto out = source->convertedTo(to.format);
+            EXPECT_EQ(out->format(), to.format);
+            EXPECT_EQ(out->scale(), 2);
+            EXPECT_EQ(out->orientation(), ImageOrientation::Left);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_NEAR(out->pixels()[i], to.px[i], 1) << int(from.format) << "->" << int(to.format) << " @" << i;
+        }
+    }
+    // Opaque camera frames: the ignored byte becomes opaque alpha.
+    auto frame = Image::create(1, 1, PixelFormat::BGRX);
+    uint8_t* p = frame->mutablePixels();
+    p[0] = 10, p[1] = 20, p[2] = 30, p[3] = 0;
+    for (const auto format : {PixelFormat::BGRAPremultiplied, PixelFormat::RGBA}) {
+        auto out = frame->convertedTo(format);
+        EXPECT_EQ(out->pixels()[3], 255);
+        EXPECT_EQ(out->pixels()[1], 20);
+    }
 }
