@@ -152,10 +152,8 @@ std::shared_ptr<Texture> PictureSource::uploadedTexture() {
             data = packed.data();
         }
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    applyDefaultTextureParameters();
+    auto texture = Texture::createForUpload(w, h, format);
+    const GLuint name = texture->name();
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, data);
     if (rowLength) glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, 0);
     if (opaqueNeeded && !forceOpaque(name)) {
@@ -169,7 +167,6 @@ std::shared_ptr<Texture> PictureSource::uploadedTexture() {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
-    auto texture = Texture::adopt(name, w, h);
     std::lock_guard lock(mutex_);
     texture_ = texture;
     return texture;

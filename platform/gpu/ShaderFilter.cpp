@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/gpu/PixelBufferPool.h"
 
 namespace gpu {
 
@@ -301,10 +302,11 @@ graphics::ImagePtr ShaderFilter::copyOfOutput(graphics::ImageOrientation orienta
     }
     if (!framebuffer) return nullptr;
     const int w = framebuffer->width(), h = framebuffer->height();
-    auto image = graphics::Image::create(w, h, graphics::PixelFormat::RGBA, 1, orientation);
+    auto pixels = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
     framebuffer->bind();
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image->mutablePixels());
-    return image;
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    return graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(pixels), 1,
+                                 orientation);
 }
 
 graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::ImageOrientation orientation) {
@@ -329,9 +331,10 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::
                 std::lock_guard lock(mutex_);
                 w = heldWidth_, h = heldHeight_;
             }
-            auto image = graphics::Image::create(w, h, graphics::PixelFormat::RGBA, 1, orientation);
-            std::memcpy(image->mutablePixels(), outstanding.get(), size_t(w) * size_t(h) * 4);
-            result = image;
+            auto copy = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
+            std::memcpy(copy.get(), outstanding.get(), size_t(w) * size_t(h) * 4);
+            result = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(copy), 1,
+                                           orientation);
             return;
         }
         if (!framebuffer) return;
@@ -345,8 +348,7 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::
         {
             std::lock_guard lock(mutex_);
             if (!renderTarget_) {
-                renderTarget_ = std::shared_ptr<uint8_t>(new uint8_t[size_t(w) * size_t(h) * 4],
-                                                         std::default_delete<uint8_t[]>());
+                renderTarget_ = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
                 renderTargetFilled_ = false;
             }
             target = renderTarget_;

@@ -2,9 +2,67 @@
 
 #include <GLES2/gl2.h>
 
+#include <deque>
+
 #include "platform/gpu/GlQueue.h"
 
 namespace gpu {
+
+namespace {
+
+// Textures let go of are kept for the next one of the same size and format: giving the GL fresh
+// storage for a full-resolution still costs far more than the draw itself (the pages have to be
+// found and cleared), while storage of the same shape is simply written again. The pool is
+// bounded so that it never holds more than a few stills' worth. Touched on the GL queue only.
+struct PooledTexture {
+    int width, height;
+    unsigned format;
+    unsigned name;
+    size_t bytes;
+};
+constexpr size_t kPoolLimitBytes = size_t(96) << 20;
+std::deque<PooledTexture>& pool() {
+    static auto* textures = new std::deque<PooledTexture>();
+    return *textures;
+}
+size_t poolBytes = 0;
+
+unsigned takeFromPool(int width, int height, unsigned format) {
+    auto& textures = pool();
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+        if (it->width == width && it->height == height && it->format == format) {
+            const unsigned name = it->name;
+            poolBytes -= it->bytes;
+            textures.erase(it);
+            return name;
+        }
+    }
+    return 0;
+}
+
+void giveToPool(int width, int height, unsigned format, unsigned name) {
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (bytes > kPoolLimitBytes) {
+        glDeleteTextures(1, &name);
+        return;
+    }
+    auto& textures = pool();
+    textures.push_back({width, height, format, name, bytes});
+    poolBytes += bytes;
+    while (poolBytes > kPoolLimitBytes) {
+        poolBytes -= textures.front().bytes;
+        glDeleteTextures(1, &textures.front().name);
+        textures.pop_front();
+    }
+}
+
+}  // namespace
+
+void purgeTexturePool() {
+    for (auto& t : pool()) glDeleteTextures(1, &t.name);
+    pool().clear();
+    poolBytes = 0;
+}
 
 void applyDefaultTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -13,15 +71,30 @@ void applyDefaultTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+std::shared_ptr<Texture> Texture::pooled(int width, int height, unsigned format, bool* reused) {
+    GLuint name = takeFromPool(width, height, format);
+    *reused = name != 0;
+    if (!name) glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    applyDefaultTextureParameters();
+    auto texture = adopt(name, width, height);
+    texture->poolFormat_ = format;
+    return texture;
+}
+
 std::shared_ptr<Texture> Texture::create(int width, int height) {
-    GLuint name = 0;
+    std::shared_ptr<Texture> texture;
     GlQueue::shared().runSync([&] {
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        applyDefaultTextureParameters();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        bool reused = false;
+        texture = pooled(width, height, GL_RGBA, &reused);
+        if (!reused) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     });
-    return adopt(name, width, height);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::createForUpload(int width, int height, unsigned format) {
+    bool reused = false;
+    return pooled(width, height, format, &reused);
 }
 
 std::shared_ptr<Texture> Texture::adopt(unsigned name, int width, int height, std::function<void(unsigned)> release) {
@@ -35,13 +108,16 @@ std::shared_ptr<Texture> Texture::adopt(unsigned name, int width, int height, st
 
 Texture::~Texture() {
     if (name_ == 0) return;
-    GlQueue::shared().runAsyncOrInline([name = name_, release = std::move(release_)] {
-        if (release) {
-            release(name);
-        } else {
-            glDeleteTextures(1, &name);
-        }
-    });
+    GlQueue::shared().runAsyncOrInline(
+        [name = name_, release = std::move(release_), format = poolFormat_, w = width_, h = height_] {
+            if (release) {
+                release(name);
+            } else if (format != 0) {
+                giveToPool(w, h, format, name);
+            } else {
+                glDeleteTextures(1, &name);
+            }
+        });
 }
 
 }  // namespace gpu

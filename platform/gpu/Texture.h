@@ -9,8 +9,12 @@ namespace gpu {
 // queue, whatever thread lets go.
 class Texture {
 public:
-    // An empty RGBA texture (linear filtering, clamped to the edge). Runs on the GL queue.
+    // An RGBA texture (linear filtering, clamped to the edge) with undefined contents, for
+    // rendering into. Runs on the GL queue.
     static std::shared_ptr<Texture> create(int width, int height);
+    // A texture for uploading pixels of `format` (GL_RGBA or GL_BGRA_EXT) at this size; bound to
+    // GL_TEXTURE_2D with the default parameters. Call on the GL queue, then glTexImage2D into it.
+    static std::shared_ptr<Texture> createForUpload(int width, int height, unsigned format);
     // Takes over a texture name made elsewhere on the GL queue; `release`, when given, replaces
     // deleting the name (for textures someone else owns).
     static std::shared_ptr<Texture> adopt(unsigned name, int width, int height,
@@ -25,11 +29,16 @@ public:
 
 private:
     Texture() = default;
+    static std::shared_ptr<Texture> pooled(int width, int height, unsigned format, bool* reused);
     unsigned name_ = 0;
+    unsigned poolFormat_ = 0;  // 0: not recycled
     int width_ = 0;
     int height_ = 0;
     std::function<void(unsigned)> release_;
 };
+
+// Frees every recycled texture now; call on the GL queue.
+void purgeTexturePool();
 
 // Linear filtering and clamp to edge on the texture bound to GL_TEXTURE_2D.
 void applyDefaultTextureParameters();
