@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/graphics/JpegCodec.h"
 
@@ -18,6 +19,7 @@ using namespace graphics;
 namespace {
 
 constexpr int kWidth = 3264, kHeight = 2448;  // 8 megapixels, a phone camera's 4:3 still
+constexpr const char* kRealPhoto = "/usr/share/doc/libdlib19.1/examples/faces/bald_guys.jpg";
 
 // Smooth value noise on a lattice of `cell` pixels, for the large soft structures of a scene.
 float latticeNoise(int x, int y, int cell, uint32_t seed) {
@@ -166,9 +168,24 @@ int main(int argc, char** argv) {
     };
     const double floor = pairedRatio([&] { bareDecode(8); }, [&] { bareDecode(1); }, 40);
     tjDestroy(decoder);
+
+    // A real photograph from an installed Debian package, when present: smaller (about 3 megapixels), so only
+    // a cross-check that the synthetic scene behaves like a photo.
+    double realRatio = 0;
+    if (auto real = ImageFile::read(kRealPhoto)) {
+        const auto realJpeg = JpegCodec::encode(*real, 0.95f);
+        realRatio = pairedRatio(
+            [&] {
+                const auto scaled = JpegCodec::decode(realJpeg, {.minimumLongSide = 240});
+                const int w = scaled->pixelWidth(), h = scaled->pixelHeight(), longSide = std::max(w, h);
+                benchmark::DoNotOptimize(resizeImage(*scaled, 240 * w / longSide, 240 * h / longSide));
+            },
+            [&] { benchmark::DoNotOptimize(JpegCodec::decode(realJpeg)); }, 40);
+    }
     std::printf("encode through Image / bare TurboJPEG (target <= 1.10):          %.3f\n", encode);
     std::printf("240 px thumbnail (DCT-scaled + resize) / full decode (<= 0.70):  %.3f\n", thumbnail);
     std::printf("  for reference, bare TurboJPEG at 1/8 / bare full decode:        %.3f\n", floor);
+    if (realRatio > 0) std::printf("  the same on a real photograph (%s): %.3f\n", kRealPhoto, realRatio);
     benchmark::Shutdown();
     return 0;
 }

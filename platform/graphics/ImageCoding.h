@@ -46,6 +46,10 @@ enum class ImageErrorCode {
     EncodeFailed = 4, // the encoder refused the pixels
 };
 
+// Pixels for a decoder, or nullptr and a TooLarge error when the memory cannot be had.
+ImagePtr allocateDecodedImage(int pixelWidth, int pixelHeight, const DecodeOptions& options,
+                              ImageOrientation orientation, foundation::ErrorPtr* error);
+
 inline foundation::ErrorPtr makeImageError(ImageErrorCode code, std::string description) {
     return foundation::makeError(kImageErrorDomain, int(code), std::move(description));
 }

@@ -130,8 +130,8 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> data, const DecodeOptions& o
     const tjscalingfactor scaling{1, factor};
     const int width = TJSCALED(header->width, scaling), height = TJSCALED(header->height, scaling);
     const int exif = readJpegExifOrientation(data);
-    auto image = Image::createForOverwrite(width, height, options.format, options.scale,
-                                           orientationFromExif(exif));
+    auto image = allocateDecodedImage(width, height, options, orientationFromExif(exif), error);
+    if (!image) return nullptr;
     if (tjDecompress2(handle.get(), data.data(), (unsigned long)data.size(), image->mutablePixels(), width,
                       int(image->bytesPerRow()), height, tjFormatFor(options.format), 0) != 0) {
         const std::string message = tjGetErrorStr2(handle.get());

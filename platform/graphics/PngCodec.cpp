@@ -63,7 +63,11 @@ ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& op
     if (!beginRead(png, data, error)) return nullptr;
     const bool rgbOrder = options.format == PixelFormat::RGBA || options.format == PixelFormat::RGBAPremultiplied;
     png.format = rgbOrder ? PNG_FORMAT_RGBA : PNG_FORMAT_BGRA;
-    auto image = Image::createForOverwrite(int(png.width), int(png.height), options.format, options.scale);
+    auto image = allocateDecodedImage(int(png.width), int(png.height), options, ImageOrientation::Up, error);
+    if (!image) {
+        png_image_free(&png);
+        return nullptr;
+    }
     if (!png_image_finish_read(&png, nullptr, image->mutablePixels(), png_int_32(image->bytesPerRow()), nullptr)) {
         setError(error, corrupt(png));
         png_image_free(&png);
