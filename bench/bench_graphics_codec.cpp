@@ -61,8 +61,8 @@ ImagePtr naturalPhoto() {
                 r = 40 + 70 * fractal + 50 * leaf, g = 70 + 90 * fractal + 60 * leaf, b = 30 + 40 * fractal;
             }
             const float dx = (u - 0.7f) * kWidth / kHeight, dy = v - 0.75f;
-            if (dx * dx + dy * dy < 0.004f) r = 230, g = 60, b = 40;  // a red ball in the grass
-            if (std::abs(u - 0.25f) < 0.01f && v > 0.4f) r = g = b = 235;   // a white post
+            if (dx * dx + dy * dy < 0.004f) r = 230, g = 60, b = 40;       // a red ball in the grass
+            if (std::abs(u - 0.25f) < 0.01f && v > 0.4f) r = g = b = 235;  // a white post
             const float l = luminanceGrain(rng);
             row[x * 4 + 0] = uint8_t(std::clamp(r + l + colourGrain(rng), 0.0f, 255.0f));
             row[x * 4 + 1] = uint8_t(std::clamp(g + l + colourGrain(rng), 0.0f, 255.0f));
@@ -94,14 +94,18 @@ struct BareEncoder {
     }
     unsigned long run(const Image& image) {
         unsigned long size = capacity;
-        tjCompress2(handle, image.pixels(), kWidth, int(image.bytesPerRow()), kHeight, TJPF_RGBA, &buffer, &size,
-                    TJSAMP_420, 95, TJFLAG_NOREALLOC);
+        tjCompress2(handle, image.pixels(), kWidth, int(image.bytesPerRow()), kHeight, TJPF_RGBA, &buffer,
+                    &size, TJSAMP_420, 95, TJFLAG_NOREALLOC);
         return size;
     }
 };
 
-void encodeImage() { benchmark::DoNotOptimize(JpegCodec::encode(*photo(), 0.95f)); }
-void decodeFull() { benchmark::DoNotOptimize(JpegCodec::decode(photoJpeg())); }
+void encodeImage() {
+    benchmark::DoNotOptimize(JpegCodec::encode(*photo(), 0.95f));
+}
+void decodeFull() {
+    benchmark::DoNotOptimize(JpegCodec::decode(photoJpeg()));
+}
 void decodeThumbnail() {
     const auto scaled = JpegCodec::decode(photoJpeg(), {.minimumLongSide = 240});
     benchmark::DoNotOptimize(resizeImage(*scaled, 240, 180));
@@ -155,16 +159,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
 
     BareEncoder bare;
-    const double encode = pairedRatio(encodeImage, [&] { benchmark::DoNotOptimize(bare.run(*photo())); }, 40);
+    const double encode = pairedRatio(
+        encodeImage, [&] { benchmark::DoNotOptimize(bare.run(*photo())); }, 40);
     const double thumbnail = pairedRatio(decodeThumbnail, decodeFull, 40);
-    // The floor for any DCT-scaled decode of this file: TurboJPEG alone at 1/8 against TurboJPEG alone at full
-    // size. Entropy decoding, which no scaling can skip, is most of a high-quality file's cost.
+    // The floor for any DCT-scaled decode of this file: TurboJPEG alone at 1/8 against TurboJPEG alone at
+    // full size. Entropy decoding, which no scaling can skip, is most of a high-quality file's cost.
     const auto& bytes = photoJpeg();
     std::vector<unsigned char> out(size_t(kWidth) * kHeight * 4);
     tjhandle decoder = tjInitDecompress();
     auto bareDecode = [&](int factor) {
-        tjDecompress2(decoder, bytes.data(), (unsigned long)bytes.size(), out.data(), (kWidth + factor - 1) / factor,
-                      0, (kHeight + factor - 1) / factor, TJPF_BGRA, 0);
+        tjDecompress2(decoder, bytes.data(), (unsigned long)bytes.size(), out.data(),
+                      (kWidth + factor - 1) / factor, 0, (kHeight + factor - 1) / factor, TJPF_BGRA, 0);
     };
     const double floor = pairedRatio([&] { bareDecode(8); }, [&] { bareDecode(1); }, 40);
     tjDestroy(decoder);

@@ -11,7 +11,8 @@
 
 namespace graphics {
 
-static_assert(std::endian::native == std::endian::little, "Cairo's ARGB32 is BGRA in memory only on little-endian");
+static_assert(std::endian::native == std::endian::little,
+              "Cairo's ARGB32 is BGRA in memory only on little-endian");
 
 namespace {
 
@@ -31,14 +32,22 @@ AffineTransform fromCairo(const cairo_matrix_t& m) {
 // Where a stored pixel lands in the picture as shown (origin top left, y down), for each orientation.
 AffineTransform storedToShown(ImageOrientation orientation, float w, float h) {
     switch (orientation) {
-        case ImageOrientation::Up: return {1, 0, 0, 1, 0, 0};
-        case ImageOrientation::Down: return {-1, 0, 0, -1, w, h};
-        case ImageOrientation::Left: return {0, -1, 1, 0, 0, w};
-        case ImageOrientation::Right: return {0, 1, -1, 0, h, 0};
-        case ImageOrientation::UpMirrored: return {-1, 0, 0, 1, w, 0};
-        case ImageOrientation::DownMirrored: return {1, 0, 0, -1, 0, h};
-        case ImageOrientation::LeftMirrored: return {0, 1, 1, 0, 0, 0};
-        case ImageOrientation::RightMirrored: return {0, -1, -1, 0, h, w};
+        case ImageOrientation::Up:
+            return {1, 0, 0, 1, 0, 0};
+        case ImageOrientation::Down:
+            return {-1, 0, 0, -1, w, h};
+        case ImageOrientation::Left:
+            return {0, -1, 1, 0, 0, w};
+        case ImageOrientation::Right:
+            return {0, 1, -1, 0, h, 0};
+        case ImageOrientation::UpMirrored:
+            return {-1, 0, 0, 1, w, 0};
+        case ImageOrientation::DownMirrored:
+            return {1, 0, 0, -1, 0, h};
+        case ImageOrientation::LeftMirrored:
+            return {0, 1, 1, 0, 0, 0};
+        case ImageOrientation::RightMirrored:
+            return {0, -1, -1, 0, h, w};
     }
     return {};
 }
@@ -46,13 +55,18 @@ AffineTransform storedToShown(ImageOrientation orientation, float w, float h) {
 // `shrink` is the fewest device pixels one picture pixel covers along either axis.
 cairo_filter_t filterFor(InterpolationQuality quality, double shrink) {
     switch (quality) {
-        case InterpolationQuality::None: return CAIRO_FILTER_NEAREST;
-        case InterpolationQuality::Low: return CAIRO_FILTER_BILINEAR;
-        // Bilinear sampling still sees every source pixel down to half size; only beyond that does the default
-        // need an area filter, which costs many times more.
-        case InterpolationQuality::Default: return shrink >= 0.5 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
-        case InterpolationQuality::Medium: return CAIRO_FILTER_GOOD;
-        case InterpolationQuality::High: return CAIRO_FILTER_BEST;
+        case InterpolationQuality::None:
+            return CAIRO_FILTER_NEAREST;
+        case InterpolationQuality::Low:
+            return CAIRO_FILTER_BILINEAR;
+        // Bilinear sampling still sees every source pixel down to half size; only beyond that does the
+        // default need an area filter, which costs many times more.
+        case InterpolationQuality::Default:
+            return shrink >= 0.5 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+        case InterpolationQuality::Medium:
+            return CAIRO_FILTER_GOOD;
+        case InterpolationQuality::High:
+            return CAIRO_FILTER_BEST;
     }
     return CAIRO_FILTER_GOOD;
 }
@@ -89,12 +103,14 @@ bool isUsable(const AffineTransform& t) {
 
 }  // namespace
 
-std::shared_ptr<DrawingContext> DrawingContext::make(ImagePtr target, DrawingConvention convention, float scale) {
+std::shared_ptr<DrawingContext> DrawingContext::make(ImagePtr target, DrawingConvention convention,
+                                                     float scale) {
     std::shared_ptr<DrawingContext> context(new DrawingContext());
     const cairo_format_t format =
         target->format() == PixelFormat::BGRX ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    context->surface_ = cairo_image_surface_create_for_data(target->mutablePixels(), format, target->pixelWidth(),
-                                                            target->pixelHeight(), int(target->bytesPerRow()));
+    context->surface_ =
+        cairo_image_surface_create_for_data(target->mutablePixels(), format, target->pixelWidth(),
+                                            target->pixelHeight(), int(target->bytesPerRow()));
     context->cr_ = cairo_create(context->surface_);
     if (cairo_status(context->cr_) != CAIRO_STATUS_SUCCESS) return nullptr;
     context->target_ = std::move(target);
@@ -113,13 +129,17 @@ std::shared_ptr<DrawingContext> DrawingContext::make(ImagePtr target, DrawingCon
 std::shared_ptr<DrawingContext> DrawingContext::createImageContext(Size size, bool opaque, float scale) {
     if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
     // Rounded up, with a little slack so that a width of 720.00006 from float arithmetic stays 720 pixels.
-    const double w = std::ceil(double(size.width) * scale - 1e-3), h = std::ceil(double(size.height) * scale - 1e-3);
-    if (w < 1 || h < 1 || w > kMaximumSide || h > kMaximumSide || w * h > double(kMaximumImagePixels)) return nullptr;
-    auto target = Image::create(int(w), int(h), opaque ? PixelFormat::BGRX : PixelFormat::BGRAPremultiplied, scale);
+    const double w = std::ceil(double(size.width) * scale - 1e-3),
+                 h = std::ceil(double(size.height) * scale - 1e-3);
+    if (w < 1 || h < 1 || w > kMaximumSide || h > kMaximumSide || w * h > double(kMaximumImagePixels))
+        return nullptr;
+    auto target =
+        Image::create(int(w), int(h), opaque ? PixelFormat::BGRX : PixelFormat::BGRAPremultiplied, scale);
     return make(std::move(target), DrawingConvention::View, scale);
 }
 
-std::shared_ptr<DrawingContext> DrawingContext::createBitmapContext(int pixelWidth, int pixelHeight, bool opaque) {
+std::shared_ptr<DrawingContext> DrawingContext::createBitmapContext(int pixelWidth, int pixelHeight,
+                                                                    bool opaque) {
     if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaximumSide || pixelHeight > kMaximumSide ||
         int64_t(pixelWidth) * pixelHeight > kMaximumImagePixels) {
         return nullptr;
@@ -129,11 +149,13 @@ std::shared_ptr<DrawingContext> DrawingContext::createBitmapContext(int pixelWid
     return make(std::move(target), DrawingConvention::Bitmap, 1);
 }
 
-std::shared_ptr<DrawingContext> DrawingContext::createForImage(const ImagePtr& target, DrawingConvention convention) {
+std::shared_ptr<DrawingContext> DrawingContext::createForImage(const ImagePtr& target,
+                                                               DrawingConvention convention) {
     if (!target || target->pixelWidth() < 1 || target->pixelHeight() < 1 || target->bytesPerRow() % 4 != 0) {
         return nullptr;
     }
-    if (target->format() != PixelFormat::BGRAPremultiplied && target->format() != PixelFormat::BGRX) return nullptr;
+    if (target->format() != PixelFormat::BGRAPremultiplied && target->format() != PixelFormat::BGRX)
+        return nullptr;
     return make(target, convention, convention == DrawingConvention::View ? target->scale() : 1);
 }
 
@@ -154,14 +176,18 @@ void DrawingContext::restoreGState() {
     saved_.pop_back();
 }
 
-void DrawingContext::translateCTM(float x, float y) { cairo_translate(cr_, x, y); }
+void DrawingContext::translateCTM(float x, float y) {
+    cairo_translate(cr_, x, y);
+}
 
 void DrawingContext::scaleCTM(float sx, float sy) {
     if (sx == 0 || sy == 0) return;  // a singular matrix would put Cairo into a permanent error state
     cairo_scale(cr_, sx, sy);
 }
 
-void DrawingContext::rotateCTM(float radians) { cairo_rotate(cr_, radians); }
+void DrawingContext::rotateCTM(float radians) {
+    cairo_rotate(cr_, radians);
+}
 
 void DrawingContext::concatCTM(const AffineTransform& transform) {
     if (!isUsable(transform)) return;
@@ -182,10 +208,18 @@ void DrawingContext::setSource(Color color) {
     cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha * state_.alpha);
 }
 
-void DrawingContext::beginPath() { cairo_new_path(cr_); }
-void DrawingContext::moveTo(Point p) { cairo_move_to(cr_, p.x, p.y); }
-void DrawingContext::addLineTo(Point p) { cairo_line_to(cr_, p.x, p.y); }
-void DrawingContext::closePath() { cairo_close_path(cr_); }
+void DrawingContext::beginPath() {
+    cairo_new_path(cr_);
+}
+void DrawingContext::moveTo(Point p) {
+    cairo_move_to(cr_, p.x, p.y);
+}
+void DrawingContext::addLineTo(Point p) {
+    cairo_line_to(cr_, p.x, p.y);
+}
+void DrawingContext::closePath() {
+    cairo_close_path(cr_);
+}
 
 void DrawingContext::addRect(const Rect& rect) {
     cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
@@ -221,7 +255,9 @@ void DrawingContext::strokePath() {
     cairo_stroke(cr_);
 }
 
-void DrawingContext::clip() { cairo_clip(cr_); }
+void DrawingContext::clip() {
+    cairo_clip(cr_);
+}
 
 void DrawingContext::fillRect(const Rect& rect) {
     beginPath();
@@ -264,7 +300,8 @@ void DrawingContext::clipToRect(const Rect& rect) {
 
 void DrawingContext::paintImage(const Image& image, const AffineTransform& pixelToUser, const Rect& clipRect,
                                 bool tiled) {
-    if (image.pixelWidth() < 1 || image.pixelHeight() < 1 || !image.pixels() || !isUsable(pixelToUser)) return;
+    if (image.pixelWidth() < 1 || image.pixelHeight() < 1 || !image.pixels() || !isUsable(pixelToUser))
+        return;
     SourceSurface source(image);
     cairo_save(cr_);
     if (!tiled) {
@@ -276,7 +313,8 @@ void DrawingContext::paintImage(const Image& image, const AffineTransform& pixel
     cairo_transform(cr_, &m);
     cairo_matrix_t pixelToDevice;
     cairo_get_matrix(cr_, &pixelToDevice);
-    const double shrink = std::min(std::hypot(pixelToDevice.xx, pixelToDevice.yx), std::hypot(pixelToDevice.xy, pixelToDevice.yy));
+    const double shrink = std::min(std::hypot(pixelToDevice.xx, pixelToDevice.yx),
+                                   std::hypot(pixelToDevice.xy, pixelToDevice.yy));
     cairo_set_source_surface(cr_, source.surface, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr_);
     // Padding rather than transparency past the edges keeps a scaled picture's border pixels solid.
@@ -304,7 +342,8 @@ void DrawingContext::drawImage(const Image& image, const Rect& rect) {
 
 void DrawingContext::drawBitmap(const Image& image, const Rect& rect) {
     if (rect.isEmpty()) return;
-    const float sx = rect.size.width / float(image.pixelWidth()), sy = rect.size.height / float(image.pixelHeight());
+    const float sx = rect.size.width / float(image.pixelWidth()),
+                sy = rect.size.height / float(image.pixelHeight());
     paintImage(image, {sx, 0, 0, -sy, rect.origin.x, rect.origin.y + rect.size.height}, rect, false);
 }
 

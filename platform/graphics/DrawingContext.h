@@ -34,7 +34,8 @@ public:
     static std::shared_ptr<DrawingContext> createBitmapContext(int pixelWidth, int pixelHeight, bool opaque);
     // Draws into an existing image's pixels (BGRAPremultiplied or BGRX); the context keeps the pixels alive.
     // Units are points of the image's scale in the view convention, pixels in the bitmap convention.
-    static std::shared_ptr<DrawingContext> createForImage(const ImagePtr& target, DrawingConvention convention);
+    static std::shared_ptr<DrawingContext> createForImage(const ImagePtr& target,
+                                                          DrawingConvention convention);
     ~DrawingContext();
     DrawingContext(const DrawingContext&) = delete;
     DrawingContext& operator=(const DrawingContext&) = delete;
@@ -87,17 +88,19 @@ public:
     void clipToRect(const Rect& rect);
 
     // Draws the picture as it shows (its orientation applied), scaled into `rect`, upright in this context's
-    // convention: its top edge along the rect's minY in the view convention, along its maxY in the bitmap one.
+    // convention: its top edge along the rect's minY in the view convention, along its maxY in the bitmap
+    // one.
     void drawImage(const Image& image, const Rect& rect);
     // drawImage at the picture's own size in points, its top left corner (as shown) at `point`.
     void drawImageAtPoint(const Image& image, Point point) { drawImage(image, Rect{point, image.size()}); }
-    // Draws the stored pixels, ignoring the orientation, with the first row along the rect's maxY edge: upright
-    // in the bitmap convention, upside down in the view convention unless the transform flips it.
+    // Draws the stored pixels, ignoring the orientation, with the first row along the rect's maxY edge:
+    // upright in the bitmap convention, upside down in the view convention unless the transform flips it.
     void drawBitmap(const Image& image, const Rect& rect);
     // Repeats the picture (as drawImage would show it) from `tile`'s origin over the whole clip, tile-sized.
     void drawTiledImage(const Image& image, const Rect& tile);
 
-    // A copy of the pixels drawn so far: BGRAPremultiplied (BGRX when opaque), the context's scale, orientation up.
+    // A copy of the pixels drawn so far: BGRAPremultiplied (BGRX when opaque), the context's scale,
+    // orientation up.
     ImagePtr makeImage();
     // For the renderer's text drawing; the caller leaves the Cairo state as it found it.
     cairo_t* cairoContext() const { return cr_; }

@@ -37,7 +37,8 @@ std::span<const uint8_t> findExifPayload(std::span<const uint8_t> jpeg) {
             ++pos;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return {};  // end of image, start of scan: no metadata after this
+        if (marker == 0xD9 || marker == 0xDA)
+            return {};  // end of image, start of scan: no metadata after this
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
             pos += 2;
             continue;

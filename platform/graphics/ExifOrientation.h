@@ -6,7 +6,8 @@
 
 namespace graphics {
 
-// The EXIF orientation (1 to 8) stored in a JPEG's APP1 segment; 0 when the file carries none or it is unusable.
+// The EXIF orientation (1 to 8) stored in a JPEG's APP1 segment; 0 when the file carries none or it is
+// unusable.
 int readJpegExifOrientation(std::span<const uint8_t> jpeg);
 
 // A complete APP1 segment (marker and length included) whose EXIF data holds only the orientation tag.

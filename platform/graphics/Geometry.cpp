@@ -33,13 +33,19 @@ AffineTransform AffineTransform::makeRotation(float radians) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,          a * o.b + b * o.d,          c * o.a + d * o.c,
-            c * o.b + d * o.d,          tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
-AffineTransform AffineTransform::translated(float x, float y) const { return makeTranslation(x, y).concat(*this); }
-AffineTransform AffineTransform::scaled(float sx, float sy) const { return makeScale(sx, sy).concat(*this); }
-AffineTransform AffineTransform::rotated(float radians) const { return makeRotation(radians).concat(*this); }
+AffineTransform AffineTransform::translated(float x, float y) const {
+    return makeTranslation(x, y).concat(*this);
+}
+AffineTransform AffineTransform::scaled(float sx, float sy) const {
+    return makeScale(sx, sy).concat(*this);
+}
+AffineTransform AffineTransform::rotated(float radians) const {
+    return makeRotation(radians).concat(*this);
+}
 
 AffineTransform AffineTransform::inverted() const {
     const float det = a * d - b * c;

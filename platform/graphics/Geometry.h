@@ -36,7 +36,9 @@ struct Rect {
     bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }
     Rect standardized() const { return make(minX(), minY(), width(), height()); }
     Rect insetBy(float dx, float dy) const;
-    Rect offsetBy(float dx, float dy) const { return make(origin.x + dx, origin.y + dy, size.width, size.height); }
+    Rect offsetBy(float dx, float dy) const {
+        return make(origin.x + dx, origin.y + dy, size.width, size.height);
+    }
     Rect intersection(const Rect& other) const;  // empty rect at the origin when they do not meet
     Rect unionWith(const Rect& other) const;
     Rect integral() const;  // smallest rect with integer edges that holds this one

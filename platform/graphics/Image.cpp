@@ -9,37 +9,54 @@ namespace graphics {
 
 int exifFromOrientation(ImageOrientation o) {
     switch (o) {
-        case ImageOrientation::Up: return 1;
-        case ImageOrientation::UpMirrored: return 2;
-        case ImageOrientation::Down: return 3;
-        case ImageOrientation::DownMirrored: return 4;
-        case ImageOrientation::LeftMirrored: return 5;
-        case ImageOrientation::Right: return 6;
-        case ImageOrientation::RightMirrored: return 7;
-        case ImageOrientation::Left: return 8;
+        case ImageOrientation::Up:
+            return 1;
+        case ImageOrientation::UpMirrored:
+            return 2;
+        case ImageOrientation::Down:
+            return 3;
+        case ImageOrientation::DownMirrored:
+            return 4;
+        case ImageOrientation::LeftMirrored:
+            return 5;
+        case ImageOrientation::Right:
+            return 6;
+        case ImageOrientation::RightMirrored:
+            return 7;
+        case ImageOrientation::Left:
+            return 8;
     }
     return 1;
 }
 
 ImageOrientation orientationFromExif(int exif) {
     switch (exif) {
-        case 2: return ImageOrientation::UpMirrored;
-        case 3: return ImageOrientation::Down;
-        case 4: return ImageOrientation::DownMirrored;
-        case 5: return ImageOrientation::LeftMirrored;
-        case 6: return ImageOrientation::Right;
-        case 7: return ImageOrientation::RightMirrored;
-        case 8: return ImageOrientation::Left;
-        default: return ImageOrientation::Up;
+        case 2:
+            return ImageOrientation::UpMirrored;
+        case 3:
+            return ImageOrientation::Down;
+        case 4:
+            return ImageOrientation::DownMirrored;
+        case 5:
+            return ImageOrientation::LeftMirrored;
+        case 6:
+            return ImageOrientation::Right;
+        case 7:
+            return ImageOrientation::RightMirrored;
+        case 8:
+            return ImageOrientation::Left;
+        default:
+            return ImageOrientation::Up;
     }
 }
 
 bool isSideways(ImageOrientation o) {
-    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
-           o == ImageOrientation::RightMirrored;
+    return o == ImageOrientation::Left || o == ImageOrientation::Right ||
+           o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
 }
 
-std::shared_ptr<Image> Image::create(int w, int h, PixelFormat format, float scale, ImageOrientation orientation) {
+std::shared_ptr<Image> Image::create(int w, int h, PixelFormat format, float scale,
+                                     ImageOrientation orientation) {
     if (w < 0 || h < 0) throw std::invalid_argument("negative image size");
     const size_t bytes = size_t(w) * size_t(h) * 4;
     std::shared_ptr<uint8_t> pixels(new uint8_t[bytes > 0 ? bytes : 1](), std::default_delete<uint8_t[]>());
@@ -47,7 +64,7 @@ std::shared_ptr<Image> Image::create(int w, int h, PixelFormat format, float sca
 }
 
 std::shared_ptr<Image> Image::createForOverwrite(int w, int h, PixelFormat format, float scale,
-                                                ImageOrientation orientation) {
+                                                 ImageOrientation orientation) {
     if (w < 0 || h < 0) throw std::invalid_argument("negative image size");
     const size_t bytes = size_t(w) * size_t(h) * 4;
     std::shared_ptr<uint8_t[]> storage = std::make_shared_for_overwrite<uint8_t[]>(bytes > 0 ? bytes : 1);
@@ -56,7 +73,8 @@ std::shared_ptr<Image> Image::createForOverwrite(int w, int h, PixelFormat forma
 }
 
 std::shared_ptr<Image> Image::wrap(int w, int h, PixelFormat format, size_t bytesPerRow,
-                                   std::shared_ptr<uint8_t> pixels, float scale, ImageOrientation orientation) {
+                                   std::shared_ptr<uint8_t> pixels, float scale,
+                                   ImageOrientation orientation) {
     if (w < 0 || h < 0 || bytesPerRow < size_t(w) * 4) throw std::invalid_argument("bad image layout");
     std::shared_ptr<Image> image(new Image());
     image->width_ = w;
@@ -86,8 +104,10 @@ struct Rgba {
 
 Rgba readPixel(const uint8_t* p, PixelFormat f) {
     switch (f) {
-        case PixelFormat::RGBA: return {p[0], p[1], p[2], p[3]};
-        case PixelFormat::BGRX: return {p[2], p[1], p[0], 255};
+        case PixelFormat::RGBA:
+            return {p[0], p[1], p[2], p[3]};
+        case PixelFormat::BGRX:
+            return {p[2], p[1], p[0], 255};
         case PixelFormat::RGBAPremultiplied:
         case PixelFormat::BGRAPremultiplied: {
             const bool bgr = f == PixelFormat::BGRAPremultiplied;
@@ -103,10 +123,18 @@ Rgba readPixel(const uint8_t* p, PixelFormat f) {
 void writePixel(uint8_t* p, PixelFormat f, Rgba c) {
     auto pre = [a = c.a](uint8_t v) { return uint8_t((v * a + 127) / 255); };
     switch (f) {
-        case PixelFormat::RGBA: p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a; break;
-        case PixelFormat::BGRX: p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255; break;
-        case PixelFormat::RGBAPremultiplied: p[0] = pre(c.r), p[1] = pre(c.g), p[2] = pre(c.b), p[3] = c.a; break;
-        case PixelFormat::BGRAPremultiplied: p[0] = pre(c.b), p[1] = pre(c.g), p[2] = pre(c.r), p[3] = c.a; break;
+        case PixelFormat::RGBA:
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+            break;
+        case PixelFormat::BGRX:
+            p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
+            break;
+        case PixelFormat::RGBAPremultiplied:
+            p[0] = pre(c.r), p[1] = pre(c.g), p[2] = pre(c.b), p[3] = c.a;
+            break;
+        case PixelFormat::BGRAPremultiplied:
+            p[0] = pre(c.b), p[1] = pre(c.g), p[2] = pre(c.r), p[3] = c.a;
+            break;
     }
 }
 
@@ -117,9 +145,12 @@ namespace {
 pixman_format_code_t pixmanFormat(PixelFormat f) {
     switch (f) {
         case PixelFormat::RGBA:
-        case PixelFormat::RGBAPremultiplied: return PIXMAN_a8b8g8r8;  // R, G, B, A in memory on little-endian
-        case PixelFormat::BGRAPremultiplied: return PIXMAN_a8r8g8b8;
-        case PixelFormat::BGRX: return PIXMAN_x8r8g8b8;
+        case PixelFormat::RGBAPremultiplied:
+            return PIXMAN_a8b8g8r8;  // R, G, B, A in memory on little-endian
+        case PixelFormat::BGRAPremultiplied:
+            return PIXMAN_a8r8g8b8;
+        case PixelFormat::BGRX:
+            return PIXMAN_x8r8g8b8;
     }
     return PIXMAN_a8r8g8b8;
 }
@@ -127,8 +158,8 @@ pixman_format_code_t pixmanFormat(PixelFormat f) {
 struct PixmanImage {
     pixman_image_t* image;
     PixmanImage(pixman_format_code_t format, int w, int h, const uint8_t* pixels, size_t stride)
-        : image(pixman_image_create_bits(format, w, h, reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels)),
-                                         int(stride))) {}
+        : image(pixman_image_create_bits(
+              format, w, h, reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels)), int(stride))) {}
     ~PixmanImage() {
         if (image) pixman_image_unref(image);
     }
@@ -143,17 +174,19 @@ struct PixmanImage {
 bool Image::convertWithPixman(Image& out) const {
     const PixelFormat to = out.format_;
     const bool straight = format_ == PixelFormat::RGBA;
-    PixmanImage src(straight ? PIXMAN_x8b8g8r8 : pixmanFormat(format_), width_, height_, pixels_.get(), bytesPerRow_);
+    PixmanImage src(straight ? PIXMAN_x8b8g8r8 : pixmanFormat(format_), width_, height_, pixels_.get(),
+                    bytesPerRow_);
     PixmanImage mask(PIXMAN_a8b8g8r8, width_, height_, pixels_.get(), bytesPerRow_);
     PixmanImage dst(pixmanFormat(to), width_, height_, out.pixels_.get(), out.bytesPerRow_);
     if (!src.image || !mask.image || !dst.image) return false;
-    pixman_image_composite32(PIXMAN_OP_SRC, src.image, straight ? mask.image : nullptr, dst.image, 0, 0, 0, 0, 0, 0,
-                             width_, height_);
+    pixman_image_composite32(PIXMAN_OP_SRC, src.image, straight ? mask.image : nullptr, dst.image, 0, 0, 0, 0,
+                             0, 0, width_, height_);
     return true;
 }
 
 std::shared_ptr<Image> Image::convertedTo(PixelFormat format) const {
-    const bool toPremultiplied = format == PixelFormat::BGRAPremultiplied || format == PixelFormat::RGBAPremultiplied;
+    const bool toPremultiplied =
+        format == PixelFormat::BGRAPremultiplied || format == PixelFormat::RGBAPremultiplied;
     if (format != format_ && toPremultiplied && bytesPerRow_ % 4 == 0 && width_ > 0 && height_ > 0) {
         auto out = createForOverwrite(width_, height_, format, scale_, orientation_);
         if (convertWithPixman(*out)) return out;

@@ -29,7 +29,7 @@ bool isSideways(ImageOrientation orientation);
 
 // Byte order in memory, four bytes per pixel.
 enum class PixelFormat {
-    RGBA,               // straight alpha
+    RGBA,  // straight alpha
     RGBAPremultiplied,
     BGRAPremultiplied,  // Cairo's ARGB32 on little-endian machines
     BGRX,               // camera frames: alpha byte ignored, opaque
@@ -48,8 +48,8 @@ public:
                                                      float scale = 1,
                                                      ImageOrientation orientation = ImageOrientation::Up);
     // Shares `pixels`; rows are `bytesPerRow` apart (at least 4 * width).
-    static std::shared_ptr<Image> wrap(int pixelWidth, int pixelHeight, PixelFormat format, size_t bytesPerRow,
-                                       std::shared_ptr<uint8_t> pixels, float scale = 1,
+    static std::shared_ptr<Image> wrap(int pixelWidth, int pixelHeight, PixelFormat format,
+                                       size_t bytesPerRow, std::shared_ptr<uint8_t> pixels, float scale = 1,
                                        ImageOrientation orientation = ImageOrientation::Up);
 
     int pixelWidth() const { return width_; }

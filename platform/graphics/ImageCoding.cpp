@@ -10,7 +10,8 @@ ImagePtr allocateDecodedImage(int pixelWidth, int pixelHeight, const DecodeOptio
         return Image::createForOverwrite(pixelWidth, pixelHeight, options.format, options.scale, orientation);
     } catch (const std::bad_alloc&) {
         // Within the pixel limit but beyond what this machine can give right now.
-        if (error) *error = makeImageError(ImageErrorCode::TooLarge, "There is not enough memory for this picture.");
+        if (error)
+            *error = makeImageError(ImageErrorCode::TooLarge, "There is not enough memory for this picture.");
         return nullptr;
     }
 }

@@ -40,10 +40,10 @@ inline constexpr int64_t kMaximumImagePixels = 100'000'000;
 inline constexpr const char* kImageErrorDomain = "graphics.image";
 
 enum class ImageErrorCode {
-    Unreadable = 1,   // the file could not be opened or read
-    Corrupt = 2,      // not a picture we understand, damaged or truncated
-    TooLarge = 3,     // more than kMaximumImagePixels
-    EncodeFailed = 4, // the encoder refused the pixels
+    Unreadable = 1,    // the file could not be opened or read
+    Corrupt = 2,       // not a picture we understand, damaged or truncated
+    TooLarge = 3,      // more than kMaximumImagePixels
+    EncodeFailed = 4,  // the encoder refused the pixels
 };
 
 // Pixels for a decoder, or nullptr and a TooLarge error when the memory cannot be had.

@@ -12,7 +12,8 @@ namespace graphics {
 
 namespace {
 
-// Far above what a compressed picture of kMaximumImagePixels needs; stops a stray huge file from filling memory.
+// Far above what a compressed picture of kMaximumImagePixels needs; stops a stray huge file from filling
+// memory.
 constexpr long kMaximumFileBytes = 1L << 30;
 // The headers of nearly every photo (EXIF with its embedded thumbnail included) fit in this.
 constexpr size_t kInfoPrefixBytes = 256 * 1024;
@@ -61,7 +62,8 @@ ImageFileType ImageFile::typeOf(std::span<const uint8_t> data) {
     return ImageFileType::Unknown;
 }
 
-std::optional<std::vector<uint8_t>> ImageFile::readBytes(const std::string& path, foundation::ErrorPtr* error) {
+std::optional<std::vector<uint8_t>> ImageFile::readBytes(const std::string& path,
+                                                         foundation::ErrorPtr* error) {
     File file = openForReading(path, error);
     if (!file) return std::nullopt;
     auto bytes = readUpTo(file.get(), size_t(kMaximumFileBytes) + 1, error);
@@ -72,11 +74,15 @@ std::optional<std::vector<uint8_t>> ImageFile::readBytes(const std::string& path
     return bytes;
 }
 
-ImagePtr ImageFile::decode(std::span<const uint8_t> data, const DecodeOptions& options, foundation::ErrorPtr* error) {
+ImagePtr ImageFile::decode(std::span<const uint8_t> data, const DecodeOptions& options,
+                           foundation::ErrorPtr* error) {
     switch (typeOf(data)) {
-        case ImageFileType::JPEG: return JpegCodec::decode(data, options, error);
-        case ImageFileType::PNG: return PngCodec::decode(data, options, error);
-        case ImageFileType::Unknown: break;
+        case ImageFileType::JPEG:
+            return JpegCodec::decode(data, options, error);
+        case ImageFileType::PNG:
+            return PngCodec::decode(data, options, error);
+        case ImageFileType::Unknown:
+            break;
     }
     setError(error, makeImageError(ImageErrorCode::Corrupt, "The file is not a JPEG or PNG picture."));
     return nullptr;
@@ -96,9 +102,12 @@ std::optional<ImageInfo> ImageFile::readInfo(const std::string& path, foundation
     const bool wholeFile = bytes->size() < kInfoPrefixBytes;
     auto infoOf = [&](std::span<const uint8_t> data, foundation::ErrorPtr* err) -> std::optional<ImageInfo> {
         switch (typeOf(data)) {
-            case ImageFileType::JPEG: return JpegCodec::readInfo(data, err);
-            case ImageFileType::PNG: return PngCodec::readInfo(data, err);
-            case ImageFileType::Unknown: break;
+            case ImageFileType::JPEG:
+                return JpegCodec::readInfo(data, err);
+            case ImageFileType::PNG:
+                return PngCodec::readInfo(data, err);
+            case ImageFileType::Unknown:
+                break;
         }
         setError(err, makeImageError(ImageErrorCode::Corrupt, "The file is not a JPEG or PNG picture."));
         return std::nullopt;

@@ -21,7 +21,8 @@ public:
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 
-    // Size, type and orientation without decoding pixels; reads only the start of the file when that suffices.
+    // Size, type and orientation without decoding pixels; reads only the start of the file when that
+    // suffices.
     static std::optional<ImageInfo> readInfo(const std::string& path, foundation::ErrorPtr* error = nullptr);
 
     // The whole file; files beyond what any picture we accept could need are refused.

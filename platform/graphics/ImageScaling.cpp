@@ -39,12 +39,14 @@ ImagePtr uprightImage(const Image& image) {
 
 ImagePtr cropBitmap(const ImagePtr& image, const Rect& pixelRect) {
     if (!image) return nullptr;
-    const Rect r = wholePixelsWithin(pixelRect, Size{float(image->pixelWidth()), float(image->pixelHeight())});
+    const Rect r =
+        wholePixelsWithin(pixelRect, Size{float(image->pixelWidth()), float(image->pixelHeight())});
     if (r.isEmpty()) return nullptr;
     const size_t offset = size_t(r.origin.y) * image->bytesPerRow() + size_t(r.origin.x) * 4;
     // Aliasing pointer: shares ownership of the whole buffer while pointing at the crop's first pixel.
     std::shared_ptr<uint8_t> start(image->sharedPixels(), image->sharedPixels().get() + offset);
-    return Image::wrap(int(r.size.width), int(r.size.height), image->format(), image->bytesPerRow(), std::move(start));
+    return Image::wrap(int(r.size.width), int(r.size.height), image->format(), image->bytesPerRow(),
+                       std::move(start));
 }
 
 ImagePtr cropUprightImage(const Image& image, const Rect& pixelRect) {

@@ -15,8 +15,8 @@ ImagePtr resizeImage(const Image& image, int pixelWidth, int pixelHeight,
 // The picture turned so that its stored pixels are upright (orientation up), at its own scale.
 ImagePtr uprightImage(const Image& image);
 
-// Part of the stored bitmap, in its pixels, ignoring the orientation. The rectangle is widened to whole pixels
-// and cut to the bitmap; nullptr when nothing is left. Shares the source's pixels (no copy).
+// Part of the stored bitmap, in its pixels, ignoring the orientation. The rectangle is widened to whole
+// pixels and cut to the bitmap; nullptr when nothing is left. Shares the source's pixels (no copy).
 ImagePtr cropBitmap(const ImagePtr& image, const Rect& pixelRect);
 
 // Part of the picture as it shows, in shown pixels (top left origin); an upright copy.

@@ -29,9 +29,12 @@ struct BufferDeleter {
 int tjFormatFor(PixelFormat format) {
     switch (format) {
         case PixelFormat::RGBA:
-        case PixelFormat::RGBAPremultiplied: return TJPF_RGBA;
-        case PixelFormat::BGRAPremultiplied: return TJPF_BGRA;
-        case PixelFormat::BGRX: return TJPF_BGRX;
+        case PixelFormat::RGBAPremultiplied:
+            return TJPF_RGBA;
+        case PixelFormat::BGRAPremultiplied:
+            return TJPF_BGRA;
+        case PixelFormat::BGRX:
+            return TJPF_BGRX;
     }
     return TJPF_RGBA;
 }
@@ -61,9 +64,9 @@ std::optional<Header> readHeader(void* handle, std::span<const uint8_t> data, fo
         return std::nullopt;
     }
     if (int64_t(width) * height > kMaximumImagePixels) {
-        setError(error, makeImageError(ImageErrorCode::TooLarge,
-                                       "The picture is too large (" + std::to_string(width) + " by " +
-                                           std::to_string(height) + " pixels)."));
+        setError(error, makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" +
+                                                                     std::to_string(width) + " by " +
+                                                                     std::to_string(height) + " pixels)."));
         return std::nullopt;
     }
     return Header{width, height};
@@ -97,9 +100,9 @@ std::vector<uint8_t> JpegCodec::encode(const Image& image, float quality, founda
     std::unique_ptr<unsigned char, BufferDeleter> buffer(tjAlloc(int(capacity)));
     unsigned char* out = buffer.get();
     unsigned long size = capacity;
-    const int status = tjCompress2(handle.get(), image.pixels(), width, int(image.bytesPerRow()), height,
-                                   tjFormatFor(image.format()), &out, &size, TJSAMP_420, jpegQuality,
-                                   TJFLAG_NOREALLOC);
+    const int status =
+        tjCompress2(handle.get(), image.pixels(), width, int(image.bytesPerRow()), height,
+                    tjFormatFor(image.format()), &out, &size, TJSAMP_420, jpegQuality, TJFLAG_NOREALLOC);
     if (status != 0) {
         setError(error, makeImageError(ImageErrorCode::EncodeFailed, tjGetErrorStr2(handle.get())));
         return {};
@@ -118,7 +121,8 @@ std::vector<uint8_t> JpegCodec::encode(const Image& image, float quality, founda
     return bytes;
 }
 
-ImagePtr JpegCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options, foundation::ErrorPtr* error) {
+ImagePtr JpegCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options,
+                           foundation::ErrorPtr* error) {
     Handle handle(tjInitDecompress());
     if (!handle) {
         setError(error, corrupt(tjGetErrorStr2(nullptr)));

@@ -12,17 +12,19 @@ namespace graphics {
 // JPEG through TurboJPEG, with the orientation carried in an EXIF tag as cameras write it.
 class JpegCodec {
 public:
-    // Quality runs from 0 (smallest file) to 1 (best). The pixels go to the encoder as they lie, without a copy:
-    // premultiplied colours come out as if laid on black, and any alpha is dropped. The image's orientation
-    // is written as the EXIF orientation tag. Empty bytes and *error on failure.
-    static std::vector<uint8_t> encode(const Image& image, float quality, foundation::ErrorPtr* error = nullptr);
+    // Quality runs from 0 (smallest file) to 1 (best). The pixels go to the encoder as they lie, without a
+    // copy: premultiplied colours come out as if laid on black, and any alpha is dropped. The image's
+    // orientation is written as the EXIF orientation tag. Empty bytes and *error on failure.
+    static std::vector<uint8_t> encode(const Image& image, float quality,
+                                       foundation::ErrorPtr* error = nullptr);
 
     // The pixels as stored, with the EXIF orientation as the image's orientation (never rotated here).
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 
     // Size and orientation from the headers only.
-    static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error = nullptr);
+    static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data,
+                                             foundation::ErrorPtr* error = nullptr);
 
     // The DCT shrink (1, 2, 4 or 8) that decode() uses: the largest whose long side still reaches
     // minimumLongSide; 1 when that is 0 or the picture is already smaller.

@@ -16,7 +16,8 @@ void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
 }
 
 foundation::ErrorPtr corrupt(const png_image& image) {
-    return makeImageError(ImageErrorCode::Corrupt, std::string("The picture could not be read: ") + image.message);
+    return makeImageError(ImageErrorCode::Corrupt,
+                          std::string("The picture could not be read: ") + image.message);
 }
 
 // Begins reading; on success the caller must png_image_free (finish_read frees too).
@@ -24,7 +25,8 @@ bool beginRead(png_image& image, std::span<const uint8_t> data, foundation::Erro
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (data.size() < sizeof kSignature || std::memcmp(data.data(), kSignature, sizeof kSignature) != 0) {
-        setError(error, makeImageError(ImageErrorCode::Corrupt, "The picture could not be read: not a PNG file"));
+        setError(error,
+                 makeImageError(ImageErrorCode::Corrupt, "The picture could not be read: not a PNG file"));
         return false;
     }
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
@@ -58,17 +60,20 @@ void premultiply(Image& image) {
 
 }  // namespace
 
-ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options, foundation::ErrorPtr* error) {
+ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options,
+                          foundation::ErrorPtr* error) {
     png_image png;
     if (!beginRead(png, data, error)) return nullptr;
-    const bool rgbOrder = options.format == PixelFormat::RGBA || options.format == PixelFormat::RGBAPremultiplied;
+    const bool rgbOrder =
+        options.format == PixelFormat::RGBA || options.format == PixelFormat::RGBAPremultiplied;
     png.format = rgbOrder ? PNG_FORMAT_RGBA : PNG_FORMAT_BGRA;
     auto image = allocateDecodedImage(int(png.width), int(png.height), options, ImageOrientation::Up, error);
     if (!image) {
         png_image_free(&png);
         return nullptr;
     }
-    if (!png_image_finish_read(&png, nullptr, image->mutablePixels(), png_int_32(image->bytesPerRow()), nullptr)) {
+    if (!png_image_finish_read(&png, nullptr, image->mutablePixels(), png_int_32(image->bytesPerRow()),
+                               nullptr)) {
         setError(error, corrupt(png));
         png_image_free(&png);
         return nullptr;

@@ -16,7 +16,8 @@ public:
     // Any PNG colour type and depth comes out as 8-bit four-channel pixels in options.format.
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
-    static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error = nullptr);
+    static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data,
+                                             foundation::ErrorPtr* error = nullptr);
 };
 
 }  // namespace graphics

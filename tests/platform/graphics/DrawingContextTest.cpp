@@ -13,14 +13,17 @@ namespace {
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0}, kBlue{0, 0, 255};
 constexpr float kPi = std::numbers::pi_v<float>;
 
-bool painted(const Image& image, int x, int y) { return alphaAt(image, x, y) > 0; }
+bool painted(const Image& image, int x, int y) {
+    return alphaAt(image, x, y) > 0;
+}
 
 }  // namespace
 
 TEST(DrawingContext, ViewConventionHasOriginTopLeftAndBitmapBottomLeft) {
     for (const auto convention : {DrawingConvention::View, DrawingConvention::Bitmap}) {
-        auto ctx = convention == DrawingConvention::View ? DrawingContext::createImageContext({4, 4}, false, 1)
-                                                         : DrawingContext::createBitmapContext(4, 4, false);
+        auto ctx = convention == DrawingConvention::View
+                       ? DrawingContext::createImageContext({4, 4}, false, 1)
+                       : DrawingContext::createBitmapContext(4, 4, false);
         ASSERT_TRUE(ctx);
         ctx->setFillColor(Color::redColor());
         ctx->fillRect(Rect::make(0, 0, 2, 1));
@@ -64,11 +67,13 @@ TEST(DrawingContext, DrawImageHonoursEveryOrientationInBothConventions) {
     for (int exif = 1; exif <= 8; ++exif) {
         const auto stored = storedFor(*shown, exif);
         for (const auto convention : {DrawingConvention::View, DrawingConvention::Bitmap}) {
-            auto ctx = convention == DrawingConvention::View ? DrawingContext::createImageContext({6, 4}, false, 1)
-                                                             : DrawingContext::createBitmapContext(6, 4, false);
+            auto ctx = convention == DrawingConvention::View
+                           ? DrawingContext::createImageContext({6, 4}, false, 1)
+                           : DrawingContext::createBitmapContext(6, 4, false);
             ctx->setInterpolationQuality(InterpolationQuality::None);
             ctx->drawImage(*stored, Rect::make(0, 0, 6, 4));
-            EXPECT_EQ(maxDifference(*ctx->makeImage(), *shown), 0) << "exif " << exif << " convention " << int(convention);
+            EXPECT_EQ(maxDifference(*ctx->makeImage(), *shown), 0)
+                << "exif " << exif << " convention " << int(convention);
         }
     }
 }
@@ -82,11 +87,16 @@ TEST(DrawingContext, BitmapRecipeWithOrientationTransformDrawsUpright) {
         const auto stored = storedFor(*shown, exif);
         const ImageOrientation o = stored->orientation();
         AffineTransform t;
-        if (o == ImageOrientation::Down || o == ImageOrientation::DownMirrored) t = t.translated(w, h).rotated(kPi);
-        if (o == ImageOrientation::Left || o == ImageOrientation::LeftMirrored) t = t.translated(w, 0).rotated(kPi / 2);
-        if (o == ImageOrientation::Right || o == ImageOrientation::RightMirrored) t = t.translated(0, h).rotated(-kPi / 2);
-        if (o == ImageOrientation::UpMirrored || o == ImageOrientation::DownMirrored) t = t.translated(w, 0).scaled(-1, 1);
-        if (o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored) t = t.translated(h, 0).scaled(-1, 1);
+        if (o == ImageOrientation::Down || o == ImageOrientation::DownMirrored)
+            t = t.translated(w, h).rotated(kPi);
+        if (o == ImageOrientation::Left || o == ImageOrientation::LeftMirrored)
+            t = t.translated(w, 0).rotated(kPi / 2);
+        if (o == ImageOrientation::Right || o == ImageOrientation::RightMirrored)
+            t = t.translated(0, h).rotated(-kPi / 2);
+        if (o == ImageOrientation::UpMirrored || o == ImageOrientation::DownMirrored)
+            t = t.translated(w, 0).scaled(-1, 1);
+        if (o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored)
+            t = t.translated(h, 0).scaled(-1, 1);
 
         auto ctx = DrawingContext::createBitmapContext(6, 4, false);
         ctx->concatCTM(t);
@@ -98,7 +108,8 @@ TEST(DrawingContext, BitmapRecipeWithOrientationTransformDrawsUpright) {
 
 TEST(DrawingContext, DrawImageAtPointUsesTheSizeInPoints) {
     // Stored 4 by 2 at scale 2, turned: 1 by 2 points as shown.
-    const auto picture = storedFor(*quadrantPicture(2, 4), 6)->withScaleAndOrientation(2, ImageOrientation::Right);
+    const auto picture =
+        storedFor(*quadrantPicture(2, 4), 6)->withScaleAndOrientation(2, ImageOrientation::Right);
     auto ctx = DrawingContext::createImageContext({4, 4}, false, 2);
     ctx->setInterpolationQuality(InterpolationQuality::None);
     ctx->drawImageAtPoint(*picture, {1, 1});
@@ -123,15 +134,17 @@ TEST(DrawingContext, DrawBitmapPutsFirstRowAtMaxYOfTheRect) {
 // counter-clockwise (towards three o'clock from six) in the bitmap one, as the countdown ring relies on.
 TEST(DrawingContext, ArcDirectionFollowsTheConvention) {
     for (const auto convention : {DrawingConvention::View, DrawingConvention::Bitmap}) {
-        auto ctx = convention == DrawingConvention::View ? DrawingContext::createImageContext({40, 40}, false, 1)
-                                                         : DrawingContext::createBitmapContext(40, 40, false);
+        auto ctx = convention == DrawingConvention::View
+                       ? DrawingContext::createImageContext({40, 40}, false, 1)
+                       : DrawingContext::createBitmapContext(40, 40, false);
         ctx->setLineWidth(4);
         ctx->setStrokeColor(Color::whiteColor().withAlpha(0.5f));
         ctx->beginPath();
         ctx->addArc({20, 20}, 14, -kPi / 2, 0.25f * 2 * kPi - kPi / 2, false);
         ctx->strokePath();
         auto image = ctx->makeImage();
-        // 45 degrees along the quarter: screen top right in the view convention, bottom right in the bitmap one.
+        // 45 degrees along the quarter: screen top right in the view convention, bottom right in the bitmap
+        // one.
         const int onArcY = convention == DrawingConvention::View ? 10 : 29;
         EXPECT_TRUE(painted(*image, 30, onArcY));
         EXPECT_NEAR(alphaAt(*image, 30, onArcY), 128, 2);
@@ -163,9 +176,10 @@ TEST(DrawingContext, EllipsesClipsAlphaAndSavedState) {
     ctx->fillRect(Rect::make(18, 0, 2, 2));  // blue again, full alpha, no clip
 
     auto image = ctx->makeImage();
-    EXPECT_LE(maxDifference(rgbAt(*image, 5, 10), Rgb{128, 0, 127}), 2);  // half red over blue, inside the clip
-    EXPECT_EQ(rgbAt(*image, 15, 10), kBlue);                               // clipped away
-    EXPECT_EQ(rgbAt(*image, 1, 1), kBlue);                                 // outside the ellipse
+    EXPECT_LE(maxDifference(rgbAt(*image, 5, 10), Rgb{128, 0, 127}),
+              2);                             // half red over blue, inside the clip
+    EXPECT_EQ(rgbAt(*image, 15, 10), kBlue);  // clipped away
+    EXPECT_EQ(rgbAt(*image, 1, 1), kBlue);    // outside the ellipse
     EXPECT_EQ(rgbAt(*image, 19, 0), kBlue);
     ctx->restoreGState();  // unbalanced: ignored
     ctx->fillRect(Rect::make(0, 0, 1, 1));
@@ -193,7 +207,8 @@ TEST(DrawingContext, InterpolationQualityChoosesTheFilter) {
     };
     const auto nearest = draw(InterpolationQuality::None);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(rgbAt(*nearest, x, 0)[0], x < 8 ? 0 : 255);
-    for (const auto quality : {InterpolationQuality::Default, InterpolationQuality::Low, InterpolationQuality::High}) {
+    for (const auto quality :
+         {InterpolationQuality::Default, InterpolationQuality::Low, InterpolationQuality::High}) {
         const auto smooth = draw(quality);
         int blended = 0;
         for (int x = 0; x < 16; ++x) blended += rgbAt(*smooth, x, 0)[0] > 10 && rgbAt(*smooth, x, 0)[0] < 245;
@@ -203,8 +218,8 @@ TEST(DrawingContext, InterpolationQualityChoosesTheFilter) {
         EXPECT_EQ(alphaAt(*smooth, 15, 0), 255);
     }
 
-    // Shrunk eight times, a one-pixel white line every eight pixels is a faint grey everywhere with the default
-    // quality; point or two-tap sampling would hit the lines or miss them.
+    // Shrunk eight times, a one-pixel white line every eight pixels is a faint grey everywhere with the
+    // default quality; point or two-tap sampling would hit the lines or miss them.
     auto lines = Image::create(64, 8, PixelFormat::BGRAPremultiplied);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -250,5 +265,6 @@ TEST(DrawingContext, TransformsTilesAndDrawingIntoAnImage) {
     onTarget->fillRect(Rect::make(1, 1, 1, 1));
     EXPECT_EQ(rgbAt(*target, 3, 3), (Rgb{255, 255, 255}));
     EXPECT_EQ(rgbAt(*target, 1, 1), kBlack);
-    EXPECT_FALSE(DrawingContext::createForImage(Image::create(4, 4, PixelFormat::RGBA), DrawingConvention::View));
+    EXPECT_FALSE(
+        DrawingContext::createForImage(Image::create(4, 4, PixelFormat::RGBA), DrawingConvention::View));
 }

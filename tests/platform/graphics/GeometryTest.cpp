@@ -23,8 +23,9 @@ TEST(AffineTransform, ComposedStepsActFirstAndInvert) {
     const auto s = AffineTransform::identity().translated(4, 0).scaled(-1, 1);
     expectNear(s.apply(Point{1, 2}), Point{3, 2});
     // concat: this first, then the other.
-    expectNear(AffineTransform::makeScale(2, 2).concat(AffineTransform::makeTranslation(1, 1)).apply(Point{1, 1}),
-               Point{3, 3});
+    expectNear(
+        AffineTransform::makeScale(2, 2).concat(AffineTransform::makeTranslation(1, 1)).apply(Point{1, 1}),
+        Point{3, 3});
 
     const auto any = AffineTransform::identity().translated(3, -2).rotated(0.7f).scaled(2, 0.5f);
     const auto back = any.concat(any.inverted());

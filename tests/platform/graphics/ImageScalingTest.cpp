@@ -6,7 +6,8 @@
 using namespace graphics;
 using namespace graphics::testing;
 
-// A picture stored turned (orientation right, 100 by 200 points as shown) resized to 25 by 50 comes out upright.
+// A picture stored turned (orientation right, 100 by 200 points as shown) resized to 25 by 50 comes out
+// upright.
 TEST(ImageScaling, ResizeDrawsEveryOrientationUpright) {
     const auto shown = quadrantPicture(100, 200);
     for (int exif = 1; exif <= 8; ++exif) {
@@ -60,7 +61,8 @@ TEST(ImageScaling, CropUprightCutsThePictureAsItShows) {
         ASSERT_TRUE(crop);
         EXPECT_EQ(crop->size(), (Size{5, 4})) << exif;
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x) ASSERT_EQ(rgbAt(*crop, x, y), rgbAt(*shown, x + 2, y + 1)) << "exif " << exif;
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(rgbAt(*crop, x, y), rgbAt(*shown, x + 2, y + 1)) << "exif " << exif;
     }
     EXPECT_FALSE(cropUprightImage(*shown, Rect::make(8, 0, 1, 1)));
 }

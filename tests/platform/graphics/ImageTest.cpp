@@ -30,7 +30,8 @@ TEST(Image, PremultipliedConversionKeepsStraightColour) {
     EXPECT_EQ(back->pixels()[3], 128);
 }
 
-// Every layout reaches every other: colours straight or premultiplied as the target wants, rows padded or not.
+// Every layout reaches every other: colours straight or premultiplied as the target wants, rows padded or
+// not.
 TEST(Image, ConvertsBetweenAllLayouts) {
     // One translucent orange pixel and one opaque blue one, in each layout, rows padded to 12 bytes.
     struct Layout {
@@ -51,7 +52,8 @@ TEST(Image, ConvertsBetweenAllLayouts) {
             EXPECT_EQ(out->scale(), 2);
             EXPECT_EQ(out->orientation(), ImageOrientation::Left);
             for (int i = 0; i < 8; ++i)
-                EXPECT_NEAR(out->pixels()[i], to.px[i], 1) << int(from.format) << "->" << int(to.format) << " @" << i;
+                EXPECT_NEAR(out->pixels()[i], to.px[i], 1)
+                    << int(from.format) << "->" << int(to.format) << " @" << i;
         }
     }
     // Opaque camera frames: the ignored byte becomes opaque alpha.

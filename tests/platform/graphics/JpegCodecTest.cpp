@@ -32,7 +32,8 @@ size_t sofSizeOffset(const std::vector<uint8_t>& jpeg) {
 
 std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
     const auto path = std::filesystem::temp_directory_path() / ("tn-graphics-" + name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
 }
 
@@ -76,8 +77,8 @@ TEST(JpegCodec, DecodesIntoEveryLayoutAndReadsFilesWithoutExif) {
     tjDestroy(tj);
     EXPECT_EQ(readJpegExifOrientation(bare), 0);
 
-    for (const auto format : {PixelFormat::RGBA, PixelFormat::RGBAPremultiplied, PixelFormat::BGRAPremultiplied,
-                              PixelFormat::BGRX}) {
+    for (const auto format : {PixelFormat::RGBA, PixelFormat::RGBAPremultiplied,
+                              PixelFormat::BGRAPremultiplied, PixelFormat::BGRX}) {
         const auto decoded = JpegCodec::decode(bare, {.format = format, .scale = 2});
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->format(), format);
@@ -159,7 +160,8 @@ TEST(JpegCodec, RefusesDamagedTruncatedAndOverLargeFiles) {
     EXPECT_EQ(error->code(), int(ImageErrorCode::TooLarge));
 
     // Damaged EXIF data never brings the reader down; the tag is simply not found or read as stored.
-    const auto withExif = encodeOrDie(*quadrantPicture(16, 16)->withScaleAndOrientation(1, ImageOrientation::Left));
+    const auto withExif =
+        encodeOrDie(*quadrantPicture(16, 16)->withScaleAndOrientation(1, ImageOrientation::Left));
     for (size_t i = 20; i < 60; ++i) {
         auto damaged = withExif;
         damaged[i] ^= 0xFF;

@@ -16,7 +16,8 @@ inline ImagePtr quadrantPicture(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool right = x >= width / 2, bottom = y >= height / 2;
-            const Rgb c = !bottom ? (right ? Rgb{0, 255, 0} : Rgb{255, 0, 0}) : (right ? Rgb{255, 255, 255} : Rgb{0, 0, 255});
+            const Rgb c = !bottom ? (right ? Rgb{0, 255, 0} : Rgb{255, 0, 0})
+                                  : (right ? Rgb{255, 255, 255} : Rgb{0, 0, 255});
             uint8_t* p = image->mutablePixels() + size_t(y) * image->bytesPerRow() + size_t(x) * 4;
             p[0] = uint8_t(c[2]), p[1] = uint8_t(c[1]), p[2] = uint8_t(c[0]), p[3] = 255;
         }
@@ -25,18 +26,27 @@ inline ImagePtr quadrantPicture(int width, int height) {
 }
 
 // Where the shown pixel (x, y) is stored for an EXIF orientation, written from the EXIF definitions (6: the
-// stored picture must be turned a quarter clockwise to show; 8: counter-clockwise; 5 transpose; 7 transverse).
+// stored picture must be turned a quarter clockwise to show; 8: counter-clockwise; 5 transpose; 7
+// transverse).
 inline std::array<int, 2> storedPosition(int exif, int x, int y, int storedWidth, int storedHeight) {
     const int sw = storedWidth, sh = storedHeight;
     switch (exif) {
-        case 2: return {sw - 1 - x, y};
-        case 3: return {sw - 1 - x, sh - 1 - y};
-        case 4: return {x, sh - 1 - y};
-        case 5: return {y, x};
-        case 6: return {y, sh - 1 - x};
-        case 7: return {sw - 1 - y, sh - 1 - x};
-        case 8: return {sw - 1 - y, x};
-        default: return {x, y};
+        case 2:
+            return {sw - 1 - x, y};
+        case 3:
+            return {sw - 1 - x, sh - 1 - y};
+        case 4:
+            return {x, sh - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {y, sh - 1 - x};
+        case 7:
+            return {sw - 1 - y, sh - 1 - x};
+        case 8:
+            return {sw - 1 - y, x};
+        default:
+            return {x, y};
     }
 }
 
@@ -60,7 +70,8 @@ inline ImagePtr storedFor(const Image& shown, int exif) {
 // RGB of a BGRA or BGRX pixel.
 inline Rgb rgbAt(const Image& image, int x, int y) {
     const uint8_t* p = image.pixels() + size_t(y) * image.bytesPerRow() + size_t(x) * 4;
-    if (image.format() == PixelFormat::RGBA || image.format() == PixelFormat::RGBAPremultiplied) return {p[0], p[1], p[2]};
+    if (image.format() == PixelFormat::RGBA || image.format() == PixelFormat::RGBAPremultiplied)
+        return {p[0], p[1], p[2]};
     return {p[2], p[1], p[0]};
 }
 
@@ -78,7 +89,8 @@ inline int maxDifference(const Rgb& a, const Rgb& b) {
 inline int maxDifference(const Image& a, const Image& b) {
     int d = 0;
     for (int y = 0; y < a.pixelHeight(); ++y)
-        for (int x = 0; x < a.pixelWidth(); ++x) d = std::max(d, maxDifference(rgbAt(a, x, y), rgbAt(b, x, y)));
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            d = std::max(d, maxDifference(rgbAt(a, x, y), rgbAt(b, x, y)));
     return d;
 }
 
