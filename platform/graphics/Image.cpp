@@ -191,7 +191,8 @@ std::shared_ptr<Image> Image::convertedTo(PixelFormat format) const {
         auto out = createForOverwrite(width_, height_, format, scale_, orientation_);
         if (convertWithPixman(*out)) return out;
     }
-    auto out = create(width_, height_, format, scale_, orientation_);
+    // Every byte of every row is written below, so the new pixels need no clearing first.
+    auto out = createForOverwrite(width_, height_, format, scale_, orientation_);
     for (int y = 0; y < height_; ++y) {
         const uint8_t* src = pixels_.get() + size_t(y) * bytesPerRow_;
         uint8_t* dst = out->mutablePixels() + size_t(y) * out->bytesPerRow();
