@@ -32,7 +32,7 @@ public:
     void registerViewClass(const std::string& name, const std::string& baseName, PropertySetter setter = {}) {
         registerClass(
             name, baseName,
-            [name](const InterfaceProperty&) { return InterfaceObject{{}, name, T::create(), nullptr}; },
+            [name](const InterfaceProperty&) { return InterfaceObject{{}, name, T::create(), nullptr, nullptr}; },
             std::move(setter));
     }
 
