@@ -217,7 +217,16 @@ void ShaderFilter::storeUniform(const std::string& uniform, const std::shared_pt
                                 UniformValue value) {
     auto target = program ? program : program_;
     if (!target) return;
-    auto self = std::static_pointer_cast<ShaderFilter>(shared_from_this());
+    auto self = std::static_pointer_cast<ShaderFilter>(weak_from_this().lock());
+    if (!self) {
+        // Not owned yet (a subclass setting defaults before its factory hands it out): apply
+        // now, while this object is certainly alive.
+        GlQueue::shared().runSync([&] {
+            const int location = target->uniformIndex(uniform);
+            if (location >= 0) uniforms_[{target.get(), location}] = std::move(value);
+        });
+        return;
+    }
     GlQueue::shared().runAsyncOrInline([self, target, uniform, value = std::move(value)] {
         const int location = target->uniformIndex(uniform);
         if (location < 0) return;
@@ -385,6 +394,61 @@ void ShaderFilter::unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget
     }
     destroyFilterFBO();
     preventRendering_.store(false);
+}
+
+}  // namespace gpu
+
+namespace gpu {
+
+graphics::Size ShaderFilter::sizeOfFBO2() const {
+    const auto size = inputSize();
+    return {size.height, size.width};
+}
+
+void ShaderFilter::setFilterFBO2() {
+    GlQueue::shared().runSync([this] {
+        const auto size = sizeOfFBO2();
+        std::shared_ptr<Framebuffer> framebuffer;
+        {
+            std::lock_guard lock(mutex_);
+            if (!framebuffer_) framebuffer_ = Framebuffer::create(int(size.width), int(size.height));
+            framebuffer = framebuffer_;
+        }
+        if (!framebuffer) return;
+        framebuffer->bind();
+        glViewport(0, 0, GLsizei(size.width), GLsizei(size.height));
+    });
+}
+
+graphics::ImagePtr ShaderFilter::imageFromCurrentlyProcessedOutputWithOrientation2(
+    graphics::ImageOrientation orientation) {
+    graphics::ImagePtr result;
+    GlQueue::shared().runSync([&] {
+        const auto size = sizeOfFBO2();
+        const int w = int(size.width), h = int(size.height);
+        if (w <= 0 || h <= 0) return;
+        setFilterFBO2();
+        if (!hasFramebuffer()) return;
+        // Sized for the swapped size whatever the framebuffer's own: GL clips the read to the
+        // framebuffer, never the buffer.
+        auto pixels = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
+        std::memset(pixels.get(), 0, size_t(w) * size_t(h) * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+        result = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(pixels), 1,
+                                       orientation);
+    });
+    return result;
+}
+
+graphics::ImagePtr ShaderFilter::imageFromCurrentlyProcessedOutput2(int deviceOrientation) {
+    auto orientation = graphics::ImageOrientation::Up;
+    switch (deviceOrientation) {
+        case 4: orientation = graphics::ImageOrientation::Right; break;  // landscape right
+        case 3: orientation = graphics::ImageOrientation::Left; break;   // landscape left
+        case 2: orientation = graphics::ImageOrientation::Down; break;   // upside down
+        default: break;
+    }
+    return imageFromCurrentlyProcessedOutputWithOrientation2(orientation);
 }
 
 }  // namespace gpu

@@ -81,6 +81,14 @@ public:
     graphics::ImagePtr newImageFromCurrentlyProcessedOutput(
         graphics::ImageOrientation orientation = graphics::ImageOrientation::Up) override;
 
+    // A second read-back at the input size turned on its side: makes the framebuffer at that
+    // size when there is none, and copies the pixels (straight RGBA). The device-orientation form
+    // takes the platform's device orientation (2 upside down, 3 landscape left, 4 landscape right).
+    graphics::Size sizeOfFBO2() const;
+    void setFilterFBO2();
+    graphics::ImagePtr imageFromCurrentlyProcessedOutputWithOrientation2(graphics::ImageOrientation orientation);
+    graphics::ImagePtr imageFromCurrentlyProcessedOutput2(int deviceOrientation);
+
 protected:
     ShaderFilter() = default;
     bool initWithShaders(const std::string& vertexShader, const std::string& fragmentShader,

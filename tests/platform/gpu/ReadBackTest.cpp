@@ -160,5 +160,32 @@ TEST_F(GlTest, WholeImageFilteringOfALargeStill) {
     expectImageNear(*out, 1001, 750, [](int x, int y) { return Rgba{x % 256, y % 256, 7, 255}; }, 0);
 }
 
+TEST_F(GlTest, SidewaysReadBackUsesTheSwappedInputSize) {
+    auto filter = ShaderFilter::create(kPassthroughFragmentShader);
+    filter->setInputSize({6, 4}, 0);
+    EXPECT_EQ(filter->sizeOfFBO2(), (graphics::Size{4, 6}));
+    struct Case {
+        int deviceOrientation;
+        graphics::ImageOrientation expected;
+    };
+    const Case cases[] = {{4, graphics::ImageOrientation::Right}, {3, graphics::ImageOrientation::Left},
+                          {2, graphics::ImageOrientation::Down},  {1, graphics::ImageOrientation::Up},
+                          {0, graphics::ImageOrientation::Up},    {5, graphics::ImageOrientation::Up}};
+    for (const auto& c : cases) {
+        auto image = filter->imageFromCurrentlyProcessedOutput2(c.deviceOrientation);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 4);
+        EXPECT_EQ(image->pixelHeight(), 6);
+        EXPECT_EQ(image->orientation(), c.expected);
+    }
+    EXPECT_TRUE(filter->hasFramebuffer());  // made on demand
+
+    // A square output reads back as rendered.
+    auto square = ShaderFilter::create(kPassthroughFragmentShader);
+    render(square, makeImage(4, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 9, 255}; }));
+    auto out = square->imageFromCurrentlyProcessedOutputWithOrientation2(graphics::ImageOrientation::Up);
+    expectImageNear(*out, 4, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 9, 255}; }, 0);
+}
+
 }  // namespace
 }  // namespace gpu::test
