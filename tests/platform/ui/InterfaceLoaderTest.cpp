@@ -1,0 +1,123 @@
+#include "platform/ui/InterfaceLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/TestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InterfaceClassRegistry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// A view with an outlet of its own; it checks in awakeFromNib that its connections are made.
+class SampleMarkerView : public ui::View, public ui::InterfaceConnectable {
+public:
+    static std::shared_ptr<SampleMarkerView> create(const graphics::Rect& frame = {}) {
+        return std::shared_ptr<SampleMarkerView>(new SampleMarkerView(frame));
+    }
+    void bindInterface(ui::InterfaceBinder& binder) override { binder.outlet("delegate", delegate); }
+    void awakeFromNib() override { delegateSetWhenAwoken = !delegate.expired(); }
+    std::weak_ptr<ui::ViewController> delegate;
+    bool delegateSetWhenAwoken = false;
+
+private:
+    explicit SampleMarkerView(const graphics::Rect& frame) : View(frame) {}
+};
+
+class SampleScreen : public ui::ViewController {
+public:
+    static std::shared_ptr<SampleScreen> create() { return std::shared_ptr<SampleScreen>(new SampleScreen()); }
+    void bindInterface(ui::InterfaceBinder& binder) override {
+        ViewController::bindInterface(binder);
+        binder.outlet("label", label);
+        binder.outlet("goButton", goButton);
+        binder.action("goTouched", [this](ui::Control& sender) { touchedBy.push_back(sender.tag()); });
+        binder.gestureAction("doubleTapped", [this](ui::GestureRecognizer&) { ++doubleTaps; });
+    }
+    std::shared_ptr<ui::Label> label;
+    std::shared_ptr<ui::Button> goButton;
+    std::vector<int> touchedBy;
+    int doubleTaps = 0;
+
+private:
+    SampleScreen() : ViewController("SampleScreen") {}
+};
+
+class InterfaceLoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui::InterfaceClassRegistry::shared().registerViewClass<SampleMarkerView>("SampleMarkerView", "View");
+    }
+    void SetUp() override { foundation::testing::useManualClock(); }
+    void TearDown() override { foundation::testing::useSystemClock(); }
+};
+
+TEST_F(InterfaceLoaderTest, AScreenLoadsWithItsOutletsActionsAndProperties) {
+    auto screen = SampleScreen::create();
+    auto window = ui::Window::create(graphics::Rect::make(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    window->setRootViewController(screen);
+
+    ASSERT_TRUE(screen->label);
+    EXPECT_EQ(screen->label->text(), "Hello");
+    EXPECT_EQ(screen->label->textAlignment(), ui::TextAlignment::Center);
+    EXPECT_TRUE(screen->label->font().bold);
+    EXPECT_EQ(screen->label->autoresizingMask(), ui::FlexibleWidth | ui::FlexibleBottomMargin);
+    EXPECT_EQ(screen->label->accessibilityIdentifier(), "label");  // the owner's outlet name
+    ASSERT_TRUE(screen->goButton);
+    EXPECT_EQ(screen->goButton->buttonType(), ui::ButtonType::RoundedRect);
+    EXPECT_EQ(screen->goButton->titleForState(ui::ControlStateSelected), "Stop");
+    EXPECT_EQ(screen->goButton->superview(), screen->view());
+    EXPECT_EQ(screen->view()->viewController(), screen);
+    EXPECT_EQ(screen->view()->backgroundColor(), (graphics::Color{16 / 255.f, 32 / 255.f, 48 / 255.f, 1}));
+    EXPECT_EQ(screen->view()->gestureRecognizers().size(), 1u);
+
+    auto marker = std::dynamic_pointer_cast<SampleMarkerView>(screen->view()->viewWithTag(0)->subviews()[2]);
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->isHidden());
+    EXPECT_EQ(marker->delegate.lock(), screen);
+    EXPECT_TRUE(marker->delegateSetWhenAwoken);
+
+    auto driver = ui::TestDriver::create(window);
+    EXPECT_TRUE(driver->tap("goButton"));
+    EXPECT_EQ(screen->touchedBy, std::vector<int>{29001});
+}
+
+TEST_F(InterfaceLoaderTest, FaultyFilesFailWithAnErrorThatNamesTheFault) {
+    const std::string view = R"({"id": "v", "class": "View"})";
+    struct Case {
+        std::string document;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"{ not json", "malformed"},
+        {R"({"objects": [{"class": "NoSuchView"}]})", "NoSuchView"},
+        {R"({"objects": [{"class": "View", "properties": {"alpha": "high"}}]})", "alpha"},
+        {R"({"objects": [{"class": "View", "properties": {"colour": "#fff"}}]})", "colour"},
+        {R"({"objects": [{"class": "View", "frame": [1, 2]}]})", "frame"},
+        {R"({"objects": [)" + view + R"(], "connections": [{"outlet": "nothing", "source": "owner", "destination": "v"}]})",
+         "nothing"},
+        {R"({"objects": [)" + view + R"(], "connections": [{"outlet": "view", "source": "owner", "destination": "w"}]})",
+         "\"w\""},
+        {R"({"objects": [{"id": "b", "class": "Button"}], "connections": [{"action": "fly", "source": "b", "target": "owner"}]})",
+         "fly"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        foundation::ErrorPtr error;
+        auto owner = ui::ViewController::create();
+        const auto objects = ui::InterfaceLoader::loadString(c.document, owner, &error);
+        EXPECT_TRUE(objects.empty());
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos) << error->localizedDescription();
+        EXPECT_FALSE(owner->isViewLoaded());
+    }
+    foundation::ErrorPtr error;
+    EXPECT_TRUE(ui::InterfaceLoader::loadNamed("NoSuchScreen", nullptr, &error).empty());
+    ASSERT_TRUE(error);
+}
+
+}  // namespace
