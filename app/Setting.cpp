@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/foundation/Bundle.h"
+#include "app/CommonInfo.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -39,7 +39,7 @@ void Setting::registerDefaults() {
         {kCaptureFrame, std::int32_t{0x0101}},
         {kCaptureFrameBorderWidth, std::int32_t{0}},
         {kCaptureFrameBorderColor, std::int32_t{0}},
-        {kInitialVersion, foundation::Bundle::mainBundle().version()},
+        {kInitialVersion, CommonInfo::version()},
     };
     userDefaults()->registerDefaults(defaults);
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/CommonInfo.h"
 #include "app/Setting.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -49,8 +49,7 @@ TEST_F(SettingTest, FirstLaunchAnswersTheRegisteredDefaultsWithoutWritingThem) {
     EXPECT_EQ(setting->captureFrameBorderColor(), 0);
     EXPECT_EQ(setting->captureFrameBorderRatio(), 0.0f);
     EXPECT_EQ(setting->captureFrameBorderColorObject(), graphics::Color::gray(0));
-    EXPECT_EQ(setting->userDefaults()->stringForKey(kInitialVersion),
-              foundation::Bundle::mainBundle().version());
+    EXPECT_EQ(setting->userDefaults()->stringForKey(kInitialVersion), CommonInfo::version());
     EXPECT_FALSE(setting->isSaving());
     // Registered defaults answer from memory: a later version may change them for users who never chose.
     EXPECT_FALSE(std::filesystem::exists(path_));
