@@ -1,0 +1,113 @@
+#include "platform/ui/AlertView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/TestSupport.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using foundation::testing::advanceClock;
+
+struct Recorder : ui::AlertViewDelegate, ui::ActionSheetDelegate {
+    std::vector<std::string> events;
+    void alertViewClickedButtonAtIndex(ui::AlertView& a, int i) override { note("clicked", a.title(), i); }
+    void alertViewWillDismissWithButtonIndex(ui::AlertView& a, int i) override { note("will", a.title(), i); }
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& a, int i) override { note("did", a.title(), i); }
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& s, int i) override { note("clicked", s.title(), i); }
+    void actionSheetCancel(ui::ActionSheet& s) override { note("cancel", s.title(), -1); }
+    void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& s, int i) override { note("did", s.title(), i); }
+    void note(const char* what, const std::string& title, int i) {
+        events.push_back(std::string(what) + " " + title + " " + std::to_string(i));
+    }
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock();
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        window_->makeKeyAndVisible();
+        driver_ = ui::TestDriver::create(window_);
+        recorder_ = std::make_shared<Recorder>();
+    }
+    void TearDown() override {
+        ui::AlertView::reset();
+        foundation::testing::useSystemClock();
+    }
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::TestDriver> driver_;
+    std::shared_ptr<Recorder> recorder_;
+};
+
+TEST_F(DialogTest, AlertsShowOneAtATimeAndReportTheTouchedButton) {
+    auto first = ui::AlertView::create("Error", "The disk is full", recorder_, "OK", {"Retry"});
+    EXPECT_EQ(first->cancelButtonIndex(), 0);
+    EXPECT_EQ(first->firstOtherButtonIndex(), 1);
+    EXPECT_EQ(first->buttonTitleAtIndex(1), "Retry");
+    auto second = ui::AlertView::create("Later", "", recorder_, "OK");
+    first->show();
+    second->show();
+    EXPECT_EQ(ui::AlertView::visibleAlerts(), std::vector<std::shared_ptr<ui::AlertView>>{first});
+    EXPECT_EQ(ui::AlertView::pendingAlerts(), std::vector<std::shared_ptr<ui::AlertView>>{second});
+    EXPECT_TRUE(driver_->find("The disk is full"));
+
+    EXPECT_TRUE(driver_->tap("Retry"));
+    EXPECT_EQ(recorder_->events, (std::vector<std::string>{"clicked Error 1", "will Error 1"}));
+    advanceClock(ui::DialogView::kAnimationDuration);
+    EXPECT_EQ(recorder_->events.back(), "did Error 1");
+    EXPECT_EQ(ui::AlertView::visibleAlerts(), std::vector<std::shared_ptr<ui::AlertView>>{second});
+    EXPECT_FALSE(driver_->find("Retry"));
+
+    second->dismissWithClickedButtonIndex(0, false);  // goes without a click report
+    EXPECT_EQ(recorder_->events.back(), "did Later 0");
+    EXPECT_EQ(std::count_if(recorder_->events.begin(), recorder_->events.end(),
+                            [](const std::string& e) { return e.starts_with("clicked Later"); }),
+              0);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(DialogTest, ActionSheetButtonsAreNumberedDestructiveOthersCancel) {
+    struct Case {
+        std::string cancel, destructive;
+        std::vector<std::string> others;
+        int destructiveIndex, firstOther, cancelIndex;
+    };
+    for (const auto& c : {Case{"Cancel", "Delete", {}, 0, -1, 1}, Case{"Cancel", "", {"Save to Camera Roll"}, -1, 0, 1},
+                          Case{"", "Delete", {"A", "B"}, 0, 1, -1}}) {
+        auto sheet = ui::ActionSheet::create("", recorder_, c.cancel, c.destructive, c.others);
+        EXPECT_EQ(sheet->destructiveButtonIndex(), c.destructiveIndex);
+        EXPECT_EQ(sheet->firstOtherButtonIndex(), c.firstOther);
+        EXPECT_EQ(sheet->cancelButtonIndex(), c.cancelIndex);
+    }
+}
+
+TEST_F(DialogTest, AnActionSheetTakesTheTouchesOfWhatIsBehindIt) {
+    int behind = 0;
+    auto button = ui::Button::create(ui::ButtonType::RoundedRect, graphics::Rect::make(0, 0, 320, 568));
+    button->addAction([&](ui::Control&) { ++behind; }, ui::ControlEventTouchUpInside);
+    window_->addSubview(button);
+
+    auto sheet = ui::ActionSheet::create("", recorder_, "Cancel", "Delete", {});
+    sheet->setTag(9001);
+    sheet->showInView(button);
+    EXPECT_EQ(ui::ActionSheet::visibleSheets().size(), 1u);
+    driver_->tapAt({160, 50});
+    EXPECT_EQ(behind, 0);
+    EXPECT_TRUE(driver_->tap("Delete"));
+    EXPECT_EQ(recorder_->events, std::vector<std::string>{"clicked  0"});
+    advanceClock(ui::DialogView::kAnimationDuration);
+    EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
+
+    auto again = ui::ActionSheet::create("", recorder_, "Cancel", "", {"Save"});
+    again->showInView(button);
+    again->cancel();
+    EXPECT_EQ(recorder_->events.back(), "did  1");
+    EXPECT_EQ(recorder_->events[recorder_->events.size() - 2], "cancel  -1");
+    driver_->tapAt({160, 50});
+    EXPECT_EQ(behind, 1);
+}
+
+}  // namespace
