@@ -13,8 +13,12 @@ bool Control::isKindOfClass(const std::string& name) const { return name == "Con
 void Control::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (!enabled && tracking_) cancelTracking(nullptr);
-    if (!enabled) highlighted_ = false;
+    if (!enabled) {
+        // A control switched off mid-touch forgets the touch: its end must not fire an action.
+        if (tracking_) cancelTracking(nullptr);
+        trackedTouch_.reset();
+        tracking_ = touchInside_ = highlighted_ = false;
+    }
     stateDidChange();
 }
 

@@ -82,6 +82,11 @@ public:
     float shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(float r) { shadowRadius_ = r; }
 
+    // Rasterised layers are drawn once into a bitmap at rasterizationScale and reused.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool r) { shouldRasterize_ = r; }
+    float rasterizationScale() const { return rasterizationScale_; }
+    void setRasterizationScale(float s) { rasterizationScale_ = s; }
     float contentsScale() const { return contentsScale_; }
     void setContentsScale(float s) { contentsScale_ = s; }
     const graphics::ImagePtr& contents() const { return contents_; }
@@ -155,6 +160,8 @@ private:
     graphics::Size shadowOffset_{0, -3};
     float shadowRadius_ = 3;
     float contentsScale_ = 1;
+    bool shouldRasterize_ = false;
+    float rasterizationScale_ = 1;
     graphics::ImagePtr contents_;
     bool needsDisplay_ = false;
     int displayRequests_ = 0;

@@ -61,6 +61,14 @@ TEST_F(ControlTest, ButtonSendsTouchEventsAndHighlightsWhileTheFingerIsNear) {
     button->setEnabled(false);
     driver->tapAt({150, 120});
     EXPECT_TRUE(events.empty());
+
+    // Switched off while the finger is down: lifting it fires nothing.
+    button->setEnabled(true);
+    driver->touchDown({150, 120});
+    button->setEnabled(false);
+    driver->touchUp({150, 120});
+    EXPECT_EQ(events, (std::vector<std::string>{"down"}));
+    EXPECT_FALSE(button->isHighlighted());
 }
 
 TEST_F(ControlTest, ButtonLooksUpEachStateAndFallsBackToNormal) {
