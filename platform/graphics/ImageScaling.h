@@ -16,7 +16,8 @@ ImagePtr resizeImage(const Image& image, int pixelWidth, int pixelHeight,
 ImagePtr uprightImage(const Image& image);
 
 // Part of the stored bitmap, in its pixels, ignoring the orientation. The rectangle is widened to whole
-// pixels and cut to the bitmap; nullptr when nothing is left. Shares the source's pixels and layout (no copy).
+// pixels and cut to the bitmap; nullptr when nothing is left. Shares the source's pixels and layout (no
+// copy).
 ImagePtr cropBitmap(const ImagePtr& image, const Rect& pixelRect);
 
 // Part of the picture as it shows, in shown pixels (top left origin); an upright copy.
