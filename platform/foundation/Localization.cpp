@@ -67,6 +67,10 @@ const Catalogue& catalogue() {
     return instance;
 }
 
+// Set up before main(): adding the English fallback changes the environment, which is only safe
+// while no other thread can be reading it.
+[[maybe_unused]] const bool gCatalogueReady = (catalogue(), true);
+
 bool messagesLocaleIsPlain() {
     const locale_t current = ::uselocale(static_cast<locale_t>(0));
     const char* name = current == LC_GLOBAL_LOCALE ? std::setlocale(LC_MESSAGES, nullptr)

@@ -109,17 +109,28 @@ bool RunLoop::runUntilIdle() {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    using SteadyDuration = std::chrono::steady_clock::duration;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<SteadyDuration>(std::chrono::duration<double>(timeoutSeconds));
     while (true) {
         runUntilIdle();
         if (done()) return true;
         std::unique_lock lock(mutex_);
         if (!work_.empty()) continue;
-        if (wake_.wait_until(lock, deadline) == std::cv_status::timeout && work_.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             lock.unlock();
             runUntilIdle();
             return done();
         }
+        auto until = deadline;
+        const auto clock = this->clock();
+        if (!timers_.empty() && !clock->isManual()) {
+            // A timer on the real clock may be what `done` waits for.
+            const auto toTimer = std::chrono::duration<double>(std::max(0.0, timers_.begin()->first.first - clock->now()));
+            until = std::min(until, now + std::chrono::duration_cast<SteadyDuration>(toTimer));
+        }
+        wake_.wait_until(lock, until);
     }
 }
 
