@@ -6,7 +6,9 @@ CommonSound::SystemSoundID CommonSound::loadSoundWithFileName(const std::string&
     return media::SystemSound::create(path);
 }
 
-void CommonSound::playSoundWithSoundID(SystemSoundID soundId) { media::SystemSound::play(soundId); }
+void CommonSound::playSoundWithSoundID(SystemSoundID soundId) {
+    media::SystemSound::play(soundId);
+}
 
 CommonSound::SystemSoundID CommonSound::playSoundWithFileName(const std::string& path) {
     const SystemSoundID soundId = loadSoundWithFileName(path);

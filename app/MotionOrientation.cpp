@@ -32,19 +32,21 @@ std::optional<Decision> decide(const media::Acceleration& g) {
 
 }  // namespace
 
-void MotionOrientation::initialize() { sharedInstance(); }
+void MotionOrientation::initialize() {
+    sharedInstance();
+}
 
 std::shared_ptr<MotionOrientation> MotionOrientation::sharedInstance() {
-    static const std::shared_ptr<MotionOrientation> shared = create(
-        media::MotionSensor::shared(),
-        // The default centre lives for the whole process; the pointer does not own it.
-        std::shared_ptr<foundation::NotificationCenter>(std::shared_ptr<void>(),
-                                                        &foundation::NotificationCenter::defaultCenter()));
+    static const std::shared_ptr<MotionOrientation> shared =
+        create(media::MotionSensor::shared(),
+               // The default centre lives for the whole process; the pointer does not own it.
+               std::shared_ptr<foundation::NotificationCenter>(
+                   std::shared_ptr<void>(), &foundation::NotificationCenter::defaultCenter()));
     return shared;
 }
 
-std::shared_ptr<MotionOrientation> MotionOrientation::create(std::shared_ptr<media::MotionSensor> sensor,
-                                                             std::shared_ptr<foundation::NotificationCenter> center) {
+std::shared_ptr<MotionOrientation> MotionOrientation::create(
+    std::shared_ptr<media::MotionSensor> sensor, std::shared_ptr<foundation::NotificationCenter> center) {
     std::shared_ptr<MotionOrientation> service(new MotionOrientation(std::move(center)));
     service->initializeSampling(std::move(sensor));
     return service;
@@ -83,21 +85,29 @@ void MotionOrientation::accelerometerUpdateWithData(const media::Acceleration& a
     const auto decision = decide(acceleration);
     if (!decision) return;
     const bool deviceChanged = deviceOrientation_.exchange(decision->device) != decision->device;
-    const bool interfaceChanged =
-        decision->interface != 0 && interfaceOrientation_.exchange(decision->interface) != decision->interface;
+    const bool interfaceChanged = decision->interface != 0 &&
+                                  interfaceOrientation_.exchange(decision->interface) != decision->interface;
     if (!deviceChanged && !interfaceChanged) return;
     const foundation::UserInfo userInfo{{kMotionOrientationKey, std::shared_ptr<void>(shared_from_this())}};
     if (deviceChanged) center_->post(MotionOrientationChangedNotification, nullptr, userInfo);
-    if (interfaceChanged) center_->post(MotionOrientationInterfaceOrientationChangedNotification, nullptr, userInfo);
+    if (interfaceChanged)
+        center_->post(MotionOrientationInterfaceOrientationChangedNotification, nullptr, userInfo);
 }
 
 graphics::AffineTransform MotionOrientation::affineTransform() const {
     double degrees = 0;
     switch (interfaceOrientation()) {
-        case 2: degrees = 180; break;
-        case 3: degrees = 270; break;
-        case 4: degrees = 90; break;
-        default: return graphics::AffineTransform::identity();
+        case 2:
+            degrees = 180;
+            break;
+        case 3:
+            degrees = 270;
+            break;
+        case 4:
+            degrees = 90;
+            break;
+        default:
+            return graphics::AffineTransform::identity();
     }
     return graphics::AffineTransform::makeRotation(float(degrees * std::numbers::pi / 180.0));
 }

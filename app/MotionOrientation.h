@@ -45,7 +45,8 @@ public:
     graphics::AffineTransform affineTransform() const;
 
     // Handles one sample; the sensor calls it on operationQueue(), one sample at a time.
-    void accelerometerUpdateWithData(const media::Acceleration& acceleration, const foundation::ErrorPtr& error);
+    void accelerometerUpdateWithData(const media::Acceleration& acceleration,
+                                     const foundation::ErrorPtr& error);
 
     std::shared_ptr<media::MotionSensor> motionManager() const;
     void setMotionManager(std::shared_ptr<media::MotionSensor> sensor);

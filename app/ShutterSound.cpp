@@ -17,8 +17,8 @@ void ShutterSound::initializeAudioSession() {
 }
 
 std::shared_ptr<ShutterSound> ShutterSound::sharedInstance() {
-    static const std::shared_ptr<ShutterSound> shared = createWithResources(
-        [](const std::string& name, const std::string& type) {
+    static const std::shared_ptr<ShutterSound> shared =
+        createWithResources([](const std::string& name, const std::string& type) {
             return foundation::Bundle::mainBundle().pathForResource(name, type, "sounds");
         });
     return shared;
@@ -50,11 +50,16 @@ void ShutterSound::playVibrate() {
         foundation::dispatch::mainQueue().async(vibrate);
 }
 
-std::shared_ptr<media::SoundPlayer> ShutterSound::audioPlayer() { return player(audioPlayer_, "shutter2"); }
+std::shared_ptr<media::SoundPlayer> ShutterSound::audioPlayer() {
+    return player(audioPlayer_, "shutter2");
+}
 
-std::shared_ptr<media::SoundPlayer> ShutterSound::touchAudioPlayer() { return player(touchAudioPlayer_, "beep3"); }
+std::shared_ptr<media::SoundPlayer> ShutterSound::touchAudioPlayer() {
+    return player(touchAudioPlayer_, "beep3");
+}
 
-std::shared_ptr<media::SoundPlayer> ShutterSound::player(std::shared_ptr<media::SoundPlayer>& slot, const char* name) {
+std::shared_ptr<media::SoundPlayer> ShutterSound::player(std::shared_ptr<media::SoundPlayer>& slot,
+                                                         const char* name) {
     std::lock_guard lock(mutex_);
     if (slot) return slot;
     const auto path = locator_(name, "caf");

@@ -20,7 +20,8 @@ inline constexpr const char* kOutputVolumeChangedNotification = "__ss__lsner";
 class ShutterSound {
 public:
     // Finds a resource file by name and extension; nothing when it is missing.
-    using ResourceLocator = std::function<std::optional<std::string>(const std::string& name, const std::string& type)>;
+    using ResourceLocator =
+        std::function<std::optional<std::string>(const std::string& name, const std::string& type)>;
 
     // Ambient audio: our sounds mix with whatever else plays.
     static void initializeAudioSession();

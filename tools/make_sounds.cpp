@@ -30,10 +30,13 @@ private:
     uint32_t state_;
 };
 
-std::vector<float> silence(double seconds) { return std::vector<float>(size_t(seconds * kRate), 0.0f); }
+std::vector<float> silence(double seconds) {
+    return std::vector<float>(size_t(seconds * kRate), 0.0f);
+}
 
 // A burst of noise through a one-pole low-pass, struck at `start` and dying away with `decay`.
-void addBurst(std::vector<float>& out, double start, double decay, double gain, double brightness, uint32_t seed) {
+void addBurst(std::vector<float>& out, double start, double decay, double gain, double brightness,
+              uint32_t seed) {
     Noise noise(seed);
     double low = 0;
     for (size_t i = size_t(start * kRate); i < out.size(); ++i) {
@@ -72,7 +75,8 @@ bool write(const std::string& path, int format, std::vector<float> samples) {
         std::fprintf(stderr, "make_sounds: %s: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
     }
-    const bool ok = sf_writef_float(file, samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
+    const bool ok =
+        sf_writef_float(file, samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
     sf_close(file);
     std::printf("%s: %.3f s\n", path.c_str(), double(samples.size()) / kRate);
     return ok;

@@ -18,6 +18,11 @@ AudioOutput& AudioOutput::shared() {
     return output;
 }
 
+AudioOutput::~AudioOutput() {
+    // At exit the mixing thread must stop before the voices it reads are destroyed.
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
 bool AudioOutput::open() {
     std::lock_guard lock(mutex_);
     if (tried_) return device_ != 0;
@@ -48,7 +53,9 @@ bool AudioOutput::open() {
     return true;
 }
 
-bool AudioOutput::isAvailable() { return open(); }
+bool AudioOutput::isAvailable() {
+    return open();
+}
 
 AudioOutput::VoiceId AudioOutput::play(std::shared_ptr<const SoundData> sound, float volume) {
     if (!sound || !open()) return 0;

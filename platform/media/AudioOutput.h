@@ -27,6 +27,8 @@ public:
     void stop(VoiceId voice);
     bool isPlaying(VoiceId voice);
 
+    ~AudioOutput();
+
 private:
     AudioOutput() = default;
     static void mix(void* self, uint8_t* stream, int length);

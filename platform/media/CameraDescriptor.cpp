@@ -47,7 +47,8 @@ CameraDescriptor describe(const std::string& entry, CameraPosition position) {
     d.position = position;
     if (entry.empty() || entry == "test") return d;
     d.location = entry;
-    d.kind = entry.rfind("/dev/video", 0) == 0 ? CameraDescriptor::Kind::Webcam : CameraDescriptor::Kind::VideoFile;
+    d.kind = entry.rfind("/dev/video", 0) == 0 ? CameraDescriptor::Kind::Webcam
+                                               : CameraDescriptor::Kind::VideoFile;
     return d;
 }
 
@@ -85,7 +86,8 @@ std::vector<CameraDescriptor> CameraSelection::devices(const std::string& option
         return {describe(back, CameraPosition::Back), describe(front, CameraPosition::Front)};
     }
     const auto nodes = webcamNodes();
-    if (nodes.empty()) return {describe("test", CameraPosition::Back), describe("test", CameraPosition::Front)};
+    if (nodes.empty())
+        return {describe("test", CameraPosition::Back), describe("test", CameraPosition::Front)};
     // A laptop has one camera; both positions then use it, since only one camera runs at a time.
     return {describe(nodes[0], CameraPosition::Back),
             describe(nodes.size() > 1 ? nodes[1] : nodes[0], CameraPosition::Front)};

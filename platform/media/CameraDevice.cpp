@@ -5,16 +5,13 @@
 #include <gst/video/video.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/StillQueue.h"
 
 namespace media {
 
@@ -23,22 +20,18 @@ namespace {
 constexpr const char* kDomain = "media.camera";
 constexpr int kPatternWidth = 1280;
 constexpr int kPatternHeight = 960;
-// A running camera delivers a frame many times a second; a still that has not come by then never will.
-constexpr auto kStillTimeout = std::chrono::seconds(10);
 constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
 
-using StillClock = std::chrono::steady_clock;
-
+// The camera whose frame handler runs on this thread, if any.
 thread_local const void* deliveringCamera = nullptr;
 
 // The buffer behind a frame image stays mapped, and its sample referenced, until the image goes.
 struct MappedSample {
     GstSample* sample = nullptr;
-    GstBuffer* buffer = nullptr;
-    GstMapInfo map{};
+    GstVideoFrame frame{};
     bool mapped = false;
     ~MappedSample() {
-        if (mapped) gst_buffer_unmap(buffer, &map);
+        if (mapped) gst_video_frame_unmap(&frame);
         if (sample) gst_sample_unref(sample);
     }
 };
@@ -53,109 +46,10 @@ std::string pipelineDescription(const CameraDescriptor& d) {
             return "v4l2src name=src ! capsfilter name=caps ! decodebin ! videoconvert ! "
                    "video/x-raw,format=BGRx ! appsink name=sink";
         case CameraDescriptor::Kind::VideoFile:
-            return "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=sink";
+            return "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink "
+                   "name=sink";
     }
     return {};
-}
-
-
-// Hands stills to their callers on a thread of its own and answers those that never came. Shared
-// with its thread, so the camera may be let go from inside a still completion.
-class StillQueue {
-public:
-    using Completion = CameraDevice::StillCompletion;
-
-    void post(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        cv_.notify_all();
-    }
-    void addPending(Completion completion) {
-        {
-            std::lock_guard lock(mutex_);
-            pending_.push_back({std::move(completion), StillClock::now() + kStillTimeout});
-        }
-        cv_.notify_all();
-    }
-    std::vector<Completion> takePending() {
-        std::vector<Completion> taken;
-        std::lock_guard lock(mutex_);
-        for (auto& p : pending_) taken.push_back(std::move(p.completion));
-        pending_.clear();
-        return taken;
-    }
-    bool hasPending() {
-        std::lock_guard lock(mutex_);
-        return !pending_.empty();
-    }
-    void fail(Completion completion, int code, const std::string& text) {
-        post([completion = std::move(completion), code, text] {
-            completion(nullptr, foundation::makeError(kDomain, code, text));
-        });
-    }
-    void failPending(int code, const std::string& text) {
-        for (auto& c : takePending()) fail(std::move(c), code, text);
-    }
-    void quit() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        cv_.notify_all();
-    }
-    void run();
-
-private:
-    struct Pending {
-        Completion completion;
-        StillClock::time_point deadline;
-    };
-
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<Pending> pending_;
-    bool quit_ = false;
-};
-
-void StillQueue::run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        if (!jobs_.empty()) {
-            {
-                auto job = std::move(jobs_.front());
-                jobs_.pop_front();
-                lock.unlock();
-                job();
-            }
-            lock.lock();
-            continue;
-        }
-        if (quit_) return;
-        if (pending_.empty()) {
-            cv_.wait(lock);
-            continue;
-        }
-        auto earliest = pending_.front().deadline;
-        for (const auto& p : pending_) earliest = std::min(earliest, p.deadline);
-        if (StillClock::now() < earliest) {
-            cv_.wait_until(lock, earliest);
-            continue;
-        }
-        const auto now = StillClock::now();
-        for (auto it = pending_.begin(); it != pending_.end();) {
-            if (it->deadline > now) {
-                ++it;
-                continue;
-            }
-            jobs_.push_back([completion = std::move(it->completion)] {
-                completion(nullptr, foundation::makeError(kDomain, 24, "The camera delivered no picture."));
-            });
-            it = pending_.erase(it);
-        }
-    }
 }
 
 }  // namespace
@@ -203,14 +97,14 @@ private:
     std::thread stillThread;
 };
 
-
 foundation::ErrorPtr CameraDevice::Impl::start() {
     if (auto error = gst::initialize()) return error;
     GError* parseError = nullptr;
     pipeline = gst_parse_launch(pipelineDescription(descriptor).c_str(), &parseError);
     if (!pipeline || parseError) {
-        auto error = foundation::makeError(kDomain, 10, std::string("The camera cannot be set up: ") +
-                                                            (parseError ? parseError->message : "unknown"));
+        auto error = foundation::makeError(
+            kDomain, 10,
+            std::string("The camera cannot be set up: ") + (parseError ? parseError->message : "unknown"));
         if (parseError) g_error_free(parseError);
         if (pipeline) gst_object_unref(pipeline);
         pipeline = nullptr;
@@ -328,31 +222,28 @@ void CameraDevice::Impl::deliver(GstSample* sample) {
     auto mapped = std::make_shared<MappedSample>();
     mapped->sample = sample;
     GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return;
-    mapped->buffer = gst_sample_get_buffer(sample);
-    if (!mapped->buffer || !gst_buffer_map(mapped->buffer, &mapped->map, GST_MAP_READ)) return;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return;
+    // Mapping as a video frame honours the buffer's own layout (row padding included).
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) return;
     mapped->mapped = true;
 
-    const int w = GST_VIDEO_INFO_WIDTH(&info), h = GST_VIDEO_INFO_HEIGHT(&info);
-    const size_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-    const size_t offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
-    if (w <= 0 || h <= 0 || stride < size_t(w) * 4 || mapped->map.size < offset + stride * (h - 1) + size_t(w) * 4)
-        return;
+    const int w = GST_VIDEO_FRAME_WIDTH(&mapped->frame), h = GST_VIDEO_FRAME_HEIGHT(&mapped->frame);
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
+    if (w <= 0 || h <= 0 || stride < w * 4) return;
     width = w;
     height = h;
-    uint8_t* base = mapped->map.data + offset;
-    auto image = graphics::Image::wrap(w, h, graphics::PixelFormat::BGRX, stride,
+    auto* base = static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
+    auto image = graphics::Image::wrap(w, h, graphics::PixelFormat::BGRX, size_t(stride),
                                        std::shared_ptr<uint8_t>(base, [mapped](uint8_t*) {}));
-    const GstClockTime pts = GST_BUFFER_PTS(mapped->buffer);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const CameraFrame frame{image, GST_CLOCK_TIME_IS_VALID(pts) ? double(pts) / GST_SECOND : 0.0};
 
     auto waiting = stills->takePending();
     if (!waiting.empty()) {
         // The still owns its pixels: camera memory is reused as soon as this frame is released.
-        // Padding at the row ends is left behind, so the copy is exactly `w` pixels wide.
-        auto still = graphics::Image::create(w, h, graphics::PixelFormat::BGRX);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(still->mutablePixels() + size_t(y) * w * 4, base + size_t(y) * stride, size_t(w) * 4);
+        // The copy is tightly packed, exactly `w` pixels a row, whatever padding the camera had.
+        auto still = image->convertedTo(graphics::PixelFormat::BGRX);
         for (auto& completion : waiting)
             stills->post([completion = std::move(completion), still] { completion(still, nullptr); });
     }
@@ -385,12 +276,24 @@ CameraDevice::CameraDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 CameraDevice::~CameraDevice() = default;
 
-const CameraDescriptor& CameraDevice::descriptor() const { return impl_->descriptor; }
-const std::shared_ptr<CameraDeviceInput>& CameraDevice::input() const { return impl_->input; }
-int CameraDevice::pixelWidth() const { return impl_->width; }
-int CameraDevice::pixelHeight() const { return impl_->height; }
-bool CameraDevice::isRunning() const { return impl_->running; }
-bool CameraDevice::isPaused() const { return impl_->paused; }
+const CameraDescriptor& CameraDevice::descriptor() const {
+    return impl_->descriptor;
+}
+const std::shared_ptr<CameraDeviceInput>& CameraDevice::input() const {
+    return impl_->input;
+}
+int CameraDevice::pixelWidth() const {
+    return impl_->width;
+}
+int CameraDevice::pixelHeight() const {
+    return impl_->height;
+}
+bool CameraDevice::isRunning() const {
+    return impl_->running;
+}
+bool CameraDevice::isPaused() const {
+    return impl_->paused;
+}
 
 void CameraDevice::setFrameHandler(FrameHandler handler) {
     auto shared = handler ? std::make_shared<const FrameHandler>(std::move(handler)) : nullptr;
@@ -426,6 +329,8 @@ void CameraDevice::resume() {
     impl_->setPaused(false);
 }
 
-void CameraDevice::captureStillImage(StillCompletion completion) { impl_->captureStill(std::move(completion)); }
+void CameraDevice::captureStillImage(StillCompletion completion) {
+    impl_->captureStill(std::move(completion));
+}
 
 }  // namespace media

@@ -36,7 +36,8 @@ public:
 
     void setFrameHandler(FrameHandler handler);
 
-    // Blocks until the picture flows or the camera fails; never call these from the frame handler.
+    // Start blocks until the picture flows or the camera fails. Stop waits for a frame handler in
+    // progress, so the handler must not wait for whoever stops the camera.
     foundation::ErrorPtr start();
     void stop();
     void pause();

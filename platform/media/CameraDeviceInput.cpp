@@ -80,8 +80,10 @@ bool CameraDeviceInput::isFocusPointOfInterestSupported() const {
 
 bool CameraDeviceInput::isFocusModeSupported(FocusMode mode) const {
     switch (descriptor_.kind) {
-        case CameraDescriptor::Kind::TestPattern: return true;
-        case CameraDescriptor::Kind::VideoFile: return false;
+        case CameraDescriptor::Kind::TestPattern:
+            return true;
+        case CameraDescriptor::Kind::VideoFile:
+            return false;
         case CameraDescriptor::Kind::Webcam:
             if (mode == FocusMode::AutoFocus) return hasAutoFocusStart_;
             return hasAutoFocusSwitch_;

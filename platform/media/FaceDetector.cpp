@@ -69,7 +69,8 @@ dlib::array2d<unsigned char> grayImage(const graphics::Image& image, int step) {
         for (int x = 0; x < w; ++x) {
             unsigned sum = 0;
             for (int dy = 0; dy < step; ++dy) {
-                const uint8_t* p = image.pixels() + size_t(y * step + dy) * image.bytesPerRow() + size_t(x) * step * 4;
+                const uint8_t* p =
+                    image.pixels() + size_t(y * step + dy) * image.bytesPerRow() + size_t(x) * step * 4;
                 for (int dx = 0; dx < step; ++dx, p += 4) sum += 299u * p[r] + 587u * p[1] + 114u * p[b];
             }
             gray[y][x] = static_cast<unsigned char>(sum / (1000u * step * step));
@@ -96,7 +97,8 @@ std::shared_ptr<FaceDetector> FaceDetector::createWithModel(std::string modelPat
     return std::shared_ptr<FaceDetector>(new FaceDetector(std::move(modelPath)));
 }
 
-std::vector<FaceFeature> FaceDetector::featuresInImage(const graphics::Image& image, foundation::ErrorPtr* error) const {
+std::vector<FaceFeature> FaceDetector::featuresInImage(const graphics::Image& image,
+                                                       foundation::ErrorPtr* error) const {
     if (error) *error = nullptr;
     const auto model = loadModel(modelPath_, error);
     if (!model || image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || !image.pixels()) return {};

@@ -22,7 +22,8 @@ public:
 
     // Faces left to right (then bottom to top). The stored pixels are searched as they lie; the
     // image's orientation is not applied. With no model, no faces and an error.
-    std::vector<FaceFeature> featuresInImage(const graphics::Image& image, foundation::ErrorPtr* error = nullptr) const;
+    std::vector<FaceFeature> featuresInImage(const graphics::Image& image,
+                                             foundation::ErrorPtr* error = nullptr) const;
 
     const std::string& modelPath() const { return modelPath_; }
 

@@ -98,8 +98,8 @@ GstCaps* largestWebcamCaps(GstElement* v4l2src) {
     }
     if (offered) gst_caps_unref(offered);
     if (best.media.empty()) return nullptr;
-    GstCaps* caps = gst_caps_new_simple(best.media.c_str(), "width", G_TYPE_INT, best.width, "height", G_TYPE_INT,
-                                        best.height, nullptr);
+    GstCaps* caps = gst_caps_new_simple(best.media.c_str(), "width", G_TYPE_INT, best.width, "height",
+                                        G_TYPE_INT, best.height, nullptr);
     if (best.den > 0) gst_caps_set_simple(caps, "framerate", GST_TYPE_FRACTION, best.num, best.den, nullptr);
     return caps;
 }

@@ -52,7 +52,8 @@ std::optional<IioAccelerometer> IioAccelerometer::find(std::string root) {
     }
     std::error_code ec;
     std::vector<std::filesystem::path> candidates;
-    for (const auto& entry : std::filesystem::directory_iterator(root, ec)) candidates.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(root, ec))
+        candidates.push_back(entry.path());
     std::sort(candidates.begin(), candidates.end());
     for (const auto& dir : candidates) {
         const bool complete = std::filesystem::exists(dir / "in_accel_x_raw", ec) &&
@@ -73,9 +74,11 @@ std::optional<Acceleration> IioAccelerometer::read() const {
         chip[i] = (*raw + axisValue(dir, axes[i], "offset", 0)) * axisValue(dir, axes[i], "scale", 1);
     }
     double screen[3];
-    for (int r = 0; r < 3; ++r) screen[r] = mount_[r * 3] * chip[0] + mount_[r * 3 + 1] * chip[1] + mount_[r * 3 + 2] * chip[2];
+    for (int r = 0; r < 3; ++r)
+        screen[r] = mount_[r * 3] * chip[0] + mount_[r * 3 + 1] * chip[1] + mount_[r * 3 + 2] * chip[2];
     // The chip reports the force holding the device up (m/s^2); the platform reports gravity in g.
-    return Acceleration{-screen[0] / kStandardGravity, -screen[1] / kStandardGravity, -screen[2] / kStandardGravity};
+    return Acceleration{-screen[0] / kStandardGravity, -screen[1] / kStandardGravity,
+                        -screen[2] / kStandardGravity};
 }
 
 }  // namespace media

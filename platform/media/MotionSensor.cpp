@@ -10,7 +10,8 @@ std::shared_ptr<MotionSensor> MotionSensor::shared() {
     static const std::shared_ptr<MotionSensor> sensor = [] {
         const char* mode = std::getenv("TWINKLENOOK_MOTION");
         if (mode && std::strcmp(mode, "simulated") == 0) return createSimulated();
-        if (auto accelerometer = IioAccelerometer::find()) return createWithAccelerometer(std::move(*accelerometer));
+        if (auto accelerometer = IioAccelerometer::find())
+            return createWithAccelerometer(std::move(*accelerometer));
         return createSimulated();
     }();
     return sensor;
@@ -24,7 +25,9 @@ std::shared_ptr<MotionSensor> MotionSensor::createWithAccelerometer(IioAccelerom
     return std::shared_ptr<MotionSensor>(new MotionSensor(std::move(accelerometer)));
 }
 
-MotionSensor::~MotionSensor() { stopAccelerometerUpdates(); }
+MotionSensor::~MotionSensor() {
+    stopAccelerometerUpdates();
+}
 
 double MotionSensor::accelerometerUpdateInterval() const {
     std::lock_guard lock(mutex_);

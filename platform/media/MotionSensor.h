@@ -43,7 +43,8 @@ public:
     void setSimulatedAcceleration(Acceleration acceleration);
 
 private:
-    explicit MotionSensor(std::optional<IioAccelerometer> accelerometer) : accelerometer_(std::move(accelerometer)) {}
+    explicit MotionSensor(std::optional<IioAccelerometer> accelerometer)
+        : accelerometer_(std::move(accelerometer)) {}
     void deliver(const Acceleration& acceleration, foundation::ErrorPtr error);
     void sampleLoop();
 

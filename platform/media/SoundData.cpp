@@ -22,7 +22,8 @@ std::shared_ptr<const SoundData> SoundData::load(const std::string& path, founda
     std::vector<float> decoded(size_t(info.frames) * info.channels);
     const sf_count_t frames = sf_readf_float(file, decoded.data(), info.frames);
     sf_close(file);
-    if (info.channels <= 0 || info.samplerate <= 0 || frames <= 0) return fail(2, "The sound " + path + " is empty.");
+    if (info.channels <= 0 || info.samplerate <= 0 || frames <= 0)
+        return fail(2, "The sound " + path + " is empty.");
     decoded.resize(size_t(frames) * info.channels);
 
     // Mono sounds are spread over both channels; other layouts keep their first two.

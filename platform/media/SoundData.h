@@ -15,7 +15,8 @@ public:
     static constexpr int kChannels = 2;
 
     // Any format libsndfile reads (AIFF, CAF, WAV...); nullptr and an error when it cannot.
-    static std::shared_ptr<const SoundData> load(const std::string& path, foundation::ErrorPtr* error = nullptr);
+    static std::shared_ptr<const SoundData> load(const std::string& path,
+                                                 foundation::ErrorPtr* error = nullptr);
 
     const std::vector<float>& samples() const { return samples_; }
     size_t frameCount() const { return samples_.size() / kChannels; }

@@ -9,7 +9,9 @@ std::shared_ptr<SoundPlayer> SoundPlayer::createWithContentsOfFile(const std::st
     return std::shared_ptr<SoundPlayer>(new SoundPlayer(path, std::move(sound)));
 }
 
-bool SoundPlayer::prepareToPlay() { return AudioOutput::shared().open(); }
+bool SoundPlayer::prepareToPlay() {
+    return AudioOutput::shared().open();
+}
 
 bool SoundPlayer::play() {
     auto& output = AudioOutput::shared();
@@ -19,7 +21,9 @@ bool SoundPlayer::play() {
     return voice_ != 0;
 }
 
-void SoundPlayer::stop() { AudioOutput::shared().stop(voice_.exchange(0)); }
+void SoundPlayer::stop() {
+    AudioOutput::shared().stop(voice_.exchange(0));
+}
 
 bool SoundPlayer::isPlaying() const {
     const auto voice = voice_.load();

@@ -17,12 +17,14 @@ class MotionOrientationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         center_ = foundation::NotificationCenter::create();
-        for (const char* name : {MotionOrientationChangedNotification, MotionOrientationInterfaceOrientationChangedNotification})
+        for (const char* name :
+             {MotionOrientationChangedNotification, MotionOrientationInterfaceOrientationChangedNotification})
             tokens_.push_back(center_->addObserver(name, [this](const foundation::Notification& n) {
                 std::lock_guard lock(mutex_);
                 posted_.push_back(n.name() == MotionOrientationChangedNotification ? "device" : "interface");
                 const auto& value = n.userInfo().at(kMotionOrientationKey);
-                senderIsService_ = senderIsService_ && std::get<std::shared_ptr<void>>(value).get() == service_.get();
+                senderIsService_ =
+                    senderIsService_ && std::get<std::shared_ptr<void>>(value).get() == service_.get();
             }));
         sensor_ = media::MotionSensor::createSimulated();
         // Held between two bands, so no orientation is decided until a test says so.
@@ -95,7 +97,7 @@ TEST_F(MotionOrientationTest, NotificationsOnlyOnChangeDeviceFirst) {
     EXPECT_EQ(posted(), (std::vector<std::string>{"device", "interface"}));
     clearPosted();
 
-    sample(0.05, -0.99, 0.1);  // same band
+    sample(0.05, -0.99, 0.1);                      // same band
     sample(-std::cos(-0.75), std::sin(-0.75), 0);  // dead band
     EXPECT_TRUE(posted().empty());
 

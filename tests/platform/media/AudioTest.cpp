@@ -16,7 +16,9 @@ namespace {
 // Tests never make noise on the developer's speakers, and a machine without sound still mixes.
 const bool kSilentOutput = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
-std::string sound(const char* name) { return std::string(TN_SOURCE_DIR) + "/resources/sounds/" + name; }
+std::string sound(const char* name) {
+    return std::string(TN_SOURCE_DIR) + "/resources/sounds/" + name;
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ TEST(SoundData, DecodesTheShippedSoundsToStereoAtTheMixingRate) {
         const char* file;
         double seconds;
     };
-    for (const auto& c : {Case{"shutter_sound.aiff", 0.26}, Case{"shutter2.caf", 0.38}, Case{"beep3.caf", 0.05}}) {
+    for (const auto& c :
+         {Case{"shutter_sound.aiff", 0.26}, Case{"shutter2.caf", 0.38}, Case{"beep3.caf", 0.05}}) {
         foundation::ErrorPtr error;
         auto data = SoundData::load(sound(c.file), &error);
         ASSERT_TRUE(data) << c.file;
@@ -86,8 +89,8 @@ TEST(AudioOutputDeathTest, NoAudioDeviceIsQuiet) {
         {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
             auto player = SoundPlayer::createWithContentsOfFile(sound("beep3.caf"));
-            const bool quiet = player && !player->prepareToPlay() && !player->play() && !player->isPlaying() &&
-                               !AudioOutput::shared().isAvailable();
+            const bool quiet = player && !player->prepareToPlay() && !player->play() &&
+                               !player->isPlaying() && !AudioOutput::shared().isAvailable();
             std::exit(quiet ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,14 +1,12 @@
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#include <gst/gst.h>
-
-#include <filesystem>
 
 #include "platform/media/CameraDevice.h"
 
@@ -169,7 +167,8 @@ TEST(CameraDevice, VideoFileLoopsAsACamera) {
     gst_object_unref(out);
     gst_element_set_state(writer, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(writer);
-    GstMessage* done = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* done =
+        gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(GST_MESSAGE_TYPE(done), GST_MESSAGE_EOS);
     gst_message_unref(done);

@@ -28,7 +28,9 @@ graphics::ImagePtr sideBySide(const graphics::Image& one, int copies, int zoom) 
     return wide;
 }
 
-bool contains(const graphics::Rect& r, graphics::Point p) { return r.contains(p); }
+bool contains(const graphics::Rect& r, graphics::Point p) {
+    return r.contains(p);
+}
 
 }  // namespace
 
@@ -80,7 +82,8 @@ TEST(FaceDetector, MissingModelIsAnErrorNotACrash) {
     const auto image = portrait();
     ASSERT_TRUE(image);
     foundation::ErrorPtr error;
-    const auto faces = FaceDetector::createWithModel("/nonexistent/landmarks.dat")->featuresInImage(*image, &error);
+    const auto faces =
+        FaceDetector::createWithModel("/nonexistent/landmarks.dat")->featuresInImage(*image, &error);
     EXPECT_TRUE(faces.empty());
     ASSERT_NE(error, nullptr);
     EXPECT_NE(error->localizedDescription().find("/nonexistent/landmarks.dat"), std::string::npos);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/media/MotionSensor.h"
 
@@ -27,7 +27,9 @@ public:
         std::filesystem::create_directories(dir);
         return dir;
     }
-    static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text << "\n"; }
+    static void write(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file) << text << "\n";
+    }
     const std::filesystem::path& root() const { return root_; }
 
 private:
