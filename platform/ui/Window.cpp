@@ -66,11 +66,13 @@ void Window::handleTouches(const std::vector<TouchInput>& changes) {
                                              c.location.y - lastTapLocation_.y) <= kMultiTapDistance;
             const bool soon = lastTapTime_ >= 0 && now - lastTapTime_ <= kMultiTapInterval;
             touch->setTapCount(nearLast && soon ? lastTapCount_ + 1 : 1);
-            // A view that takes one touch at a time does not hear a second finger.
-            if (!hit->isMultipleTouchEnabled()) {
-                for (const auto& [id, other] : touches_) {
-                    if (other->view() == hit) touch->setCancelledForView(true);
-                }
+            // A view that takes one touch at a time does not hear a second finger, and while an
+            // exclusive-touch view tracks a finger no other view hears one (nor it, while others do).
+            for (const auto& [id, other] : touches_) {
+                const auto otherView = other->view();
+                if (otherView == hit && !hit->isMultipleTouchEnabled()) touch->setCancelledForView(true);
+                if (otherView != hit && otherView && (hit->isExclusiveTouch() || otherView->isExclusiveTouch()))
+                    touch->setCancelledForView(true);
             }
             std::vector<std::weak_ptr<GestureRecognizer>> watching;
             for (const auto& r : recognizersFor(*hit)) {

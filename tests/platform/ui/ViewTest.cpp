@@ -199,5 +199,36 @@ TEST_F(HitTest, TouchesReachTheHitViewThenTravelUpTheResponderChain) {
     EXPECT_EQ(log, (std::vector<std::string>{"inner began", "inner ended"}));
 }
 
+TEST_F(HitTest, SecondFingersReachOnlyViewsThatTakeThem) {
+    struct Counter : View {
+        explicit Counter(float x) : View(Rect::make(x, 0, 100, 100)) {}
+        void touchesBegan(const TouchSet& t, const Event&) override { began += static_cast<int>(t.size()); }
+        int began = 0;
+    };
+    auto a = std::shared_ptr<Counter>(new Counter(0));
+    auto b = std::shared_ptr<Counter>(new Counter(150));
+    window->addSubview(a);
+    window->addSubview(b);
+    auto fingers = [&](Point first, Point second) {
+        window->handleTouch(0, TouchPhase::Began, first);
+        window->handleTouch(1, TouchPhase::Began, second);
+        window->handleTouches({{0, TouchPhase::Ended, first}, {1, TouchPhase::Ended, second}});
+    };
+
+    fingers({10, 10}, {20, 20});  // one view, single-touch: the second finger is not heard
+    EXPECT_EQ(a->began, 1);
+    a->setMultipleTouchEnabled(true);
+    fingers({10, 10}, {20, 20});
+    EXPECT_EQ(a->began, 3);
+
+    fingers({10, 10}, {160, 10});  // two views: each hears its own finger
+    EXPECT_EQ(b->began, 1);
+    a->setExclusiveTouch(true);
+    fingers({10, 10}, {160, 10});  // a tracks exclusively: b hears nothing
+    fingers({160, 10}, {10, 10});  // b is tracking: exclusive a hears nothing
+    EXPECT_EQ(b->began, 2);
+    EXPECT_EQ(a->began, 5);
+}
+
 }  // namespace
 }  // namespace ui
