@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 
@@ -88,4 +89,39 @@ TEST(IioAccelerometer, ScalesRotatesAndTurnsTheForceIntoGravity) {
     std::filesystem::remove(accel / "in_accel_y_raw");
     EXPECT_FALSE(found->read());
     EXPECT_FALSE(IioAccelerometer::find(iio.root().string()));
+}
+
+// A real accelerometer is read on the sensor's own thread; its first reading comes at once.
+TEST(MotionSensor, AccelerometerReadingsComeFromTheSamplingThread) {
+    FakeIio iio;
+    const auto accel = iio.device("iio:device0");
+    FakeIio::write(accel / "in_accel_x_raw", "0");
+    FakeIio::write(accel / "in_accel_y_raw", "1");
+    FakeIio::write(accel / "in_accel_z_raw", "0");
+    FakeIio::write(accel / "in_accel_scale", "9.80665");
+    auto found = IioAccelerometer::find(iio.root().string());
+    ASSERT_TRUE(found);
+    auto sensor = MotionSensor::createWithAccelerometer(*found);
+    EXPECT_FALSE(sensor->isSimulated());
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::optional<Acceleration> first;
+    bool otherThread = false;
+    const auto testThread = std::this_thread::get_id();
+    sensor->startAccelerometerUpdates(nullptr, [&](const Acceleration& a, foundation::ErrorPtr e) {
+        std::lock_guard lock(mutex);
+        if (first || e) return;
+        first = a;
+        otherThread = std::this_thread::get_id() != testThread;
+        arrived.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(20), [&] { return first.has_value(); });
+    }
+    sensor->stopAccelerometerUpdates();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (Acceleration{0, -1, 0}));  // held upright: the chip feels +1 g up the screen
+    EXPECT_TRUE(otherThread);
 }
