@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/DeviceProfile.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -22,14 +23,6 @@ std::function<CommonInfo::DeviceScreen()>& provider() {
     return instance;
 }
 
-CommonInfo::DeviceScreen currentScreen() {
-    std::function<CommonInfo::DeviceScreen()> ask;
-    {
-        std::lock_guard lock(providerMutex());
-        ask = provider();
-    }
-    return ask ? ask() : CommonInfo::DeviceScreen{};
-}
 
 // The identifier goes into a query or a path: anything but letters and digits is escaped so it
 // cannot add parameters or change the page.
@@ -72,6 +65,17 @@ void CommonInfo::setDeviceScreenProvider(std::function<DeviceScreen()> screenPro
     provider() = std::move(screenProvider);
 }
 
+CommonInfo::DeviceScreen CommonInfo::currentDeviceScreen() {
+    std::function<DeviceScreen()> ask;
+    {
+        std::lock_guard lock(providerMutex());
+        ask = provider();
+    }
+    if (ask) return ask();
+    const ui::DeviceProfile profile = ui::DeviceProfile::current();
+    return DeviceScreen{static_cast<int>(profile.idiom), profile.screenSize.height, profile.scale};
+}
+
 bool CommonInfo::isIPadFor(const DeviceScreen& screen) {
     return screen.userInterfaceIdiom.has_value() && *screen.userInterfaceIdiom == kPadIdiom;
 }
@@ -81,17 +85,17 @@ bool CommonInfo::isIPhone5ScreenFor(const DeviceScreen& screen) {
 }
 
 bool CommonInfo::isIPad() {
-    static const bool answer = isIPadFor(currentScreen());
+    static const bool answer = isIPadFor(currentDeviceScreen());
     return answer;
 }
 
 bool CommonInfo::isIPhone5Screen() {
-    static const bool answer = !isIPad() && currentScreen().mainScreenHeight > 480;
+    static const bool answer = !isIPad() && currentDeviceScreen().mainScreenHeight > 480;
     return answer;
 }
 
 float CommonInfo::mainScreenScale() {
-    return currentScreen().mainScreenScale;
+    return currentDeviceScreen().mainScreenScale;
 }
 
 std::string CommonInfo::version() {

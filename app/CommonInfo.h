@@ -8,8 +8,8 @@
 // The mail form is not here: it comes with the mail composer of the services layer.
 class CommonInfo {
 public:
-    // What the device profile says about the device; the host installs the profile's answer with
-    // setDeviceScreenProvider(). Without one: a 320x568-point phone at scale 2.
+    // What the checks read about the device. Without a provider installed they come from the
+    // device profile (ui::DeviceProfile::current()); tests may install their own.
     struct DeviceScreen {
         // The user-interface idiom (0 phone, 1 pad), or nothing when the device cannot tell.
         std::optional<int> userInterfaceIdiom = 0;
@@ -17,6 +17,7 @@ public:
         float mainScreenScale = 2;
     };
     static void setDeviceScreenProvider(std::function<DeviceScreen()> provider);
+    static DeviceScreen currentDeviceScreen();
 
     // Computed once per process.
     static bool isIPad();

@@ -1,5 +1,6 @@
 #include "app/CommonInfo.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/ui/DeviceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,12 @@ TEST(CommonInfoTest, PadAndTallScreenChecks) {
         EXPECT_EQ(CommonInfo::isIPadFor(c.screen), c.pad);
         EXPECT_EQ(CommonInfo::isIPhone5ScreenFor(c.screen), c.tall);
     }
-    // The default profile: a 320x568 phone.
+    // Without a provider the device profile answers.
+    ui::DeviceProfile::setCurrent(ui::DeviceProfile::tablet());
+    const auto screen = CommonInfo::currentDeviceScreen();
+    EXPECT_EQ(screen.userInterfaceIdiom, 1);
+    EXPECT_DOUBLE_EQ(screen.mainScreenHeight, 1024);
+    ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
     EXPECT_FALSE(CommonInfo::isIPad());
     EXPECT_TRUE(CommonInfo::isIPhone5Screen());
 }
