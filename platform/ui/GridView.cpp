@@ -95,10 +95,13 @@ Rect GridView::frameForItemAtIndex(int index) const {
 }
 
 int GridView::itemIndexAtPoint(Point p) const {
-    for (int i = 0; i < count_; ++i) {
-        if (frameForItemAtIndex(i).contains(p)) return i;
-    }
-    return -1;
+    const float stepX = itemSize_.width + itemSpacing_, stepY = itemSize_.height + itemSpacing_;
+    if (count_ == 0 || stepX <= 0 || stepY <= 0) return -1;
+    const int col = static_cast<int>(std::floor((p.x - origin_.x) / stepX));
+    const int row = static_cast<int>(std::floor((p.y - origin_.y) / stepY));
+    if (col < 0 || col >= columns_ || row < 0) return -1;
+    const int index = row * columns_ + col;
+    return index < count_ && frameForItemAtIndex(index).contains(p) ? index : -1;
 }
 
 void GridView::reloadData() {
@@ -153,8 +156,14 @@ void GridView::tile() {
         }
     }
     auto source = dataSource();
-    if (!source) return;
-    for (int i = 0; i < count_; ++i) {
+    const float stepY = itemSize_.height + itemSpacing_;
+    if (!source || count_ == 0 || stepY <= 0) return;
+    // Only the rows that meet the visible rect can hold visible items.
+    const int firstRow = std::max(0, static_cast<int>(std::floor((visible.minY() - origin_.y) / stepY)));
+    const int lastRow = static_cast<int>(std::floor((visible.maxY() - origin_.y) / stepY));
+    const int first = firstRow * columns_;
+    const int last = std::min(count_ - 1, (lastRow + 1) * columns_ - 1);
+    for (int i = first; i <= last; ++i) {
         const Rect f = frameForItemAtIndex(i);
         if (f.intersection(visible).isEmpty() || visible_.count(i)) continue;
         auto cell = source->gridViewCellForItemAtIndex(*this, i);

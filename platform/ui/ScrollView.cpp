@@ -222,7 +222,14 @@ std::shared_ptr<View> ScrollView::zoomingView() {
     return d ? d->viewForZoomingInScrollView(*this) : nullptr;
 }
 
-void ScrollView::setZoomScale(float scale, bool) {
+void ScrollView::setZoomScale(float scale, bool animated) {
+    if (animated && zoomingView()) {
+        fromScale_ = zoomScale_;
+        toScale_ = std::clamp(scale, std::min(minimumZoomScale_, maximumZoomScale_), maximumZoomScale_);
+        startMotion(Motion::Zoom, contentOffset());
+        return;
+    }
+    if (motion_ == Motion::Zoom) stopMotion(false);
     const Size b = bounds().size;
     applyZoom(scale, {contentOffset().x + b.width / 2, contentOffset().y + b.height / 2});
 }
@@ -283,6 +290,7 @@ void ScrollView::startMotion(Motion motion, Point target) {
     to_ = target;
     motionStart_ = lastTick_ = now();
     if (motion == Motion::Animation && from_ == to_) {
+        // Nothing to move; the end is still reported.
         finishMotion();
         return;
     }
@@ -322,6 +330,16 @@ void ScrollView::tick() {
     const double duration = motion_ == Motion::Animation ? kScrollAnimationDuration : 0.3;
     const double progress = (t - motionStart_) / duration;
     const float e = easeOut(progress);
+    if (motion_ == Motion::Zoom) {
+        const Size b = bounds().size;
+        applyZoom(fromScale_ + (toScale_ - fromScale_) * e,
+                  {contentOffset().x + b.width / 2, contentOffset().y + b.height / 2});
+        if (progress >= 1) {
+            stopMotion(false);
+            if (auto d = delegate()) d->scrollViewDidEndZooming(*this, zoomingView().get(), zoomScale_);
+        }
+        return;
+    }
     setContentOffset({from_.x + (to_.x - from_.x) * e, from_.y + (to_.y - from_.y) * e});
     if (progress >= 1) finishMotion();
 }
@@ -331,8 +349,8 @@ void ScrollView::stopMotion(bool notify) {
     timer_.reset();
     const Motion was = motion_;
     motion_ = Motion::None;
-    if (was != Motion::Animation && was != Motion::None) decelerating_ = false;
-    if (notify && was != Motion::None) {
+    if (was != Motion::Animation && was != Motion::None && was != Motion::Zoom) decelerating_ = false;
+    if (notify && was != Motion::None && was != Motion::Zoom) {
         if (auto d = delegate()) {
             if (was == Motion::Animation) d->scrollViewDidEndScrollingAnimation(*this);
             else d->scrollViewDidEndDecelerating(*this);

@@ -78,7 +78,8 @@ public:
     bool isZooming() const { return zooming_; }
 
     float zoomScale() const { return zoomScale_; }
-    // Clamped to the minimum and maximum scale.
+    // Clamped to the minimum and maximum scale; animated, it eases there over 0.3 s about the
+    // middle of the view.
     void setZoomScale(float scale, bool animated = false);
     float minimumZoomScale() const { return minimumZoomScale_; }
     void setMinimumZoomScale(float s) { minimumZoomScale_ = s; }
@@ -101,7 +102,7 @@ protected:
     virtual void contentOffsetDidChange() {}
 
 private:
-    enum class Motion { None, Animation, Deceleration, Paging, Bounce };
+    enum class Motion { None, Animation, Deceleration, Paging, Bounce, Zoom };
 
     void handlePan();
     void handlePinch();
@@ -149,6 +150,8 @@ private:
     graphics::Point from_;
     graphics::Point to_;
     graphics::Point velocity_;
+    float fromScale_ = 1;
+    float toScale_ = 1;
 };
 
 using ScrollViewPtr = std::shared_ptr<ScrollView>;

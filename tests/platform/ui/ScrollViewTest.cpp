@@ -144,6 +144,17 @@ TEST_F(ScrollViewTest, ZoomIsClampedBetweenMinimumAndMaximum) {
     EXPECT_EQ(recorder->events.front(), "willBeginZooming");
     EXPECT_EQ(recorder->events.back(), "didEndZooming");
 
+    // Animated, the scale eases to the target and the end is reported.
+    recorder->events.clear();
+    scroll->setZoomScale(1, true);
+    driver->advance(0.1);
+    EXPECT_GT(scroll->zoomScale(), 0.5f);
+    EXPECT_LT(scroll->zoomScale(), 1);
+    driver->advance(0.5);
+    EXPECT_FLOAT_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"didEndZooming"}));
+    scroll->setZoomScale(0.5f);
+
     // Without a view to zoom nothing changes.
     recorder->zoomView = nullptr;
     scroll->setZoomScale(1);
