@@ -57,10 +57,11 @@ std::string picturesFromUserDirs() {
     return {};
 }
 
-bool isPrivateFolderOfUser(const std::string& path) {
+// A real folder (not a link) owned by this user, closed to others.
+bool makePrivateFolderOfUser(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-           (info.st_mode & 077) == 0;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
+    return (info.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ std::string Directories::temporary() {
     const std::string path = base + "/twinklenook-" + std::to_string(::getuid());
     ::mkdir(path.c_str(), 0700);
     // A shared /tmp lets anyone create our folder first; only one that is ours and private will do.
-    if (isPrivateFolderOfUser(path)) return path;
+    if (makePrivateFolderOfUser(path)) return path;
     static const std::string fallback = [&] {
         std::string pattern = path + "-XXXXXX";
         if (::mkdtemp(pattern.data())) {

@@ -55,6 +55,18 @@ TEST(DirectoriesTest, WithoutOverrideFollowsTheXdgFolders) {
     struct stat info {};
     ASSERT_EQ(::stat(temporary.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A folder of ours left open to others is closed; one that is a link is not used.
+    ::chmod(temporary.c_str(), 0777);
+    EXPECT_EQ(Directories::temporary(), temporary);
+    ASSERT_EQ(::stat(temporary.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    fs::remove(temporary);
+    fs::create_directories(b + "/elsewhere");
+    fs::create_directory_symlink(b + "/elsewhere", temporary);
+    const std::string fallback = Directories::temporary();
+    EXPECT_NE(fallback, temporary);
+    EXPECT_EQ(fallback.rfind(temporary + "-", 0), 0u);
+    EXPECT_TRUE(fs::is_directory(fallback) && !fs::is_symlink(fallback));
 
     ::setenv("HOME", realHome.c_str(), 1);
     for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "TMPDIR"}) ::unsetenv(name);
