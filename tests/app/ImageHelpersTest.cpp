@@ -1,0 +1,115 @@
+#include "app/ImageHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/graphics/ImageScaling.h"
+#include "platform/ui/DeviceProfile.h"
+
+namespace {
+
+using graphics::Image;
+using graphics::ImagePtr;
+using graphics::InterpolationQuality;
+
+// Stored pixels in four coloured quadrants: red, green / blue, white (top row first).
+ImagePtr quadrants(int w, int h, graphics::ImageOrientation orientation = graphics::ImageOrientation::Up) {
+    auto image = Image::create(w, h, graphics::PixelFormat::BGRAPremultiplied, 1, orientation);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image->mutablePixels() + y * image->bytesPerRow() + x * 4;
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            const uint8_t r = (!bottom) && !right ? 255 : (bottom && right ? 255 : 0);
+            const uint8_t g = (!bottom && right) || (bottom && right) ? 255 : 0;
+            const uint8_t b = bottom ? 255 : 0;
+            p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
+        }
+    }
+    return image;
+}
+
+// The colour at a fraction of the stored bitmap, as 0xRRGGBB.
+uint32_t colourAt(const Image& image, float fx, float fy) {
+    const int x = std::min(image.pixelWidth() - 1, int(fx * image.pixelWidth()));
+    const int y = std::min(image.pixelHeight() - 1, int(fy * image.pixelHeight()));
+    const uint8_t* p = image.pixels() + y * image.bytesPerRow() + x * 4;
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+class ImageHelpersTest : public ::testing::Test {
+protected:
+    void TearDown() override { ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone()); }
+};
+
+TEST_F(ImageHelpersTest, ResizingASidewaysPictureDrawsItUpright) {
+    for (auto orientation : {graphics::ImageOrientation::Right, graphics::ImageOrientation::LeftMirrored,
+                             graphics::ImageOrientation::Down}) {
+        SCOPED_TRACE(static_cast<int>(orientation));
+        const bool sideways = graphics::isSideways(orientation);
+        auto image = quadrants(sideways ? 200 : 100, sideways ? 100 : 200, orientation);  // shows 100 x 200
+        auto fitted = resizedImageWithContentMode(image, ui::ContentMode::ScaleAspectFit, {50, 50},
+                                                  InterpolationQuality::Default);
+        ASSERT_TRUE(fitted);
+        EXPECT_EQ(fitted->pixelWidth(), 25);
+        EXPECT_EQ(fitted->pixelHeight(), 50);
+        EXPECT_EQ(fitted->orientation(), graphics::ImageOrientation::Up);
+        EXPECT_EQ(fitted->scale(), 1);
+        auto upright = graphics::uprightImage(*image);
+        for (float fx : {0.25f, 0.75f}) {
+            for (float fy : {0.25f, 0.75f}) EXPECT_EQ(colourAt(*fitted, fx, fy), colourAt(*upright, fx, fy));
+        }
+    }
+}
+
+TEST_F(ImageHelpersTest, ContentModesOtherThanFitAndFillAreRefused) {
+    auto image = quadrants(4, 4);
+    try {
+        resizedImageWithContentMode(image, ui::ContentMode::ScaleToFill, {2, 2}, InterpolationQuality::Default);
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Unsupported content mode: 0");
+    }
+    EXPECT_THROW(scaledImageWithContentMode(image, ui::ContentMode::Center, {2, 2}, InterpolationQuality::High),
+                 std::invalid_argument);
+}
+
+TEST_F(ImageHelpersTest, CoverAndCropUsesTheScreenScale) {
+    ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());  // scale 2
+    auto wide = quadrants(800, 400);
+    auto square = resizeAndCropImageFillSize(wide, {612, 612});
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->pixelWidth(), 1224);
+    EXPECT_EQ(square->pixelHeight(), 1224);
+    EXPECT_EQ(square->scale(), 2);
+    EXPECT_EQ(square->size(), (graphics::Size{612, 612}));
+    // The centre crop keeps the four quadrants meeting in the middle.
+    EXPECT_EQ(colourAt(*square, 0.25f, 0.25f), 0xFF0000u);
+    EXPECT_EQ(colourAt(*square, 0.75f, 0.75f), 0xFFFFFFu);
+
+    auto scaled = scaledImageWithContentMode(wide, ui::ContentMode::ScaleAspectFit, {100, 100},
+                                             InterpolationQuality::Default);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->pixelWidth(), 200);
+    EXPECT_EQ(scaled->pixelHeight(), 100);
+    EXPECT_EQ(scaled->scale(), 2);
+}
+
+TEST_F(ImageHelpersTest, MirroringAndCropping) {
+    auto image = quadrants(40, 20);
+    auto h = flipedImageHorizontally(image);
+    auto v = flipedImageVertically(image);
+    ASSERT_TRUE(h && v);
+    EXPECT_EQ(colourAt(*h, 0.1f, 0.1f), colourAt(*image, 0.9f, 0.1f));
+    EXPECT_EQ(colourAt(*v, 0.1f, 0.1f), colourAt(*image, 0.1f, 0.9f));
+
+    auto part = croppedImage(image->withScaleAndOrientation(2, graphics::ImageOrientation::Down),
+                             graphics::Rect::make(20, 10, 20, 10));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->scale(), 1);
+    EXPECT_EQ(part->orientation(), graphics::ImageOrientation::Up);
+    EXPECT_EQ(colourAt(*part, 0.5f, 0.5f), 0xFFFFFFu);
+    EXPECT_EQ(croppedImage(image, graphics::Rect::make(100, 100, 5, 5)), nullptr);
+}
+
+}  // namespace
