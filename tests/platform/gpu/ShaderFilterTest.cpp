@@ -36,7 +36,8 @@ TEST_F(GlTest, UniformsOfEveryKindReachTheShaderAndStayPerFilter) {
     auto second = ShaderFilter::create(kAffineShader);
     ASSERT_TRUE(first && second);
     ASSERT_EQ(first->program(), second->program());
-    first->setFloat(0.5f, "gain");
+    first->setFloat(0.9f, "gain");
+    first->setFloat(0.5f, "gain");  // applied in order: the later value wins
     first->setPoint({0.1f, 0.2f}, "offsetRG");
     first->setSize({0.3f, 0.6f}, "blueAndAlpha");
     first->setInteger(1, "invert");
