@@ -36,7 +36,7 @@ float barItemWidth(const BarButtonItem& item) {
     const bool symbol = item.isSystemItem() && !BarButtonItem::systemItemShowsTitle(item.systemItem());
     if (symbol) content = std::max(content, kSymbolWidth - 2 * kPadding);
     else if (!item.title().empty())
-        content += TextMeasurer::current().sizeOfText(item.title(), Font::boldSystemFont(12)).width;
+        content += TextMeasurer::current()->sizeOfText(item.title(), Font::boldSystemFont(12)).width;
     return content + 2 * kPadding;
 }
 

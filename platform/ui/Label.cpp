@@ -69,7 +69,7 @@ void Label::setEnabled(bool e) {
 Font Label::effectiveFont() const {
     if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.empty()) return font_;
     const float available = bounds().size.width;
-    const float needed = TextMeasurer::current().sizeOfText(text_, font_).width;
+    const float needed = TextMeasurer::current()->sizeOfText(text_, font_).width;
     if (needed <= available || needed <= 0) return font_;
     // Widths scale linearly with the point size for the faces we use, so one step is exact.
     const float fitting = font_.pointSize * std::max(0.0f, available) / needed;
@@ -77,7 +77,7 @@ Font Label::effectiveFont() const {
 }
 
 graphics::Size Label::sizeThatFits(graphics::Size) const {
-    return TextMeasurer::current().sizeOfText(text_, font_);
+    return TextMeasurer::current()->sizeOfText(text_, font_);
 }
 
 }  // namespace ui

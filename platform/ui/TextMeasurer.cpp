@@ -12,9 +12,9 @@ std::shared_ptr<const TextMeasurer>& installed() {
 }
 }  // namespace
 
-const TextMeasurer& TextMeasurer::current() {
+std::shared_ptr<const TextMeasurer> TextMeasurer::current() {
     std::lock_guard lock(measurerMutex);
-    return *installed();
+    return installed();
 }
 
 void TextMeasurer::setCurrent(std::shared_ptr<const TextMeasurer> measurer) {

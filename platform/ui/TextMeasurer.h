@@ -17,7 +17,8 @@ public:
     // Size of the text set on one line.
     virtual graphics::Size sizeOfText(std::string_view text, const Font& font) const = 0;
 
-    static const TextMeasurer& current();
+    // Shared so that a measurer swapped on another thread stays alive while it is in use.
+    static std::shared_ptr<const TextMeasurer> current();
     // nullptr puts the built-in estimate back.
     static void setCurrent(std::shared_ptr<const TextMeasurer> measurer);
 };

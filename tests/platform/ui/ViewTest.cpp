@@ -230,5 +230,29 @@ TEST_F(HitTest, SecondFingersReachOnlyViewsThatTakeThem) {
     EXPECT_EQ(a->began, 5);
 }
 
+TEST_F(HitTest, DriverFindsVisibleViewsByOutletNameLabelOrText) {
+    auto back = Label::create(Rect::make(0, 0, 100, 40));
+    back->setText("Album");
+    auto front = Label::create(Rect::make(0, 0, 100, 40));
+    front->setText("Album");
+    front->setAccessibilityIdentifier("centerTitle");
+    auto hidden = Label::create(Rect::make(0, 50, 100, 40));
+    hidden->setText("No Photos");
+    hidden->setHidden(true);
+    auto icon = View::create(Rect::make(0, 100, 30, 30));
+    icon->setAccessibilityLabel("Info");
+    for (auto& v : std::vector<ViewPtr>{back, front, hidden, icon}) window->addSubview(v);
+
+    EXPECT_EQ(driver->find("Album"), front);  // the front-most of two
+    EXPECT_EQ(driver->find("centerTitle"), front);
+    EXPECT_EQ(driver->find<Label>("centerTitle"), front);
+    EXPECT_EQ(driver->find("No Photos"), nullptr);
+    EXPECT_FALSE(driver->tap("No Photos"));
+    EXPECT_EQ(driver->find("Info"), icon);
+    EXPECT_EQ(driver->frameOf("Info"), Rect::make(0, 100, 30, 30));
+    EXPECT_EQ(driver->visibleTexts(), (std::vector<std::string>{"Album", "Album"}));
+    EXPECT_NE(driver->describe().find("#centerTitle"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ui
