@@ -1,9 +1,9 @@
 #include "app/Common.h"
 
+#include <cctype>
+
 #include "app/CommonInfo.h"
 #include "platform/foundation/DeviceModel.h"
-
-#include <cctype>
 
 namespace {
 
@@ -13,7 +13,8 @@ bool parseModel(const std::string& identifier, std::string& family, int& major) 
     while (i < identifier.size() && std::isalpha(static_cast<unsigned char>(identifier[i]))) ++i;
     const size_t digits = i;
     long value = 0;
-    while (i < identifier.size() && std::isdigit(static_cast<unsigned char>(identifier[i])) && i - digits < 6) {
+    while (i < identifier.size() && std::isdigit(static_cast<unsigned char>(identifier[i])) &&
+           i - digits < 6) {
         value = value * 10 + (identifier[i] - '0');
         ++i;
     }

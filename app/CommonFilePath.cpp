@@ -1,14 +1,15 @@
 #include "app/CommonFilePath.h"
 
-#include "platform/foundation/Directories.h"
-#include "platform/foundation/Localization.h"
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
+
+#include "platform/foundation/Directories.h"
+#include "platform/foundation/Localization.h"
 
 namespace {
 
@@ -59,12 +60,13 @@ std::string CommonFilePath::homeDirectory() {
     return foundation::Directories::home();
 }
 
-std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(const std::string& directory) {
+std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(
+    const std::string& directory) {
     return contentsSortedByModDate(directory, &lstatModDate);
 }
 
-std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(const std::string& directory,
-                                                                                    const ModDateReader& readModDate) {
+std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(
+    const std::string& directory, const ModDateReader& readModDate) {
     DIR* folder = ::opendir(directory.c_str());
     if (!folder) return std::nullopt;
     std::vector<std::string> names;
@@ -79,8 +81,9 @@ std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByMod
     for (const auto& name : names) {
         if (const auto date = readModDate(directory + "/" + name)) entries.push_back({name, *date});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const FileModDateEntry& a, const FileModDateEntry& b) { return a.lastModDate > b.lastModDate; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const FileModDateEntry& a, const FileModDateEntry& b) { return a.lastModDate > b.lastModDate; });
     return entries;
 }
 

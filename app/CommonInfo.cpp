@@ -1,12 +1,12 @@
 #include "app/CommonInfo.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/URLOpener.h"
-#include "platform/ui/DeviceProfile.h"
-
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/ui/DeviceProfile.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ std::function<CommonInfo::DeviceScreen()>& provider() {
     static std::function<CommonInfo::DeviceScreen()> instance;
     return instance;
 }
-
 
 // The identifier goes into a query or a path: anything but letters and digits is escaped so it
 // cannot add parameters or change the page.

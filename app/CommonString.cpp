@@ -1,12 +1,12 @@
 #include "app/CommonString.h"
 
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Localization.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Localization.h"
 
 std::string CommonString::currentDateTimeString() {
     return dateTimeString(foundation::wallTimeNow());

@@ -1,15 +1,16 @@
 #include "platform/foundation/AtomicFile.h"
 
-#include "platform/foundation/Directories.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/foundation/Directories.h"
 
 namespace foundation {
 
@@ -36,7 +37,8 @@ bool writeAll(int fd, std::string_view bytes) {
 ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    if (!Directories::createDirectory(folder)) return posixError("cannot create the folder of", path, ENOTDIR);
+    if (!Directories::createDirectory(folder))
+        return posixError("cannot create the folder of", path, ENOTDIR);
 
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());

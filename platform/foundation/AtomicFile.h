@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/foundation/Error.h"
 
 namespace foundation {
 

@@ -46,10 +46,10 @@ Bundle::Bundle() : version_(TN_BUNDLE_VERSION) {
     const fs::path exeFolder = executableFolder();
     const char* environment = std::getenv("TWINKLENOOK_RESOURCES");
     // An installed binary sits in <prefix>/bin with its data in <prefix>/share.
-    resourcePath_ = firstFolder({environment ? fs::path(environment) : fs::path(),
-                                 exeFolder.empty() ? fs::path() : exeFolder / "../share/twinklenook/resources",
-                                 exeFolder.empty() ? fs::path() : exeFolder / "resources",
-                                 fs::path(TN_SOURCE_RESOURCES)});
+    resourcePath_ = firstFolder(
+        {environment ? fs::path(environment) : fs::path(),
+         exeFolder.empty() ? fs::path() : exeFolder / "../share/twinklenook/resources",
+         exeFolder.empty() ? fs::path() : exeFolder / "resources", fs::path(TN_SOURCE_RESOURCES)});
 
     const char* localeEnvironment = std::getenv("TWINKLENOOK_LOCALEDIR");
     for (const fs::path& candidate :

@@ -1,14 +1,15 @@
 #include "platform/foundation/Directories.h"
 
-#include "platform/foundation/Log.h"
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 
@@ -60,7 +61,8 @@ std::string picturesFromUserDirs() {
 // A real folder (not a link) owned by this user, closed to others.
 bool makePrivateFolderOfUser(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
     return (info.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
 }
 

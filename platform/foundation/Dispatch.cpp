@@ -1,13 +1,13 @@
 #include "platform/foundation/Dispatch.h"
 
-#include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
-
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <exception>
 #include <thread>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace foundation::dispatch {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/foundation/Clock.h"
-
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/foundation/Clock.h"
 
 namespace foundation::dispatch {
 

@@ -1,17 +1,18 @@
 #include "platform/foundation/Localization.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
+#include <langinfo.h>
+#include <libintl.h>
+#include <locale.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
-#include <libintl.h>
-#include <locale.h>
 #include <mutex>
 #include <string>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 
@@ -110,13 +111,17 @@ std::string formatNumber(const Spec& spec, const FormatArg& arg) {
     const bool floating = conversion == 'f' || conversion == 'F' || conversion == 'e' || conversion == 'E' ||
                           conversion == 'g' || conversion == 'G';
     // The argument decides the C type; the conversion only its look.
-    std::string pattern = "%" + spec.flags + spec.width + (spec.precision.empty() ? "" : "." + spec.precision);
+    std::string pattern =
+        "%" + spec.flags + spec.width + (spec.precision.empty() ? "" : "." + spec.precision);
     char buffer[1024];
     if (floating) {
         double number = 0;
-        if (const auto* d = std::get_if<double>(&value)) number = *d;
-        else if (const auto* i = std::get_if<std::int64_t>(&value)) number = static_cast<double>(*i);
-        else if (const auto* u = std::get_if<std::uint64_t>(&value)) number = static_cast<double>(*u);
+        if (const auto* d = std::get_if<double>(&value))
+            number = *d;
+        else if (const auto* i = std::get_if<std::int64_t>(&value))
+            number = static_cast<double>(*i);
+        else if (const auto* u = std::get_if<std::uint64_t>(&value))
+            number = static_cast<double>(*u);
         pattern += conversion;
         std::snprintf(buffer, sizeof buffer, pattern.c_str(), number);
         return buffer;
@@ -124,18 +129,24 @@ std::string formatNumber(const Spec& spec, const FormatArg& arg) {
     const bool isUnsigned = conversion == 'u' || conversion == 'x' || conversion == 'X' || conversion == 'o';
     if (isUnsigned) {
         unsigned long long number = 0;
-        if (const auto* u = std::get_if<std::uint64_t>(&value)) number = *u;
-        else if (const auto* i = std::get_if<std::int64_t>(&value)) number = static_cast<unsigned long long>(*i);
-        else if (const auto* d = std::get_if<double>(&value)) number = static_cast<unsigned long long>(*d);
+        if (const auto* u = std::get_if<std::uint64_t>(&value))
+            number = *u;
+        else if (const auto* i = std::get_if<std::int64_t>(&value))
+            number = static_cast<unsigned long long>(*i);
+        else if (const auto* d = std::get_if<double>(&value))
+            number = static_cast<unsigned long long>(*d);
         pattern += "ll";
         pattern += conversion;
         std::snprintf(buffer, sizeof buffer, pattern.c_str(), number);
         return buffer;
     }
     long long number = 0;
-    if (const auto* i = std::get_if<std::int64_t>(&value)) number = *i;
-    else if (const auto* u = std::get_if<std::uint64_t>(&value)) number = static_cast<long long>(*u);
-    else if (const auto* d = std::get_if<double>(&value)) number = static_cast<long long>(*d);
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        number = *i;
+    else if (const auto* u = std::get_if<std::uint64_t>(&value))
+        number = static_cast<long long>(*u);
+    else if (const auto* d = std::get_if<double>(&value))
+        number = static_cast<long long>(*d);
     pattern += "lld";
     std::snprintf(buffer, sizeof buffer, pattern.c_str(), number);
     return buffer;
@@ -219,8 +230,10 @@ std::string formatArgs(std::string_view format, std::initializer_list<FormatArg>
             out += text;
         } else if (spec.conversion == 'c') {
             const auto* i64 = std::get_if<std::int64_t>(&arg.value());
-            if (i64 && *i64 > 0 && *i64 < 128) out += static_cast<char>(*i64);
-            else out += asText(arg);
+            if (i64 && *i64 > 0 && *i64 < 128)
+                out += static_cast<char>(*i64);
+            else
+                out += asText(arg);
         } else {
             out += formatNumber(spec, arg);
         }

@@ -74,7 +74,8 @@ struct NotificationCenter::Core {
         entry.callback(notification);
         {
             std::lock_guard lock(entry.mutex);
-            entry.callers.erase(std::find(entry.callers.begin(), entry.callers.end(), std::this_thread::get_id()));
+            entry.callers.erase(
+                std::find(entry.callers.begin(), entry.callers.end(), std::this_thread::get_id()));
         }
         entry.idle.notify_all();
     }
@@ -152,7 +153,8 @@ void NotificationCenter::post(const Notification& notification) {
     {
         std::lock_guard lock(core_->mutex);
         // Owners that expired leave the list here rather than on a timer.
-        std::erase_if(core_->entries, [](const auto& entry) { return entry->hasOwner && entry->owner.expired(); });
+        std::erase_if(core_->entries,
+                      [](const auto& entry) { return entry->hasOwner && entry->owner.expired(); });
         for (const auto& entry : core_->entries) {
             if (entry->name != notification.name()) continue;
             if (entry->sender && entry->sender != notification.sender()) continue;

@@ -1,11 +1,11 @@
 #include "platform/foundation/OperationQueue.h"
 
-#include "platform/foundation/Log.h"
-
 #include <algorithm>
 #include <exception>
-#include <vector>
 #include <thread>
+#include <vector>
+
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 
@@ -59,7 +59,8 @@ struct OperationQueue::State {
     }
 };
 
-OperationQueue::OperationQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {}
+OperationQueue::OperationQueue(std::string name)
+    : name_(std::move(name)), state_(std::make_shared<State>()) {}
 
 std::shared_ptr<OperationQueue> OperationQueue::create(std::string name) {
     return std::shared_ptr<OperationQueue>(new OperationQueue(std::move(name)));
@@ -73,8 +74,9 @@ void OperationQueue::setMaxConcurrentOperationCount(int count) {
     {
         std::lock_guard lock(state_->mutex);
         state_->maxCount = count == 0 ? 1 : count;
-        const int wanted = std::min<int>(state_->effectiveMax(), static_cast<int>(state_->pending.size()) +
-                                                                     static_cast<int>(state_->running.size()));
+        const int wanted =
+            std::min<int>(state_->effectiveMax(), static_cast<int>(state_->pending.size()) +
+                                                      static_cast<int>(state_->running.size()));
         spawn = std::max(0, wanted - state_->runners);
         state_->runners += spawn;
     }

@@ -110,8 +110,9 @@ bool RunLoop::runUntilIdle() {
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     using SteadyDuration = std::chrono::steady_clock::duration;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<SteadyDuration>(std::chrono::duration<double>(timeoutSeconds));
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<SteadyDuration>(std::chrono::duration<double>(timeoutSeconds));
     while (true) {
         runUntilIdle();
         if (done()) return true;
@@ -127,7 +128,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
         const auto clock = this->clock();
         if (!timers_.empty() && !clock->isManual()) {
             // A timer on the real clock may be what `done` waits for.
-            const auto toTimer = std::chrono::duration<double>(std::max(0.0, timers_.begin()->first.first - clock->now()));
+            const auto toTimer =
+                std::chrono::duration<double>(std::max(0.0, timers_.begin()->first.first - clock->now()));
             until = std::min(until, now + std::chrono::duration_cast<SteadyDuration>(toTimer));
         }
         wake_.wait_until(lock, until);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/foundation/Clock.h"
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include "platform/foundation/Clock.h"
 
 namespace foundation {
 

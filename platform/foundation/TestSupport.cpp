@@ -1,8 +1,8 @@
 #include "platform/foundation/TestSupport.h"
 
-#include "platform/foundation/RunLoop.h"
-
 #include <algorithm>
+
+#include "platform/foundation/RunLoop.h"
 
 namespace foundation::testing {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/foundation/Clock.h"
-
 #include <functional>
 #include <memory>
+
+#include "platform/foundation/Clock.h"
 
 // Helpers that make timing deterministic: a manual clock, and pumping the main queue on the
 // test's own thread (which is the main thread) instead of sleeping.

@@ -1,8 +1,8 @@
 #include "platform/foundation/URLOpener.h"
 
-#include "platform/foundation/Log.h"
-
 #include <mutex>
+
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 

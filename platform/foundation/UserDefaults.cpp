@@ -1,11 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/Directories.h"
-#include "platform/foundation/Log.h"
-
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -13,7 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <sys/stat.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Directories.h"
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 

@@ -1,12 +1,12 @@
-#include "app/CommonFilePath.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
+
+#include "app/CommonFilePath.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ protected:
 
 TEST_F(CommonFilePathTest, ByteCountsAsText) {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 Bytes"},          {1024, "1024 Bytes"},       {1025, "1.0 KB"},
-        {10240, "10.0 KB"},      {10241, "10 KB"},           {1048576, "1024 KB"},
-        {1048577, "1.0 MB"},     {10485760, "10.0 MB"},      {10485761, "10 MB"},
-        {5368709120ull, "5120 MB"},
+        {0, "0 Bytes"},      {1024, "1024 Bytes"},       {1025, "1.0 KB"},    {10240, "10.0 KB"},
+        {10241, "10 KB"},    {1048576, "1024 KB"},       {1048577, "1.0 MB"}, {10485760, "10.0 MB"},
+        {10485761, "10 MB"}, {5368709120ull, "5120 MB"},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(CommonFilePath::formattedStringWithBytes(bytes), text) << bytes;
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(CommonFilePath::formattedStringWithBytes(bytes), text) << bytes;
 }
 
 TEST_F(CommonFilePathTest, ListingIsNewestFirst) {

@@ -1,11 +1,11 @@
-#include "app/CommonInfo.h"
-#include "platform/foundation/URLOpener.h"
-#include "platform/ui/DeviceProfile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "app/CommonInfo.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/ui/DeviceProfile.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(CommonInfoTest, PadAndTallScreenChecks) {
     const Case cases[] = {
         {Screen{0, 568, 2}, false, true},
         {Screen{0, 480, 2}, false, false},
-        {Screen{1, 1024, 2}, true, false},  // a pad is never the tall phone screen
+        {Screen{1, 1024, 2}, true, false},            // a pad is never the tall phone screen
         {Screen{std::nullopt, 568, 2}, false, true},  // no idiom answer: not a pad
         {Screen{2, 568, 2}, false, true},
     };
@@ -53,7 +53,8 @@ TEST(CommonInfoTest, StoreAndWebLinksGoThroughTheURLHook) {
                           "https://example.org/page",
                       }));
     // An identifier cannot add query parameters or path steps.
-    EXPECT_EQ(CommonInfo::appPageURLForAppID("1&x=/../y"), "itms-apps://itunes.apple.com/app/id1%26x%3D%2F..%2Fy");
+    EXPECT_EQ(CommonInfo::appPageURLForAppID("1&x=/../y"),
+              "itms-apps://itunes.apple.com/app/id1%26x%3D%2F..%2Fy");
     foundation::setOpenURLHandler(nullptr);
     EXPECT_FALSE(CommonInfo::openInSafari("https://example.org"));
 }

@@ -1,14 +1,14 @@
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Directories.h"
-#include "tests/platform/foundation/TemporaryHome.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Directories.h"
+#include "tests/platform/foundation/TemporaryHome.h"
 
 namespace foundation {
 namespace {
@@ -69,7 +69,8 @@ TEST(DirectoriesTest, WithoutOverrideFollowsTheXdgFolders) {
     EXPECT_TRUE(fs::is_directory(fallback) && !fs::is_symlink(fallback));
 
     ::setenv("HOME", realHome.c_str(), 1);
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "TMPDIR"}) ::unsetenv(name);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "TMPDIR"})
+        ::unsetenv(name);
 }
 
 TEST(BundleTest, FindsResourcesAndKnowsItsVersion) {

@@ -1,9 +1,9 @@
-#include "platform/foundation/Localization.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+#include "platform/foundation/Localization.h"
 
 namespace foundation {
 namespace {

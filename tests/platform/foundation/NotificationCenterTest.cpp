@@ -1,12 +1,12 @@
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace foundation {
 namespace {
@@ -96,7 +96,8 @@ TEST(NotificationCenterTest, ConcurrentPostsAndRemovalsAreSafe) {
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 auto owner = std::make_shared<int>(i);
-                center->addObserver("N", std::weak_ptr<const void>(owner), [&](const Notification&) { ++calls; });
+                center->addObserver("N", std::weak_ptr<const void>(owner),
+                                    [&](const Notification&) { ++calls; });
                 center->post("N");
             }
         });

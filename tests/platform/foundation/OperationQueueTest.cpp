@@ -1,6 +1,3 @@
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/OperationQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/OperationQueue.h"
 
 namespace foundation {
 namespace {
@@ -93,7 +93,7 @@ TEST(OperationQueueTest, CancelSkipsWaitingOperationsAndFlagsTheRunningOne) {
 
     EXPECT_TRUE(sawCancel);  // a started operation sees the flag and decides for itself
     EXPECT_TRUE(running->isFinished());
-    EXPECT_EQ(laterRan.load(), 0);  // the waiting ones never ran...
+    EXPECT_EQ(laterRan.load(), 0);     // the waiting ones never ran...
     EXPECT_EQ(completions.load(), 3);  // ...but still finished
     for (const auto& operation : waiting) EXPECT_TRUE(operation->isFinished() && operation->isCancelled());
 }

@@ -1,7 +1,3 @@
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +5,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TestSupport.h"
 
 namespace foundation {
 namespace {

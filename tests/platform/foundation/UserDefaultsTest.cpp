@@ -1,13 +1,13 @@
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/UserDefaults.h"
-#include "tests/platform/foundation/TemporaryHome.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/platform/foundation/TemporaryHome.h"
 
 namespace foundation {
 namespace {
@@ -27,7 +27,8 @@ protected:
     }
     std::vector<fs::path> filesBesideDefaults() const {
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(fs::path(path()).parent_path())) files.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(fs::path(path()).parent_path()))
+            files.push_back(entry.path());
         return files;
     }
     testing::TemporaryHome home_;
@@ -73,7 +74,8 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReopenAndRegisteredDefaultsAreNeverWritte
 }
 
 TEST_F(UserDefaultsTest, CorruptOrWrongFileIsMovedAsideAndDefaultsAnswer) {
-    for (const std::string& bytes : {std::string("{\"kUseCrop\": tru"), std::string("[1, 2]"), std::string()}) {
+    for (const std::string& bytes :
+         {std::string("{\"kUseCrop\": tru"), std::string("[1, 2]"), std::string()}) {
         SCOPED_TRACE(bytes);
         fs::remove_all(fs::path(path()).parent_path());
         fs::create_directories(fs::path(path()).parent_path());
@@ -96,7 +98,8 @@ TEST_F(UserDefaultsTest, CorruptOrWrongFileIsMovedAsideAndDefaultsAnswer) {
 
 TEST_F(UserDefaultsTest, GettersConvertBetweenStoredTypes) {
     fs::create_directories(fs::path(path()).parent_path());
-    std::ofstream(path()) << R"({"b": true, "big": 5000000000, "text": "12.5", "yes": "YES", "d": 3.9, "list": [1]})";
+    std::ofstream(path())
+        << R"({"b": true, "big": 5000000000, "text": "12.5", "yes": "YES", "d": 3.9, "list": [1]})";
     auto defaults = open();
     EXPECT_EQ(defaults->integerForKey("b"), 1);
     EXPECT_EQ(defaults->integerForKey("big"), std::numeric_limits<std::int32_t>::max());
