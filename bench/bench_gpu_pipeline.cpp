@@ -1,10 +1,9 @@
 // Pipeline bookkeeping against bare GL: each pipeline case is measured next to a bare draw of the
 // same shader at the same size (one program, one framebuffer, glReadPixels) in the same run, and
 // the ratios are printed at the end.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +26,8 @@ graphics::ImagePtr lookupImage() {
     for (int y = 0; y < 512; ++y) {
         for (int x = 0; x < 512; ++x) {
             uint8_t* p = image->mutablePixels() + (size_t(y) * 512 + x) * 4;
-            p[0] = uint8_t(255 - (x % 64) * 4), p[1] = uint8_t((y % 64) * 4), p[2] = uint8_t((y / 64) * 32), p[3] = 255;
+            p[0] = uint8_t(255 - (x % 64) * 4), p[1] = uint8_t((y % 64) * 4), p[2] = uint8_t((y / 64) * 32),
+            p[3] = 255;
         }
     }
     return image;
@@ -44,7 +44,8 @@ graphics::ImagePtr frame(int w, int h, graphics::PixelFormat format) {
 // framebuffer, read with glReadPixels into a buffer made once. Optionally uploads the picture first.
 class BareDraw {
 public:
-    BareDraw(int w, int h, const graphics::ImagePtr& upload) : w_(w), h_(h), upload_(upload), pixels_(size_t(w) * h * 4) {
+    BareDraw(int w, int h, const graphics::ImagePtr& upload)
+        : w_(w), h_(h), upload_(upload), pixels_(size_t(w) * h * 4) {
         program_ = gpu::Program::create(gpu::TwoInputShaderFilter::kTwoInputVertexShader,
                                         gpu::ColorLookupFilter::kFragmentShader);
         auto source = upload ? upload : frame(w, h, graphics::PixelFormat::RGBA);
@@ -76,7 +77,8 @@ public:
         GlQueue::shared().runSync([&] {
             if (upload_) {
                 glBindTexture(GL_TEXTURE_2D, textures_[0]);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, w_, h_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, upload_->pixels());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, w_, h_, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                             upload_->pixels());
             }
             glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
             glViewport(0, 0, w_, h_);
@@ -190,10 +192,18 @@ void stillThroughPipeline(benchmark::State& state, bool fast) {
     GlQueue::shared().setSupportsFastTextureUpload(true);
 }
 
-void BM_Frame720_SharedReadBack(benchmark::State& state) { frameThroughPipeline(state, true); }
-void BM_Frame720_CopiedReadBack(benchmark::State& state) { frameThroughPipeline(state, false); }
-void BM_Still8MP_SharedReadBack(benchmark::State& state) { stillThroughPipeline(state, true); }
-void BM_Still8MP_CopiedReadBack(benchmark::State& state) { stillThroughPipeline(state, false); }
+void BM_Frame720_SharedReadBack(benchmark::State& state) {
+    frameThroughPipeline(state, true);
+}
+void BM_Frame720_CopiedReadBack(benchmark::State& state) {
+    frameThroughPipeline(state, false);
+}
+void BM_Still8MP_SharedReadBack(benchmark::State& state) {
+    stillThroughPipeline(state, true);
+}
+void BM_Still8MP_CopiedReadBack(benchmark::State& state) {
+    stillThroughPipeline(state, false);
+}
 
 BENCHMARK(BM_Frame720_SharedReadBack)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Frame720_CopiedReadBack)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

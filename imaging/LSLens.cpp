@@ -6,9 +6,13 @@
 #include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/ShaderFilter.h"
 
-std::shared_ptr<LSLens> LSLens::create() { return std::shared_ptr<LSLens>(new LSLens()); }
+std::shared_ptr<LSLens> LSLens::create() {
+    return std::shared_ptr<LSLens>(new LSLens());
+}
 
-std::shared_ptr<LSLens> LSLens::newInstance() const { return create(); }
+std::shared_ptr<LSLens> LSLens::newInstance() const {
+    return create();
+}
 
 // --- loading and the chain ---
 
@@ -18,7 +22,9 @@ void LSLens::loadIfNeeded() {
     lensLoaded_ = true;
 }
 
-void LSLens::forcelyLoadLens() { loadIfNeeded(); }
+void LSLens::forcelyLoadLens() {
+    loadIfNeeded();
+}
 
 std::shared_ptr<gpu::FilterInput> LSLens::sourceTarget() {
     loadIfNeeded();
@@ -95,7 +101,9 @@ float LSLens::singleValue() {
     return _singleValue();
 }
 
-std::string LSLens::title() const { return foundation::localizedString(className()); }
+std::string LSLens::title() const {
+    return foundation::localizedString(className());
+}
 
 bool LSLens::isEqualToLens(const LSLens& other) const {
     const auto mine = identifyString(), theirs = other.identifyString();
@@ -141,4 +149,6 @@ void LSLens::setInputSize(graphics::Size size, int /*textureIndex*/) {
     longSide_.store(std::max(size.width, size.height));
 }
 
-void LSLens::setInputRotation(gpu::Rotation rotation, int /*textureIndex*/) { inputRotation_ = rotation; }
+void LSLens::setInputRotation(gpu::Rotation rotation, int /*textureIndex*/) {
+    inputRotation_ = rotation;
+}

@@ -21,7 +21,9 @@
 // its exact class. Several operations come in two forms (the hook setInputRotation(r) and the
 // pipeline's setInputRotation(r, index), likewise setInputSize and facesDetected): a subclass that
 // overrides one form adds `using LSLens::name;` to keep the other. The base takes no lock.
-class LSLens : public gpu::FilterInput, public GPUPowerfulImageInput, public std::enable_shared_from_this<LSLens> {
+class LSLens : public gpu::FilterInput,
+               public GPUPowerfulImageInput,
+               public std::enable_shared_from_this<LSLens> {
 public:
     using DuplicationBlock = std::function<bool(const std::shared_ptr<LSLens>& newLens)>;
 
@@ -45,7 +47,9 @@ public:
     // For loadLens(): a one-filter chain, or the first, last and all filters of a longer one.
     void setSingleFilter(std::shared_ptr<gpu::Filter> filter);
     void setSourceTarget(std::shared_ptr<gpu::FilterInput> target) { sourceTarget_ = std::move(target); }
-    void setDestinationTarget(std::shared_ptr<gpu::FilterOutput> target) { destinationTarget_ = std::move(target); }
+    void setDestinationTarget(std::shared_ptr<gpu::FilterOutput> target) {
+        destinationTarget_ = std::move(target);
+    }
     void setMultipleFilters(std::vector<std::shared_ptr<gpu::Filter>> filters) {
         multipleFilters_ = std::move(filters);
     }

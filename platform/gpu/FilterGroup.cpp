@@ -4,7 +4,9 @@
 
 namespace gpu {
 
-std::shared_ptr<FilterGroup> FilterGroup::create() { return std::shared_ptr<FilterGroup>(new FilterGroup()); }
+std::shared_ptr<FilterGroup> FilterGroup::create() {
+    return std::shared_ptr<FilterGroup>(new FilterGroup());
+}
 
 void FilterGroup::addFilter(const std::shared_ptr<Filter>& filter) {
     if (!filter) return;

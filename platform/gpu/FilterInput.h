@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/graphics/Geometry.h"
 #include "platform/gpu/FrameTime.h"
 #include "platform/gpu/Rotation.h"
+#include "platform/graphics/Geometry.h"
 
 namespace gpu {
 

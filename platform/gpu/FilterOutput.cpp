@@ -94,7 +94,9 @@ std::vector<std::pair<std::shared_ptr<FilterInput>, int>> FilterOutput::targetsW
     return targets_;
 }
 
-graphics::ImagePtr FilterOutput::newImageFromCurrentlyProcessedOutput(graphics::ImageOrientation) { return nullptr; }
+graphics::ImagePtr FilterOutput::newImageFromCurrentlyProcessedOutput(graphics::ImageOrientation) {
+    return nullptr;
+}
 
 graphics::ImagePtr FilterOutput::newImageByFilteringImage(const graphics::ImagePtr& image,
                                                           graphics::ImageOrientation orientation) {

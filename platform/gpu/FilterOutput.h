@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/FilterInput.h"
+#include "platform/graphics/Image.h"
 
 namespace gpu {
 
@@ -40,8 +40,9 @@ public:
         graphics::ImageOrientation orientation = graphics::ImageOrientation::Up);
     // Whole-image filtering: runs `image` through this output (which must also be a FilterInput)
     // on a temporary picture and reads the result back.
-    graphics::ImagePtr newImageByFilteringImage(const graphics::ImagePtr& image,
-                                                graphics::ImageOrientation orientation = graphics::ImageOrientation::Up);
+    graphics::ImagePtr newImageByFilteringImage(
+        const graphics::ImagePtr& image,
+        graphics::ImageOrientation orientation = graphics::ImageOrientation::Up);
 
 protected:
     FilterOutput() = default;

@@ -17,13 +17,13 @@ std::shared_ptr<Framebuffer> Framebuffer::create(int width, int height) {
         framebuffer->texture_ = Texture::create(width, height);
         glGenFramebuffers(1, &framebuffer->name_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->name_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebuffer->texture_->name(),
-                               0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               framebuffer->texture_->name(), 0);
         complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     });
     if (!complete) {
-        foundation::logError("gpu", "incomplete framebuffer of " + std::to_string(width) + "x" +
-                                        std::to_string(height));
+        foundation::logError(
+            "gpu", "incomplete framebuffer of " + std::to_string(width) + "x" + std::to_string(height));
         return nullptr;
     }
     return framebuffer;

@@ -87,7 +87,9 @@ void GlQueue::threadMain(std::promise<void>* ready) {
     }
 }
 
-bool GlQueue::isCurrent() const { return std::this_thread::get_id() == threadId_; }
+bool GlQueue::isCurrent() const {
+    return std::this_thread::get_id() == threadId_;
+}
 
 bool GlQueue::hasExtension(std::string_view name) const {
     size_t pos = 0;

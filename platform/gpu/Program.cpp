@@ -147,6 +147,8 @@ int Program::uniformIndex(const std::string& uniform) const {
     return location;
 }
 
-void Program::use() const { glUseProgram(name_); }
+void Program::use() const {
+    glUseProgram(name_);
+}
 
 }  // namespace gpu

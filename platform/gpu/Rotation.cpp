@@ -7,21 +7,31 @@ bool rotationSwapsWidthAndHeight(Rotation rotation) {
         case Rotation::RotateLeft:
         case Rotation::RotateRight:
         case Rotation::RotateRightFlipVertical:
-        case Rotation::RotateRightFlipHorizontal: return true;
-        default: return false;
+        case Rotation::RotateRightFlipHorizontal:
+            return true;
+        default:
+            return false;
     }
 }
 
 graphics::Point rotatedPoint(graphics::Point p, Rotation rotation) {
     switch (rotation) {
-        case Rotation::None: return p;
-        case Rotation::RotateLeft: return {1 - p.y, p.x};
-        case Rotation::RotateRight: return {p.y, 1 - p.x};
-        case Rotation::FlipVertical: return {p.x, 1 - p.y};
-        case Rotation::FlipHorizontal: return {1 - p.x, p.y};
-        case Rotation::RotateRightFlipVertical: return {1 - p.y, 1 - p.x};
-        case Rotation::RotateRightFlipHorizontal: return {p.y, p.x};
-        case Rotation::Rotate180: return {1 - p.x, 1 - p.y};
+        case Rotation::None:
+            return p;
+        case Rotation::RotateLeft:
+            return {1 - p.y, p.x};
+        case Rotation::RotateRight:
+            return {p.y, 1 - p.x};
+        case Rotation::FlipVertical:
+            return {p.x, 1 - p.y};
+        case Rotation::FlipHorizontal:
+            return {1 - p.x, p.y};
+        case Rotation::RotateRightFlipVertical:
+            return {1 - p.y, 1 - p.x};
+        case Rotation::RotateRightFlipHorizontal:
+            return {p.y, p.x};
+        case Rotation::Rotate180:
+            return {1 - p.x, 1 - p.y};
     }
     return p;
 }

@@ -27,11 +27,13 @@ std::string pointerText(const void* p) {
 
 }  // namespace
 
-std::shared_ptr<ShaderFilter> ShaderFilter::create(const std::string& fragmentShader, foundation::ErrorPtr* error) {
+std::shared_ptr<ShaderFilter> ShaderFilter::create(const std::string& fragmentShader,
+                                                   foundation::ErrorPtr* error) {
     return create(kDefaultVertexShader, fragmentShader, error);
 }
 
-std::shared_ptr<ShaderFilter> ShaderFilter::create(const std::string& vertexShader, const std::string& fragmentShader,
+std::shared_ptr<ShaderFilter> ShaderFilter::create(const std::string& vertexShader,
+                                                   const std::string& fragmentShader,
                                                    foundation::ErrorPtr* error) {
     std::shared_ptr<ShaderFilter> filter(new ShaderFilter());
     if (!filter->initWithShaders(vertexShader, fragmentShader, error)) return nullptr;
@@ -117,7 +119,9 @@ void ShaderFilter::endProcessing() {
 
 // --- rendering ---
 
-bool ShaderFilter::hasInputsForRendering() const { return firstInputTexture() != nullptr; }
+bool ShaderFilter::hasInputsForRendering() const {
+    return firstInputTexture() != nullptr;
+}
 
 void ShaderFilter::newFrameReadyAtTime(FrameTime time, int /*textureIndex*/) {
     if (preventRendering_.load() || !hasInputsForRendering()) return;
@@ -159,7 +163,8 @@ void ShaderFilter::drawPass(const Program& program, const Framebuffer& target, c
     glEnableVertexAttribArray(Program::kPositionAttribute);
     glVertexAttribPointer(Program::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, fullFrameVertices().data());
     glEnableVertexAttribArray(Program::kTextureCoordinateAttribute);
-    glVertexAttribPointer(Program::kTextureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, textureCoordinates.data());
+    glVertexAttribPointer(Program::kTextureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0,
+                          textureCoordinates.data());
     // A second coordinate array left enabled from a two-input draw would point at freed memory.
     glDisableVertexAttribArray(Program::kTextureCoordinate2Attribute);
     bindAdditionalInputs(program);
@@ -235,17 +240,29 @@ void ShaderFilter::storeUniform(const std::string& uniform, const std::shared_pt
 }
 
 void ShaderFilter::applyUniforms(const Program& program) const {
-    for (auto it = uniforms_.lower_bound({&program, INT_MIN}); it != uniforms_.end() && it->first.first == &program;
-         ++it) {
+    for (auto it = uniforms_.lower_bound({&program, INT_MIN});
+         it != uniforms_.end() && it->first.first == &program; ++it) {
         const int location = it->first.second;
         const auto& v = it->second;
         switch (v.kind) {
-            case UniformValue::Kind::Float: glUniform1f(location, v.floats[0]); break;
-            case UniformValue::Kind::Int: glUniform1i(location, v.integer); break;
-            case UniformValue::Kind::Vec2: glUniform2fv(location, 1, v.floats.data()); break;
-            case UniformValue::Kind::Vec3: glUniform3fv(location, 1, v.floats.data()); break;
-            case UniformValue::Kind::Vec4: glUniform4fv(location, 1, v.floats.data()); break;
-            case UniformValue::Kind::Mat4: glUniformMatrix4fv(location, 1, GL_FALSE, v.floats.data()); break;
+            case UniformValue::Kind::Float:
+                glUniform1f(location, v.floats[0]);
+                break;
+            case UniformValue::Kind::Int:
+                glUniform1i(location, v.integer);
+                break;
+            case UniformValue::Kind::Vec2:
+                glUniform2fv(location, 1, v.floats.data());
+                break;
+            case UniformValue::Kind::Vec3:
+                glUniform3fv(location, 1, v.floats.data());
+                break;
+            case UniformValue::Kind::Vec4:
+                glUniform4fv(location, 1, v.floats.data());
+                break;
+            case UniformValue::Kind::Mat4:
+                glUniformMatrix4fv(location, 1, GL_FALSE, v.floats.data());
+                break;
             case UniformValue::Kind::FloatArray:
                 glUniform1fv(location, GLsizei(v.floats.size()), v.floats.data());
                 break;
@@ -253,11 +270,13 @@ void ShaderFilter::applyUniforms(const Program& program) const {
     }
 }
 
-void ShaderFilter::setFloat(float value, const std::string& uniform, const std::shared_ptr<Program>& program) {
+void ShaderFilter::setFloat(float value, const std::string& uniform,
+                            const std::shared_ptr<Program>& program) {
     storeUniform(uniform, program, {UniformValue::Kind::Float, {value}, 0});
 }
 
-void ShaderFilter::setInteger(int value, const std::string& uniform, const std::shared_ptr<Program>& program) {
+void ShaderFilter::setInteger(int value, const std::string& uniform,
+                              const std::shared_ptr<Program>& program) {
     storeUniform(uniform, program, {UniformValue::Kind::Int, {}, value});
 }
 
@@ -266,7 +285,8 @@ void ShaderFilter::setPoint(graphics::Point value, const std::string& uniform,
     storeUniform(uniform, program, {UniformValue::Kind::Vec2, {value.x, value.y}, 0});
 }
 
-void ShaderFilter::setSize(graphics::Size value, const std::string& uniform, const std::shared_ptr<Program>& program) {
+void ShaderFilter::setSize(graphics::Size value, const std::string& uniform,
+                           const std::shared_ptr<Program>& program) {
     storeUniform(uniform, program, {UniformValue::Kind::Vec2, {value.width, value.height}, 0});
 }
 
@@ -318,7 +338,8 @@ graphics::ImagePtr ShaderFilter::copyOfOutput(graphics::ImageOrientation orienta
                                  orientation);
 }
 
-graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::ImageOrientation orientation) {
+graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(
+    graphics::ImageOrientation orientation) {
     graphics::ImagePtr result;
     GlQueue::shared().runSync([&] {
         std::shared_ptr<Framebuffer> framebuffer;
@@ -342,8 +363,8 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::
             }
             auto copy = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
             std::memcpy(copy.get(), outstanding.get(), size_t(w) * size_t(h) * 4);
-            result = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(copy), 1,
-                                           orientation);
+            result = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(copy),
+                                           1, orientation);
             return;
         }
         if (!framebuffer) return;
@@ -377,7 +398,8 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::
         // The image's pixels keep the buffer and the filter alive; letting go of the last
         // reference runs the unlock below with this image's own buffer.
         auto self = std::static_pointer_cast<ShaderFilter>(shared_from_this());
-        std::shared_ptr<uint8_t> shared(target.get(), [self, target](uint8_t*) { self->unlockRenderTarget(target); });
+        std::shared_ptr<uint8_t> shared(target.get(),
+                                        [self, target](uint8_t*) { self->unlockRenderTarget(target); });
         result = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(shared), 1,
                                        orientation);
     });
@@ -387,7 +409,8 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(graphics::
 void ShaderFilter::unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget) {
     {
         std::lock_guard lock(mutex_);
-        foundation::logInfo("gpu", "f.UnlockCallback: " + description() + ", r: " + pointerText(renderTarget_.get()) +
+        foundation::logInfo("gpu", "f.UnlockCallback: " + description() +
+                                       ", r: " + pointerText(renderTarget_.get()) +
                                        ", ru: " + pointerText(renderTargetForUnlock_.get()) + " (" +
                                        std::to_string(heldTarget.use_count()) + ")");
         if (renderTargetForUnlock_ == heldTarget) renderTargetForUnlock_.reset();
@@ -443,10 +466,17 @@ graphics::ImagePtr ShaderFilter::imageFromCurrentlyProcessedOutputWithOrientatio
 graphics::ImagePtr ShaderFilter::imageFromCurrentlyProcessedOutput2(int deviceOrientation) {
     auto orientation = graphics::ImageOrientation::Up;
     switch (deviceOrientation) {
-        case 4: orientation = graphics::ImageOrientation::Right; break;  // landscape right
-        case 3: orientation = graphics::ImageOrientation::Left; break;   // landscape left
-        case 2: orientation = graphics::ImageOrientation::Down; break;   // upside down
-        default: break;
+        case 4:
+            orientation = graphics::ImageOrientation::Right;
+            break;  // landscape right
+        case 3:
+            orientation = graphics::ImageOrientation::Left;
+            break;  // landscape left
+        case 2:
+            orientation = graphics::ImageOrientation::Down;
+            break;  // upside down
+        default:
+            break;
     }
     return imageFromCurrentlyProcessedOutputWithOrientation2(orientation);
 }

@@ -25,7 +25,8 @@ public:
     // the program does not build.
     static std::shared_ptr<ShaderFilter> create(const std::string& fragmentShader,
                                                 foundation::ErrorPtr* error = nullptr);
-    static std::shared_ptr<ShaderFilter> create(const std::string& vertexShader, const std::string& fragmentShader,
+    static std::shared_ptr<ShaderFilter> create(const std::string& vertexShader,
+                                                const std::string& fragmentShader,
                                                 foundation::ErrorPtr* error = nullptr);
     ~ShaderFilter() override;
 
@@ -57,8 +58,10 @@ public:
     const std::shared_ptr<Program>& program() const { return program_; }
     void setFloat(float value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
     void setInteger(int value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
-    void setPoint(graphics::Point value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
-    void setSize(graphics::Size value, const std::string& uniform, const std::shared_ptr<Program>& program = nullptr);
+    void setPoint(graphics::Point value, const std::string& uniform,
+                  const std::shared_ptr<Program>& program = nullptr);
+    void setSize(graphics::Size value, const std::string& uniform,
+                 const std::shared_ptr<Program>& program = nullptr);
     void setVec3(std::array<float, 3> value, const std::string& uniform,
                  const std::shared_ptr<Program>& program = nullptr);
     void setVec4(std::array<float, 4> value, const std::string& uniform,
@@ -86,7 +89,8 @@ public:
     // takes the platform's device orientation (2 upside down, 3 landscape left, 4 landscape right).
     graphics::Size sizeOfFBO2() const;
     void setFilterFBO2();
-    graphics::ImagePtr imageFromCurrentlyProcessedOutputWithOrientation2(graphics::ImageOrientation orientation);
+    graphics::ImagePtr imageFromCurrentlyProcessedOutputWithOrientation2(
+        graphics::ImageOrientation orientation);
     graphics::ImagePtr imageFromCurrentlyProcessedOutput2(int deviceOrientation);
 
 protected:
@@ -121,7 +125,8 @@ private:
         std::vector<float> floats;
         int integer = 0;
     };
-    void storeUniform(const std::string& uniform, const std::shared_ptr<Program>& program, UniformValue value);
+    void storeUniform(const std::string& uniform, const std::shared_ptr<Program>& program,
+                      UniformValue value);
     void applyUniforms(const Program& program) const;
     void inputGeometryChanged(graphics::Size previousUpright);
     void unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget);

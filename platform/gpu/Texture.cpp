@@ -87,7 +87,8 @@ std::shared_ptr<Texture> Texture::create(int width, int height) {
     GlQueue::shared().runSync([&] {
         bool reused = false;
         texture = pooled(width, height, GL_RGBA, &reused);
-        if (!reused) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!reused)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     });
     return texture;
 }
@@ -97,7 +98,8 @@ std::shared_ptr<Texture> Texture::createForUpload(int width, int height, unsigne
     return pooled(width, height, format, &reused);
 }
 
-std::shared_ptr<Texture> Texture::adopt(unsigned name, int width, int height, std::function<void(unsigned)> release) {
+std::shared_ptr<Texture> Texture::adopt(unsigned name, int width, int height,
+                                        std::function<void(unsigned)> release) {
     std::shared_ptr<Texture> texture(new Texture());
     texture->name_ = name;
     texture->width_ = width;

@@ -26,8 +26,9 @@ bool allOpaque(const graphics::Image& image) {
 
 // Bilinear resampling of a straight RGBA image; only for pictures beyond the texture limit.
 graphics::ImagePtr resampled(const graphics::Image& source, int width, int height) {
-    auto src = source.format() == graphics::PixelFormat::RGBA ? nullptr
-                                                               : source.convertedTo(graphics::PixelFormat::RGBA);
+    auto src = source.format() == graphics::PixelFormat::RGBA
+                   ? nullptr
+                   : source.convertedTo(graphics::PixelFormat::RGBA);
     const graphics::Image& in = src ? *src : source;
     auto out = graphics::Image::create(width, height, graphics::PixelFormat::RGBA);
     const float sx = float(in.pixelWidth()) / float(width), sy = float(in.pixelHeight()) / float(height);
@@ -81,7 +82,8 @@ graphics::ImagePtr imageFittingTextureLimit(const graphics::ImagePtr& image) {
     const int limit = GlQueue::shared().maximumTextureSize();
     if (limit <= 0 || std::max(w, h) <= limit) return image;
     const float scale = float(limit) / float(std::max(w, h));
-    return resampled(*image, std::max(1, int(std::floor(w * scale))), std::max(1, int(std::floor(h * scale))));
+    return resampled(*image, std::max(1, int(std::floor(w * scale))),
+                     std::max(1, int(std::floor(h * scale))));
 }
 
 std::shared_ptr<Texture> uploadImage(const graphics::ImagePtr& image, bool mipmaps) {
@@ -92,7 +94,8 @@ std::shared_ptr<Texture> uploadImage(const graphics::ImagePtr& image, bool mipma
     bool opaqueNeeded = false;
     const bool bgra = queue.hasExtension("GL_EXT_texture_format_BGRA8888");
     switch (pixels->format()) {
-        case graphics::PixelFormat::RGBA: break;
+        case graphics::PixelFormat::RGBA:
+            break;
         case graphics::PixelFormat::BGRX:
             if (bgra) {
                 format = GL_BGRA_EXT;
@@ -124,7 +127,8 @@ std::shared_ptr<Texture> uploadImage(const graphics::ImagePtr& image, bool mipma
         } else {
             packed.resize(rowBytes * size_t(h));
             for (int y = 0; y < h; ++y) {
-                std::memcpy(packed.data() + rowBytes * size_t(y), data + pixels->bytesPerRow() * size_t(y), rowBytes);
+                std::memcpy(packed.data() + rowBytes * size_t(y), data + pixels->bytesPerRow() * size_t(y),
+                            rowBytes);
             }
             data = packed.data();
         }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/Texture.h"
+#include "platform/graphics/Image.h"
 
 namespace gpu {
 

@@ -110,7 +110,8 @@ void TwoInputShaderFilter::bindAdditionalInputs(const Program& program) {
     glBindTexture(GL_TEXTURE_2D, second->name());
     glUniform1i(program.uniformIndex("inputImageTexture2"), 3);
     glEnableVertexAttribArray(Program::kTextureCoordinate2Attribute);
-    glVertexAttribPointer(Program::kTextureCoordinate2Attribute, 2, GL_FLOAT, GL_FALSE, 0, secondCoordinates_.data());
+    glVertexAttribPointer(Program::kTextureCoordinate2Attribute, 2, GL_FLOAT, GL_FALSE, 0,
+                          secondCoordinates_.data());
 }
 
 }  // namespace gpu

@@ -12,22 +12,25 @@ std::shared_ptr<TwoPassFilter> TwoPassFilter::create(const std::string& firstVer
                                                      const std::string& secondFragmentShader,
                                                      foundation::ErrorPtr* error) {
     std::shared_ptr<TwoPassFilter> filter(new TwoPassFilter());
-    if (!filter->initWithShaders(firstVertexShader, firstFragmentShader, secondVertexShader, secondFragmentShader,
-                                 error)) {
+    if (!filter->initWithShaders(firstVertexShader, firstFragmentShader, secondVertexShader,
+                                 secondFragmentShader, error)) {
         return nullptr;
     }
     return filter;
 }
 
-bool TwoPassFilter::initWithShaders(const std::string& firstVertexShader, const std::string& firstFragmentShader,
-                                    const std::string& secondVertexShader, const std::string& secondFragmentShader,
-                                    foundation::ErrorPtr* error) {
+bool TwoPassFilter::initWithShaders(const std::string& firstVertexShader,
+                                    const std::string& firstFragmentShader,
+                                    const std::string& secondVertexShader,
+                                    const std::string& secondFragmentShader, foundation::ErrorPtr* error) {
     if (!ShaderFilter::initWithShaders(firstVertexShader, firstFragmentShader, error)) return false;
     secondProgram_ = Program::create(secondVertexShader, secondFragmentShader, error);
     return secondProgram_ != nullptr;
 }
 
-void TwoPassFilter::setupFilterForSize(graphics::Size) { updateTexelOffsets(); }
+void TwoPassFilter::setupFilterForSize(graphics::Size) {
+    updateTexelOffsets();
+}
 
 void TwoPassFilter::setInputRotation(Rotation rotation, int textureIndex) {
     const auto before = inputRotation();
@@ -52,13 +55,15 @@ void TwoPassFilter::renderToTexture() {
     const auto size = sizeOfFBO();
     if (!input || size.isEmpty()) return;
     const int w = int(std::lround(size.width)), h = int(std::lround(size.height));
-    if (!firstPassFramebuffer_ || firstPassFramebuffer_->width() != w || firstPassFramebuffer_->height() != h) {
+    if (!firstPassFramebuffer_ || firstPassFramebuffer_->width() != w ||
+        firstPassFramebuffer_->height() != h) {
         firstPassFramebuffer_ = Framebuffer::create(w, h);
     }
     auto output = outputFramebuffer(size);
     if (!firstPassFramebuffer_ || !output) return;
     drawPass(*program(), *firstPassFramebuffer_, *input, textureCoordinatesForInput());
-    drawPass(*secondProgram_, *output, *firstPassFramebuffer_->texture(), textureCoordinatesForRotation(Rotation::None));
+    drawPass(*secondProgram_, *output, *firstPassFramebuffer_->texture(),
+             textureCoordinatesForRotation(Rotation::None));
 }
 
 void TwoPassFilter::destroyFilterFBO() {

@@ -36,7 +36,9 @@ public:
     }
     std::string identifyString() const override { return identifier; }
     bool isFaceDetectionSupported() const override { return faces; }
-    void facesDetected(const std::vector<media::FaceFeature>& found) override { facesSeen += int(found.size()); }
+    void facesDetected(const std::vector<media::FaceFeature>& found) override {
+        facesSeen += int(found.size());
+    }
     using LSLens::facesDetected;
     void resetDefault() override { ++resets; }
     bool singleValueChangable() const override { return hasValue; }
@@ -94,7 +96,8 @@ TEST_F(LSLensTest, PrepareForCaptureKeepsTheLastFilterOfTheChainItBuilt) {
     auto last = std::dynamic_pointer_cast<gpu::ShaderFilter>(lens->destinationTarget());
     ASSERT_TRUE(last);
     EXPECT_TRUE(last->isPreparedForImageCapture());
-    EXPECT_FALSE(std::dynamic_pointer_cast<gpu::ShaderFilter>(lens->sourceTarget())->isPreparedForImageCapture());
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<gpu::ShaderFilter>(lens->sourceTarget())->isPreparedForImageCapture());
     EXPECT_EQ(lens->loads, 1);
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/FilterInput.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/graphics/Image.h"
 
 namespace gpu::test {
 
@@ -40,16 +40,17 @@ inline graphics::ImagePtr makeImage(int w, int h, const std::function<Rgba(int, 
 }
 
 inline Rgba pixelAt(const graphics::Image& image, int x, int y) {
-    auto rgba = image.format() == graphics::PixelFormat::RGBA ? nullptr
-                                                               : image.convertedTo(graphics::PixelFormat::RGBA);
+    auto rgba = image.format() == graphics::PixelFormat::RGBA
+                    ? nullptr
+                    : image.convertedTo(graphics::PixelFormat::RGBA);
     const graphics::Image& in = rgba ? *rgba : image;
     const uint8_t* p = in.pixels() + size_t(y) * in.bytesPerRow() + x * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
 // Compares every pixel with a CPU reference, within `tolerance` levels per channel.
-inline void expectImageNear(const graphics::Image& image, int w, int h, const std::function<Rgba(int, int)>& expected,
-                            int tolerance = 2) {
+inline void expectImageNear(const graphics::Image& image, int w, int h,
+                            const std::function<Rgba(int, int)>& expected, int tolerance = 2) {
     ASSERT_EQ(image.pixelWidth(), w);
     ASSERT_EQ(image.pixelHeight(), h);
     int failures = 0;
@@ -60,9 +61,9 @@ inline void expectImageNear(const graphics::Image& image, int w, int h, const st
                             std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
             if (!ok) {
                 ++failures;
-                ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b << ","
-                              << got.a << " but should be " << want.r << "," << want.g << "," << want.b << ","
-                              << want.a;
+                ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << ","
+                              << got.b << "," << got.a << " but should be " << want.r << "," << want.g << ","
+                              << want.b << "," << want.a;
             }
         }
     }

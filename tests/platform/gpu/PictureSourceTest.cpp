@@ -11,7 +11,8 @@ namespace gpu::test {
 namespace {
 
 // Straight colours (r, g, b, a) laid out in `format`, with rows padded to 7 pixels.
-graphics::ImagePtr inLayout(graphics::PixelFormat format, int w, int h, const std::function<Rgba(int, int)>& pixel) {
+graphics::ImagePtr inLayout(graphics::PixelFormat format, int w, int h,
+                            const std::function<Rgba(int, int)>& pixel) {
     const size_t stride = 7 * 4;
     std::shared_ptr<uint8_t> bytes(new uint8_t[stride * h](), std::default_delete<uint8_t[]>());
     for (int y = 0; y < h; ++y) {
@@ -20,11 +21,15 @@ graphics::ImagePtr inLayout(graphics::PixelFormat format, int w, int h, const st
             uint8_t* p = bytes.get() + stride * y + x * 4;
             auto pre = [&](int v) { return uint8_t((v * c.a + 127) / 255); };
             switch (format) {
-                case graphics::PixelFormat::RGBA: p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a; break;
+                case graphics::PixelFormat::RGBA:
+                    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+                    break;
                 case graphics::PixelFormat::BGRAPremultiplied:
                     p[0] = pre(c.b), p[1] = pre(c.g), p[2] = pre(c.r), p[3] = c.a;
                     break;
-                case graphics::PixelFormat::BGRX: p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 7; break;
+                case graphics::PixelFormat::BGRX:
+                    p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 7;
+                    break;
                 case graphics::PixelFormat::RGBAPremultiplied:
                     p[0] = pre(c.r), p[1] = pre(c.g), p[2] = pre(c.b), p[3] = c.a;
                     break;

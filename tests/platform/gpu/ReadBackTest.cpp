@@ -144,7 +144,12 @@ TEST_F(GlTest, WholeImageFilteringDetachesItsPictureInBothReadBackModes) {
         for (const int level : {60, 180}) {
             auto out = filter->newImageByFilteringImage(flat(level));
             ASSERT_TRUE(out);
-            expectImageNear(*out, 6, 4, [=](int x, int y) { return Rgba{level, x * 20, y * 30, 255}; }, 3);
+            expectImageNear(
+                *out, 6, 4,
+                [=](int x, int y) {
+                    return Rgba{level, x * 20, y * 30, 255};
+                },
+                3);
             // The temporary picture is gone from index 0, so the next plain add lands there again.
             EXPECT_EQ(filter->nextAvailableTextureIndex(), 0);
         }
@@ -157,7 +162,12 @@ TEST_F(GlTest, WholeImageFilteringOfALargeStill) {
     auto big = makeImage(1001, 750, [](int x, int y) { return Rgba{x % 256, y % 256, 7, 255}; });
     auto out = filter->newImageByFilteringImage(big);
     ASSERT_TRUE(out);
-    expectImageNear(*out, 1001, 750, [](int x, int y) { return Rgba{x % 256, y % 256, 7, 255}; }, 0);
+    expectImageNear(
+        *out, 1001, 750,
+        [](int x, int y) {
+            return Rgba{x % 256, y % 256, 7, 255};
+        },
+        0);
 }
 
 TEST_F(GlTest, SidewaysReadBackUsesTheSwappedInputSize) {
@@ -184,7 +194,12 @@ TEST_F(GlTest, SidewaysReadBackUsesTheSwappedInputSize) {
     auto square = ShaderFilter::create(kPassthroughFragmentShader);
     render(square, makeImage(4, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 9, 255}; }));
     auto out = square->imageFromCurrentlyProcessedOutputWithOrientation2(graphics::ImageOrientation::Up);
-    expectImageNear(*out, 4, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 9, 255}; }, 0);
+    expectImageNear(
+        *out, 4, 4,
+        [](int x, int y) {
+            return Rgba{x * 60, y * 60, 9, 255};
+        },
+        0);
 }
 
 }  // namespace

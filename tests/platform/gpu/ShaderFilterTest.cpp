@@ -27,7 +27,9 @@ void main() {
 }
 )";
 
-int level(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+int level(float v) {
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 TEST_F(GlTest, UniformsOfEveryKindReachTheShaderAndStayPerFilter) {
     auto input = makeImage(5, 3, [](int x, int y) { return Rgba{x * 50, y * 100, 200 - x * 30, 255}; });
@@ -68,7 +70,9 @@ TEST_F(GlTest, ShaderThatDoesNotBuildYieldsNoFilterAndTheShaderLog) {
 }
 
 // A 2 × 3 picture whose pixels are the letters A-F, row by row:  A B / C D / E F.
-Rgba letter(char c) { return Rgba{(c - 'A' + 1) * 40, 0, 0, 255}; }
+Rgba letter(char c) {
+    return Rgba{(c - 'A' + 1) * 40, 0, 0, 255};
+}
 
 TEST_F(GlTest, EveryRotationTurnsTheInputAsNamed) {
     const char* rows = "ABCDEF";
@@ -90,7 +94,8 @@ TEST_F(GlTest, EveryRotationTurnsTheInputAsNamed) {
         auto out = filter->newImageByFilteringImage(input);
         ASSERT_TRUE(out);
         const int w = int(want[0].size()), h = int(want.size());
-        expectImageNear(*out, w, h, [&](int x, int y) { return letter(want[y][x]); }, 0);
+        expectImageNear(
+            *out, w, h, [&](int x, int y) { return letter(want[y][x]); }, 0);
         EXPECT_EQ(filter->inputSize(), (graphics::Size{float(w), float(h)}));
     }
 }
@@ -100,7 +105,12 @@ TEST_F(GlTest, CropTakesANormalisedRegionOfTheUprightFrame) {
     auto crop = CropFilter::create(graphics::Rect::make(0, 0.25f, 1, 0.5f));
     auto out = crop->newImageByFilteringImage(input);
     ASSERT_TRUE(out);
-    expectImageNear(*out, 4, 2, [](int x, int y) { return Rgba{x * 60, (y + 1) * 60, 0, 255}; }, 0);
+    expectImageNear(
+        *out, 4, 2,
+        [](int x, int y) {
+            return Rgba{x * 60, (y + 1) * 60, 0, 255};
+        },
+        0);
 
     // Stored 2 × 4, shown turned right as 4 × 2: the right half of what is shown.
     auto tall = makeImage(2, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 0, 255}; });
@@ -108,7 +118,12 @@ TEST_F(GlTest, CropTakesANormalisedRegionOfTheUprightFrame) {
     turned->setInputRotation(Rotation::RotateRight, 0);
     out = turned->newImageByFilteringImage(tall);
     ASSERT_TRUE(out);
-    expectImageNear(*out, 2, 2, [](int x, int y) { return Rgba{y * 60, (1 - x) * 60, 0, 255}; }, 0);
+    expectImageNear(
+        *out, 2, 2,
+        [](int x, int y) {
+            return Rgba{y * 60, (1 - x) * 60, 0, 255};
+        },
+        0);
 }
 
 TEST_F(GlTest, ForcedSizeOverridesTheInputSizeUntilCleared) {

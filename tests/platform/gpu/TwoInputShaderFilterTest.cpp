@@ -36,7 +36,8 @@ int rendersFor(const std::string& sequence) {
         double t = 0;
         for (size_t i = 0; i + 1 < sequence.size(); i += 3) {
             const int index = sequence[i] - '0';
-            filter->newFrameReadyAtTime(sequence[i + 1] == 's' ? FrameTime::still() : FrameTime::at(t += 1), index);
+            filter->newFrameReadyAtTime(sequence[i + 1] == 's' ? FrameTime::still() : FrameTime::at(t += 1),
+                                        index);
         }
     });
     return int(sink->frames.size());
@@ -48,13 +49,13 @@ TEST_F(GlTest, TwoInputFilterRendersWhenBothInputsAreFresh) {
         int renders;
     };
     const Case cases[] = {
-        {"0t 0t", 0},            // never anything on input 1
-        {"0t 1t", 1},            // both since the last render
-        {"0t 1t 0t", 1},         // input 1 has nothing new
-        {"1s 0t 0t 0t", 3},      // camera frames over a still lookup picture
-        {"1t 0t 0t", 1},         // a timed frame does not stay fresh
-        {"0s 1t 1t", 2},         // camera on input 1 behind a still on input 0
-        {"1s 0s 0s", 2},         // a picture processed again renders again
+        {"0t 0t", 0},        // never anything on input 1
+        {"0t 1t", 1},        // both since the last render
+        {"0t 1t 0t", 1},     // input 1 has nothing new
+        {"1s 0t 0t 0t", 3},  // camera frames over a still lookup picture
+        {"1t 0t 0t", 1},     // a timed frame does not stay fresh
+        {"0s 1t 1t", 2},     // camera on input 1 behind a still on input 0
+        {"1s 0s 0s", 2},     // a picture processed again renders again
     };
     for (const auto& c : cases) EXPECT_EQ(rendersFor(c.frames), c.renders) << c.frames;
 }
@@ -108,14 +109,17 @@ TEST_F(GlTest, ColorLookupMapsThroughTilesAndMixesBlueLevels) {
     // A lookup that is linear in each channel, so the GPU's interpolation between lookup texels and
     // between the two blue tiles lands exactly on f; any swapped axis or tile order shows.
     auto f = [](float r, float g, float b) {
-        return Rgba{int(std::lround(g * 255)), int(std::lround((1 - r) * 255)), int(std::lround(b * 127)), 255};
+        return Rgba{int(std::lround(g * 255)), int(std::lround((1 - r) * 255)), int(std::lround(b * 127)),
+                    255};
     };
     auto lookup = PictureSource::create(lookupImage(f));
     auto filter = ColorLookupFilter::create();
     ASSERT_TRUE(filter);
     lookup->addTarget(filter, 1);
     lookup->processImage();
-    auto input = makeImage(16, 16, [](int x, int y) { return Rgba{x * 17, y * 17, (x * 7 + y * 11) % 256, 128}; });
+    auto input = makeImage(16, 16, [](int x, int y) {
+        return Rgba{x * 17, y * 17, (x * 7 + y * 11) % 256, 128};
+    });
     auto out = filter->newImageByFilteringImage(input);
     ASSERT_TRUE(out);
     expectImageNear(*out, 16, 16, [&](int x, int y) {
