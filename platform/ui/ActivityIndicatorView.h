@@ -12,7 +12,8 @@ enum class ActivityIndicatorViewStyle { WhiteLarge = 0, White = 1, Gray = 2 };
 class ActivityIndicatorView : public View {
 public:
     static std::shared_ptr<ActivityIndicatorView> create(
-        ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White, const graphics::Rect& frame = {});
+        ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White,
+        const graphics::Rect& frame = {});
 
     std::string className() const override { return "ActivityIndicatorView"; }
     bool isKindOfClass(const std::string& name) const override;

@@ -23,8 +23,9 @@ std::shared_ptr<BarButtonItem> BarButtonItem::createWithTitle(std::string title,
     return b;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(graphics::ImagePtr image, BarButtonItemStyle style,
-                                                              Action action, std::weak_ptr<void> target) {
+std::shared_ptr<BarButtonItem> BarButtonItem::createWithImage(graphics::ImagePtr image,
+                                                              BarButtonItemStyle style, Action action,
+                                                              std::weak_ptr<void> target) {
     auto b = std::shared_ptr<BarButtonItem>(new BarButtonItem());
     b->image_ = std::move(image);
     b->style_ = style;
@@ -45,10 +46,10 @@ bool BarButtonItem::isSpace() const {
 }
 
 std::string BarButtonItem::nameOfSystemItem(BarButtonSystemItem item) {
-    static const char* const names[] = {"Done",    "Cancel", "Edit",   "Save",  "Add",      "",
-                                        "",        "Compose", "Reply", "Action", "Organize", "Bookmarks",
-                                        "Search",  "Refresh", "Stop",  "Camera", "Trash",    "Play",
-                                        "Pause",   "Rewind", "Fast Forward", "Undo", "Redo", "Page Curl"};
+    static const char* const names[] = {
+        "Done",  "Cancel", "Edit",     "Save",      "Add",          "",        "",     "Compose",
+        "Reply", "Action", "Organize", "Bookmarks", "Search",       "Refresh", "Stop", "Camera",
+        "Trash", "Play",   "Pause",    "Rewind",    "Fast Forward", "Undo",    "Redo", "Page Curl"};
     const auto i = static_cast<size_t>(item);
     return i < std::size(names) ? names[i] : "";
 }
@@ -60,8 +61,10 @@ bool BarButtonItem::systemItemShowsTitle(BarButtonSystemItem item) {
         case BarButtonSystemItem::Edit:
         case BarButtonSystemItem::Save:
         case BarButtonSystemItem::Undo:
-        case BarButtonSystemItem::Redo: return true;
-        default: return false;
+        case BarButtonSystemItem::Redo:
+            return true;
+        default:
+            return false;
     }
 }
 

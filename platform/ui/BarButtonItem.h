@@ -13,9 +13,30 @@ class Button;
 
 // Raw values as the platform's.
 enum class BarButtonSystemItem {
-    Done = 0, Cancel = 1, Edit = 2, Save = 3, Add = 4, FlexibleSpace = 5, FixedSpace = 6, Compose = 7,
-    Reply = 8, Action = 9, Organize = 10, Bookmarks = 11, Search = 12, Refresh = 13, Stop = 14, Camera = 15,
-    Trash = 16, Play = 17, Pause = 18, Rewind = 19, FastForward = 20, Undo = 21, Redo = 22, PageCurl = 23,
+    Done = 0,
+    Cancel = 1,
+    Edit = 2,
+    Save = 3,
+    Add = 4,
+    FlexibleSpace = 5,
+    FixedSpace = 6,
+    Compose = 7,
+    Reply = 8,
+    Action = 9,
+    Organize = 10,
+    Bookmarks = 11,
+    Search = 12,
+    Refresh = 13,
+    Stop = 14,
+    Camera = 15,
+    Trash = 16,
+    Play = 17,
+    Pause = 18,
+    Rewind = 19,
+    FastForward = 20,
+    Undo = 21,
+    Redo = 22,
+    PageCurl = 23,
 };
 enum class BarButtonItemStyle { Plain = 0, Bordered = 1, Done = 2 };
 
@@ -28,9 +49,11 @@ public:
     static std::shared_ptr<BarButtonItem> createWithSystemItem(BarButtonSystemItem item, Action action = {},
                                                                std::weak_ptr<void> target = {});
     static std::shared_ptr<BarButtonItem> createWithTitle(std::string title, BarButtonItemStyle style,
-                                                          Action action = {}, std::weak_ptr<void> target = {});
+                                                          Action action = {},
+                                                          std::weak_ptr<void> target = {});
     static std::shared_ptr<BarButtonItem> createWithImage(graphics::ImagePtr image, BarButtonItemStyle style,
-                                                          Action action = {}, std::weak_ptr<void> target = {});
+                                                          Action action = {},
+                                                          std::weak_ptr<void> target = {});
     static std::shared_ptr<BarButtonItem> createWithCustomView(std::shared_ptr<View> view);
 
     bool isSystemItem() const { return systemItem_ >= 0; }

@@ -34,7 +34,8 @@ float barItemWidth(const BarButtonItem& item) {
     float content = 0;
     if (item.image()) content = item.image()->size().width;
     const bool symbol = item.isSystemItem() && !BarButtonItem::systemItemShowsTitle(item.systemItem());
-    if (symbol) content = std::max(content, kSymbolWidth - 2 * kPadding);
+    if (symbol)
+        content = std::max(content, kSymbolWidth - 2 * kPadding);
     else if (!item.title().empty())
         content += TextMeasurer::current()->sizeOfText(item.title(), Font::boldSystemFont(12)).width;
     return content + 2 * kPadding;

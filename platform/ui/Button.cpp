@@ -21,11 +21,14 @@ Button::Button(ButtonType type, const Rect& frame)
     titleLabel_->setFont(Font::boldSystemFont(15));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     const bool plain = type == ButtonType::Custom;
-    titleColors_[ControlStateNormal] = plain ? graphics::Color::gray(1) : graphics::Color::rgba(0.22f, 0.33f, 0.53f);
+    titleColors_[ControlStateNormal] =
+        plain ? graphics::Color::gray(1) : graphics::Color::rgba(0.22f, 0.33f, 0.53f);
     titleShadowColors_[ControlStateNormal] = graphics::Color::gray(0.5f);
 }
 
-bool Button::isKindOfClass(const std::string& name) const { return name == "Button" || Control::isKindOfClass(name); }
+bool Button::isKindOfClass(const std::string& name) const {
+    return name == "Button" || Control::isKindOfClass(name);
+}
 
 template <class T>
 T Button::lookup(const std::map<uint32_t, T>& table, uint32_t state, const T& none) {
@@ -43,7 +46,9 @@ void Button::setTitle(const std::string& title, uint32_t state) {
     titles_[state] = title;
     refreshContent();
 }
-std::string Button::titleForState(uint32_t state) const { return lookup(titles_, state, std::string()); }
+std::string Button::titleForState(uint32_t state) const {
+    return lookup(titles_, state, std::string());
+}
 
 void Button::setTitleColor(const graphics::Color& color, uint32_t state) {
     titleColors_[state] = color;

@@ -10,13 +10,21 @@
 
 namespace ui {
 
-enum class ButtonType { Custom = 0, RoundedRect = 1, DetailDisclosure = 2, InfoLight = 3, InfoDark = 4, ContactAdd = 5 };
+enum class ButtonType {
+    Custom = 0,
+    RoundedRect = 1,
+    DetailDisclosure = 2,
+    InfoLight = 3,
+    InfoDark = 4,
+    ContactAdd = 5
+};
 
 // A push button with a title, an image and a background image for each control state. A value
 // missing for the current state falls back to the one for the normal state.
 class Button : public Control {
 public:
-    static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom, const graphics::Rect& frame = {});
+    static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom,
+                                          const graphics::Rect& frame = {});
 
     std::string className() const override { return "Button"; }
     bool isKindOfClass(const std::string& name) const override;

@@ -8,7 +8,9 @@ std::shared_ptr<Control> Control::create(const graphics::Rect& frame) {
     return std::shared_ptr<Control>(new Control(frame));
 }
 
-bool Control::isKindOfClass(const std::string& name) const { return name == "Control" || View::isKindOfClass(name); }
+bool Control::isKindOfClass(const std::string& name) const {
+    return name == "Control" || View::isKindOfClass(name);
+}
 
 void Control::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -52,8 +54,9 @@ void Control::removeTarget(const void* target, uint32_t events) {
     for (auto& e : entries_) {
         if (target == nullptr || (e.hasTarget && e.target.lock().get() == target)) e.events &= ~events;
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.events == 0; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.events == 0; }),
+        entries_.end());
 }
 
 uint32_t Control::allControlEvents() const {
@@ -81,8 +84,12 @@ std::shared_ptr<View> Control::hitTest(graphics::Point point, const Event* event
     return enabled_ ? View::hitTest(point, event) : nullptr;
 }
 
-bool Control::beginTracking(const Touch&, const Event&) { return true; }
-bool Control::continueTracking(const Touch&, const Event&) { return true; }
+bool Control::beginTracking(const Touch&, const Event&) {
+    return true;
+}
+bool Control::continueTracking(const Touch&, const Event&) {
+    return true;
+}
 void Control::endTracking(const Touch*, const Event*) {}
 void Control::cancelTracking(const Event*) {}
 
@@ -108,7 +115,8 @@ void Control::touchesMoved(const TouchSet& touches, const Event& event) {
     setHighlighted(touchInside_);
     if (tracking_) tracking_ = continueTracking(*trackedTouch_, event);
     uint32_t events = touchInside_ ? ControlEventTouchDragInside : ControlEventTouchDragOutside;
-    if (wasInside != touchInside_) events |= touchInside_ ? ControlEventTouchDragEnter : ControlEventTouchDragExit;
+    if (wasInside != touchInside_)
+        events |= touchInside_ ? ControlEventTouchDragEnter : ControlEventTouchDragExit;
     sendActionsForControlEvents(events);
 }
 

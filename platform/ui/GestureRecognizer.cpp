@@ -11,8 +11,12 @@ namespace ui {
 using State = GestureRecognizerState;
 
 namespace {
-bool isTerminal(State s) { return s == State::Ended || s == State::Cancelled || s == State::Failed; }
-bool isRecognizing(State s) { return s == State::Began || s == State::Changed || s == State::Ended; }
+bool isTerminal(State s) {
+    return s == State::Ended || s == State::Cancelled || s == State::Failed;
+}
+bool isRecognizing(State s) {
+    return s == State::Began || s == State::Changed || s == State::Ended;
+}
 }  // namespace
 
 void GestureRecognizer::addTarget(std::weak_ptr<void> target, Action action) {
@@ -24,7 +28,8 @@ void GestureRecognizer::addTarget(std::weak_ptr<void> target, Action action) {
 void GestureRecognizer::removeTarget(const void* target) {
     actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
                                   [&](const Entry& e) {
-                                      return target == nullptr || (e.hasTarget && e.target.lock().get() == target);
+                                      return target == nullptr ||
+                                             (e.hasTarget && e.target.lock().get() == target);
                                   }),
                    actions_.end());
 }
@@ -34,8 +39,10 @@ void GestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) {
         // Switching a recognizer off mid-gesture cancels it.
-        if (state_ == State::Began || state_ == State::Changed) applyState(State::Cancelled);
-        else if (state_ == State::Possible) applyState(State::Failed);
+        if (state_ == State::Began || state_ == State::Changed)
+            applyState(State::Cancelled);
+        else if (state_ == State::Possible)
+            applyState(State::Failed);
         touches_.clear();
         resetIfFinished();
     }
@@ -69,13 +76,17 @@ bool GestureRecognizer::shouldReceive(const Touch& touch) {
 }
 
 bool GestureRecognizer::isTracking(const Touch& touch) const {
-    return std::any_of(touches_.begin(), touches_.end(), [&](const TouchPtr& t) { return t.get() == &touch; });
+    return std::any_of(touches_.begin(), touches_.end(),
+                       [&](const TouchPtr& t) { return t.get() == &touch; });
 }
 
-bool GestureRecognizer::hasRecognized() const { return isRecognizing(state_); }
+bool GestureRecognizer::hasRecognized() const {
+    return isRecognizing(state_);
+}
 
 bool GestureRecognizer::sharesTouchWith(const GestureRecognizer& other) const {
-    return std::any_of(touches_.begin(), touches_.end(), [&](const TouchPtr& t) { return other.isTracking(*t); });
+    return std::any_of(touches_.begin(), touches_.end(),
+                       [&](const TouchPtr& t) { return other.isTracking(*t); });
 }
 
 namespace {
@@ -108,7 +119,8 @@ void GestureRecognizer::handleTouchesEnded(const TouchSet& touches, const Event&
     auto self = shared_from_this();
     if (touches_.size() == mine.size()) lastLocationInWindow_ = locationInView(nullptr);
     if (!isTerminal(state_)) touchesEnded(mine, event);
-    for (const auto& t : mine) touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
+    for (const auto& t : mine)
+        touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
 }
 
 void GestureRecognizer::handleTouchesCancelled(const TouchSet& touches, const Event& event) {
@@ -117,7 +129,8 @@ void GestureRecognizer::handleTouchesCancelled(const TouchSet& touches, const Ev
     auto self = shared_from_this();
     if (touches_.size() == mine.size()) lastLocationInWindow_ = locationInView(nullptr);
     if (!isTerminal(state_)) touchesCancelled(mine, event);
-    for (const auto& t : mine) touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
+    for (const auto& t : mine)
+        touches_.erase(std::remove(touches_.begin(), touches_.end(), t), touches_.end());
 }
 
 void GestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {

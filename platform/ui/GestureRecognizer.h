@@ -22,7 +22,8 @@ public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
     virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& /*other*/) {
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&,
+                                                                GestureRecognizer& /*other*/) {
         return false;
     }
 };
@@ -75,13 +76,17 @@ public:
     void requirementChanged();
     bool isTracking(const Touch& touch) const;
     // Nothing under way, nothing pending: the window may forget this recognizer until a new touch.
-    bool isIdle() const { return state_ == GestureRecognizerState::Possible && touches_.empty() && !pending_ && !isInProgress(); }
+    bool isIdle() const {
+        return state_ == GestureRecognizerState::Possible && touches_.empty() && !pending_ && !isInProgress();
+    }
     bool hasRecognized() const;
     bool sharesTouchWith(const GestureRecognizer& other) const;
     // A one-finger single tap does not take a touch that began on an enabled control inside its
     // view: the control's own action wins, as users expect of a button inside a tappable area.
     virtual bool yieldsToControls() const { return false; }
-    const std::vector<std::weak_ptr<GestureRecognizer>>& failureRequirements() const { return requiredToFail_; }
+    const std::vector<std::weak_ptr<GestureRecognizer>>& failureRequirements() const {
+        return requiredToFail_;
+    }
 
 protected:
     GestureRecognizer() = default;

@@ -32,7 +32,9 @@ std::shared_ptr<GridView> GridView::create(const Rect& frame) {
     return g;
 }
 
-GridView::GridView(const Rect& frame) : ScrollView(frame) { setAlwaysBounceVertical(true); }
+GridView::GridView(const Rect& frame) : ScrollView(frame) {
+    setAlwaysBounceVertical(true);
+}
 
 bool GridView::isKindOfClass(const std::string& name) const {
     return name == "GridView" || ScrollView::isKindOfClass(name);

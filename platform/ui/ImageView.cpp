@@ -58,7 +58,8 @@ Rect ImageView::imageRectFor(Size s, const Rect& b, ContentMode mode) {
     const float x0 = b.origin.x, y0 = b.origin.y;
     switch (mode) {
         case ContentMode::ScaleToFill:
-        case ContentMode::Redraw: return b;
+        case ContentMode::Redraw:
+            return b;
         case ContentMode::ScaleAspectFit:
         case ContentMode::ScaleAspectFill: {
             if (s.width <= 0 || s.height <= 0) return Rect{{x0, y0}, {}};
@@ -67,20 +68,38 @@ Rect ImageView::imageRectFor(Size s, const Rect& b, ContentMode mode) {
             const float w = s.width * k, h = s.height * k;
             return Rect::make(x0 + (bw - w) / 2, y0 + (bh - h) / 2, w, h);
         }
-        default: break;
+        default:
+            break;
     }
     // The rest keep the natural size and only place the image.
     float x = x0 + (bw - s.width) / 2, y = y0 + (bh - s.height) / 2;
     switch (mode) {
-        case ContentMode::Top: y = y0; break;
-        case ContentMode::Bottom: y = y0 + bh - s.height; break;
-        case ContentMode::Left: x = x0; break;
-        case ContentMode::Right: x = x0 + bw - s.width; break;
-        case ContentMode::TopLeft: x = x0, y = y0; break;
-        case ContentMode::TopRight: x = x0 + bw - s.width, y = y0; break;
-        case ContentMode::BottomLeft: x = x0, y = y0 + bh - s.height; break;
-        case ContentMode::BottomRight: x = x0 + bw - s.width, y = y0 + bh - s.height; break;
-        default: break;
+        case ContentMode::Top:
+            y = y0;
+            break;
+        case ContentMode::Bottom:
+            y = y0 + bh - s.height;
+            break;
+        case ContentMode::Left:
+            x = x0;
+            break;
+        case ContentMode::Right:
+            x = x0 + bw - s.width;
+            break;
+        case ContentMode::TopLeft:
+            x = x0, y = y0;
+            break;
+        case ContentMode::TopRight:
+            x = x0 + bw - s.width, y = y0;
+            break;
+        case ContentMode::BottomLeft:
+            x = x0, y = y0 + bh - s.height;
+            break;
+        case ContentMode::BottomRight:
+            x = x0 + bw - s.width, y = y0 + bh - s.height;
+            break;
+        default:
+            break;
     }
     return Rect::make(x, y, s.width, s.height);
 }

@@ -26,7 +26,8 @@ public:
     graphics::ImagePtr displayedImage() const;
     // Where the displayed image lands in bounds coordinates under the content mode.
     graphics::Rect imageRect() const;
-    static graphics::Rect imageRectFor(graphics::Size imageSize, const graphics::Rect& bounds, ContentMode mode);
+    static graphics::Rect imageRectFor(graphics::Size imageSize, const graphics::Rect& bounds,
+                                       ContentMode mode);
 
     graphics::Size sizeThatFits(graphics::Size size) const override;
     graphics::ImagePtr visibleImage() const override { return displayedImage(); }

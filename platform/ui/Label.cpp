@@ -6,14 +6,18 @@
 
 namespace ui {
 
-std::shared_ptr<Label> Label::create(const graphics::Rect& frame) { return std::shared_ptr<Label>(new Label(frame)); }
+std::shared_ptr<Label> Label::create(const graphics::Rect& frame) {
+    return std::shared_ptr<Label>(new Label(frame));
+}
 
 Label::Label(const graphics::Rect& frame) : View(frame) {
     setUserInteractionEnabled(false);
     setOpaque(false);
 }
 
-bool Label::isKindOfClass(const std::string& name) const { return name == "Label" || View::isKindOfClass(name); }
+bool Label::isKindOfClass(const std::string& name) const {
+    return name == "Label" || View::isKindOfClass(name);
+}
 
 void Label::setText(std::string text) {
     if (text == text_) return;

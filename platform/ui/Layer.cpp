@@ -8,7 +8,9 @@ namespace {
 thread_local Layer::ChangeObserver changeObserver;
 }
 
-std::shared_ptr<Layer> Layer::create() { return std::shared_ptr<Layer>(new Layer()); }
+std::shared_ptr<Layer> Layer::create() {
+    return std::shared_ptr<Layer>(new Layer());
+}
 
 Layer::~Layer() {
     // Animations hear that they were cut short even when the layer simply goes away.
@@ -16,7 +18,9 @@ Layer::~Layer() {
     for (auto& [key, animation] : animations) animation->didStop(*this, false);
 }
 
-void Layer::setChangeObserver(ChangeObserver observer) { changeObserver = std::move(observer); }
+void Layer::setChangeObserver(ChangeObserver observer) {
+    changeObserver = std::move(observer);
+}
 
 void Layer::willChange(LayerProperty p) {
     if (changeObserver) changeObserver(*this, p, modelValue(p));
@@ -32,7 +36,8 @@ void Layer::setFrame(const graphics::Rect& f) {
     const graphics::Rect r = f.standardized();
     if (transform_.isIdentity()) {
         setBounds(graphics::Rect{bounds_.origin, r.size});
-        setPosition({r.origin.x + anchorPoint_.x * r.size.width, r.origin.y + anchorPoint_.y * r.size.height});
+        setPosition(
+            {r.origin.x + anchorPoint_.x * r.size.width, r.origin.y + anchorPoint_.y * r.size.height});
     } else {
         // Under a transform only the placement can follow the frame; the size stays.
         const graphics::Rect current = frame();
@@ -97,7 +102,9 @@ void Layer::setShadowOpacity(float o) {
     shadowOpacity_ = o;
 }
 
-void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, sublayers_.size()); }
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    insertSublayer(layer, sublayers_.size());
+}
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, size_t index) {
     if (!layer || layer.get() == this) return;
@@ -152,7 +159,8 @@ std::vector<std::string> Layer::animationKeys() const {
 }
 
 void Layer::removeAnimationForKey(const std::string& key) {
-    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
+    auto it =
+        std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
     if (it == animations_.end()) return;
     auto animation = it->second;
     animations_.erase(it);
@@ -167,7 +175,8 @@ void Layer::removeAllAnimations() {
 }
 
 void Layer::animationFinished(const std::string& key) {
-    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
+    auto it =
+        std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
     if (it == animations_.end()) return;
     auto animation = it->second;
     animations_.erase(it);
@@ -176,15 +185,24 @@ void Layer::animationFinished(const std::string& key) {
 
 LayerValue Layer::modelValue(LayerProperty p) const {
     switch (p) {
-        case LayerProperty::Bounds: return bounds_;
-        case LayerProperty::Position: return position_;
-        case LayerProperty::AnchorPoint: return anchorPoint_;
-        case LayerProperty::Transform: return transform_;
-        case LayerProperty::Opacity: return opacity_;
-        case LayerProperty::BackgroundColor: return backgroundColor_;
-        case LayerProperty::CornerRadius: return cornerRadius_;
-        case LayerProperty::BorderWidth: return borderWidth_;
-        case LayerProperty::ShadowOpacity: return shadowOpacity_;
+        case LayerProperty::Bounds:
+            return bounds_;
+        case LayerProperty::Position:
+            return position_;
+        case LayerProperty::AnchorPoint:
+            return anchorPoint_;
+        case LayerProperty::Transform:
+            return transform_;
+        case LayerProperty::Opacity:
+            return opacity_;
+        case LayerProperty::BackgroundColor:
+            return backgroundColor_;
+        case LayerProperty::CornerRadius:
+            return cornerRadius_;
+        case LayerProperty::BorderWidth:
+            return borderWidth_;
+        case LayerProperty::ShadowOpacity:
+            return shadowOpacity_;
     }
     return 0.0f;
 }
@@ -194,7 +212,9 @@ LayerValue Layer::presentationValue(LayerProperty p) const {
     return it != presentation_.end() ? it->second : modelValue(p);
 }
 
-float Layer::presentationOpacity() const { return std::get<float>(presentationValue(LayerProperty::Opacity)); }
+float Layer::presentationOpacity() const {
+    return std::get<float>(presentationValue(LayerProperty::Opacity));
+}
 
 graphics::AffineTransform Layer::presentationTransform() const {
     return std::get<graphics::AffineTransform>(presentationValue(LayerProperty::Transform));
@@ -208,8 +228,8 @@ graphics::Rect Layer::presentationFrame() const {
     const graphics::Rect b = presentationBounds();
     const auto a = std::get<graphics::Point>(presentationValue(LayerProperty::AnchorPoint));
     const auto p = std::get<graphics::Point>(presentationValue(LayerProperty::Position));
-    const graphics::Rect local = graphics::Rect::make(-a.x * b.size.width, -a.y * b.size.height, b.size.width,
-                                                      b.size.height);
+    const graphics::Rect local =
+        graphics::Rect::make(-a.x * b.size.width, -a.y * b.size.height, b.size.width, b.size.height);
     return presentationTransform().apply(local).offsetBy(p.x, p.y);
 }
 

@@ -21,9 +21,19 @@ class View;
 class Layer;
 
 // Properties that animation code may interpolate.
-enum class LayerProperty { Bounds, Position, AnchorPoint, Transform, Opacity, BackgroundColor, CornerRadius,
-                           BorderWidth, ShadowOpacity };
-using LayerValue = std::variant<float, graphics::Point, graphics::Rect, graphics::AffineTransform, graphics::Color>;
+enum class LayerProperty {
+    Bounds,
+    Position,
+    AnchorPoint,
+    Transform,
+    Opacity,
+    BackgroundColor,
+    CornerRadius,
+    BorderWidth,
+    ShadowOpacity
+};
+using LayerValue =
+    std::variant<float, graphics::Point, graphics::Rect, graphics::AffineTransform, graphics::Color>;
 
 // A running animation, kept on its layer by key. How it advances is up to the animation code; the
 // layer only tells it when it is taken off.
@@ -90,7 +100,10 @@ public:
     float contentsScale() const { return contentsScale_; }
     void setContentsScale(float s) { contentsScale_ = s; }
     const graphics::ImagePtr& contents() const { return contents_; }
-    void setContents(graphics::ImagePtr image) { contents_ = std::move(image); setNeedsDisplay(); }
+    void setContents(graphics::ImagePtr image) {
+        contents_ = std::move(image);
+        setNeedsDisplay();
+    }
 
     // Sublayers, back to front. A view's own layer lists its subviews' layers here too.
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
@@ -132,7 +145,8 @@ public:
 
     // Called before an animatable property changes, with its old value. Animation code installs one
     // for the duration of an animation block (per thread); nullptr removes it.
-    using ChangeObserver = std::function<void(Layer& layer, LayerProperty property, const LayerValue& oldValue)>;
+    using ChangeObserver =
+        std::function<void(Layer& layer, LayerProperty property, const LayerValue& oldValue)>;
     static void setChangeObserver(ChangeObserver observer);
 
     virtual std::string className() const { return "Layer"; }

@@ -85,7 +85,9 @@ std::shared_ptr<NavigationItem> NavigationBar::popNavigationItem(bool) {
     return top;
 }
 
-std::shared_ptr<NavigationItem> NavigationBar::topItem() const { return items_.empty() ? nullptr : items_.back(); }
+std::shared_ptr<NavigationItem> NavigationBar::topItem() const {
+    return items_.empty() ? nullptr : items_.back();
+}
 
 std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
     return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
@@ -131,14 +133,17 @@ void NavigationBar::rebuild() {
         leftView_ = makeBarItemView(top->leftBarButtonItem());
     } else if (auto below = backItem(); below && !top->hidesBackButton()) {
         const std::string title = below->backBarButtonItem() ? below->backBarButtonItem()->title()
-                                  : !below->title().empty() ? below->title()
-                                                            : std::string("Back");
-        backButtonItem_ = BarButtonItem::createWithTitle(title, BarButtonItemStyle::Bordered, [weakSelf](BarButtonItem&) {
-            auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock());
-            if (!self) return;
-            if (self->backHandler_) self->backHandler_();
-            else self->popNavigationItem(true);
-        });
+                                  : !below->title().empty()  ? below->title()
+                                                             : std::string("Back");
+        backButtonItem_ =
+            BarButtonItem::createWithTitle(title, BarButtonItemStyle::Bordered, [weakSelf](BarButtonItem&) {
+                auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock());
+                if (!self) return;
+                if (self->backHandler_)
+                    self->backHandler_();
+                else
+                    self->popNavigationItem(true);
+            });
         backView_ = makeBarItemView(backButtonItem_);
     }
     if (top->rightBarButtonItem()) rightView_ = makeBarItemView(top->rightBarButtonItem());
@@ -163,8 +168,8 @@ void NavigationBar::layoutSubviews() {
     const float rightUsed = place(rightView_, false);
     // The title is centred in the bar while it fits between the buttons.
     const float side = std::max(leftUsed, rightUsed) + kMargin;
-    const Rect titleRect = Rect::make(b.origin.x + side, b.origin.y, std::max(0.0f, b.size.width - 2 * side),
-                                      b.size.height);
+    const Rect titleRect =
+        Rect::make(b.origin.x + side, b.origin.y, std::max(0.0f, b.size.width - 2 * side), b.size.height);
     titleLabel_->setFrame(titleRect);
     if (titleView_) titleView_->setCenter({titleRect.midX(), titleRect.midY()});
 }

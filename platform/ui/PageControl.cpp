@@ -8,7 +8,9 @@ std::shared_ptr<PageControl> PageControl::create(const graphics::Rect& frame) {
     return std::shared_ptr<PageControl>(new PageControl(frame));
 }
 
-PageControl::PageControl(const graphics::Rect& frame) : Control(frame) { setOpaque(false); }
+PageControl::PageControl(const graphics::Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
 
 bool PageControl::isKindOfClass(const std::string& name) const {
     return name == "PageControl" || Control::isKindOfClass(name);

@@ -38,7 +38,8 @@ void PanGestureRecognizer::sample(double time) {
     const Point now = locationInView(nullptr);
     const double dt = time - lastTime_;
     if (dt > 0) {
-        velocity_ = {static_cast<float>((now.x - centroid_.x) / dt), static_cast<float>((now.y - centroid_.y) / dt)};
+        velocity_ = {static_cast<float>((now.x - centroid_.x) / dt),
+                     static_cast<float>((now.y - centroid_.y) / dt)};
         lastTime_ = time;
     }
     centroid_ = now;
@@ -75,8 +76,6 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& ev
     setState(state() == State::Possible ? State::Failed : State::Ended);
 }
 
-
-
 Point PanGestureRecognizer::toView(Point d, const View* view) const {
     if (!view) return d;
     const Point a = view->convertPointFromView({0, 0}, nullptr);
@@ -99,6 +98,8 @@ void PanGestureRecognizer::setTranslation(Point t, const View* view) {
     start_ = {centroid_.x - w.x, centroid_.y - w.y};
 }
 
-Point PanGestureRecognizer::velocityInView(const View* view) const { return toView(velocity_, view); }
+Point PanGestureRecognizer::velocityInView(const View* view) const {
+    return toView(velocity_, view);
+}
 
 }  // namespace ui

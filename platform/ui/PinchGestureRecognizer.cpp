@@ -8,7 +8,9 @@ namespace ui {
 using State = GestureRecognizerState;
 
 namespace {
-bool isActive(State s) { return s == State::Began || s == State::Changed; }
+bool isActive(State s) {
+    return s == State::Began || s == State::Changed;
+}
 }  // namespace
 
 // --- Pinch ---
@@ -74,7 +76,6 @@ void PinchGestureRecognizer::setScale(float scale) {
     if (d > 0) initialDistance_ = d / scale;
 }
 
-
 // --- Rotation ---
 
 std::shared_ptr<RotationGestureRecognizer> RotationGestureRecognizer::create(Action action) {
@@ -136,6 +137,5 @@ void RotationGestureRecognizer::setRotation(float radians) {
     rotation_ = radians;
     if (touches().size() == 2) initialAngle_ = angle() - radians;
 }
-
 
 }  // namespace ui

@@ -25,8 +25,8 @@ public:
         if (!o) return false;
         if (&r == o->panGestureRecognizer().get()) {
             const Point lo = o->minimumContentOffset(), hi = o->maximumContentOffset();
-            return o->isScrollEnabled() && (hi.x > lo.x || hi.y > lo.y || o->alwaysBounceHorizontal() ||
-                                            o->alwaysBounceVertical());
+            return o->isScrollEnabled() &&
+                   (hi.x > lo.x || hi.y > lo.y || o->alwaysBounceHorizontal() || o->alwaysBounceVertical());
         }
         return o->minimumZoomScale() < o->maximumZoomScale();
     }
@@ -47,7 +47,9 @@ float easeOut(double t) {
     return static_cast<float>(1 - std::pow(1 - t, 3));
 }
 
-double now() { return foundation::systemClock()->now(); }
+double now() {
+    return foundation::systemClock()->now();
+}
 
 }  // namespace
 
@@ -114,7 +116,9 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     startMotion(Motion::Animation, offset);
 }
 
-Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maximumContentOffset() const {
     const Size b = bounds().size;
@@ -207,11 +211,14 @@ void ScrollView::handlePan() {
             if (motion == Motion::None) break;
             decelerating_ = true;
             if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-            if (motion == Motion::Deceleration) startGlide(v);
-            else startMotion(motion, target);
+            if (motion == Motion::Deceleration)
+                startGlide(v);
+            else
+                startMotion(motion, target);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -277,7 +284,8 @@ void ScrollView::handlePinch() {
             zooming_ = false;
             if (auto d = delegate()) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -352,8 +360,10 @@ void ScrollView::stopMotion(bool notify) {
     if (was != Motion::Animation && was != Motion::None && was != Motion::Zoom) decelerating_ = false;
     if (notify && was != Motion::None && was != Motion::Zoom) {
         if (auto d = delegate()) {
-            if (was == Motion::Animation) d->scrollViewDidEndScrollingAnimation(*this);
-            else d->scrollViewDidEndDecelerating(*this);
+            if (was == Motion::Animation)
+                d->scrollViewDidEndScrollingAnimation(*this);
+            else
+                d->scrollViewDidEndDecelerating(*this);
         }
     }
 }

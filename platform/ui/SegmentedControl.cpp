@@ -144,7 +144,8 @@ bool SegmentedControl::beginTracking(const Touch& touch, const Event&) {
 void SegmentedControl::endTracking(const Touch* touch, const Event*) {
     const int pressed = pressed_;
     pressed_ = kNoSegment;
-    if (!touch || pressed == kNoSegment || segmentIndexAtPoint(touch->locationInView(this)) != pressed) return;
+    if (!touch || pressed == kNoSegment || segmentIndexAtPoint(touch->locationInView(this)) != pressed)
+        return;
     const bool changed = pressed != selected_;
     selected_ = momentary_ ? kNoSegment : pressed;
     refreshLabels();

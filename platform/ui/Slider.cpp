@@ -16,11 +16,17 @@ T forState(const std::map<uint32_t, T>& table, uint32_t state) {
 }
 }  // namespace
 
-std::shared_ptr<Slider> Slider::create(const Rect& frame) { return std::shared_ptr<Slider>(new Slider(frame)); }
+std::shared_ptr<Slider> Slider::create(const Rect& frame) {
+    return std::shared_ptr<Slider>(new Slider(frame));
+}
 
-Slider::Slider(const Rect& frame) : Control(frame) { setOpaque(false); }
+Slider::Slider(const Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
 
-bool Slider::isKindOfClass(const std::string& name) const { return name == "Slider" || Control::isKindOfClass(name); }
+bool Slider::isKindOfClass(const std::string& name) const {
+    return name == "Slider" || Control::isKindOfClass(name);
+}
 
 void Slider::setValue(float value, bool) {
     value = std::clamp(value, minimum_, std::max(minimum_, maximum_));
@@ -56,9 +62,15 @@ void Slider::setThumbImage(graphics::ImagePtr image, uint32_t state) {
     setNeedsDisplay();
 }
 
-StretchableImage Slider::minimumTrackImageForState(uint32_t s) const { return forState(minimumTrack_, s); }
-StretchableImage Slider::maximumTrackImageForState(uint32_t s) const { return forState(maximumTrack_, s); }
-graphics::ImagePtr Slider::thumbImageForState(uint32_t s) const { return forState(thumb_, s); }
+StretchableImage Slider::minimumTrackImageForState(uint32_t s) const {
+    return forState(minimumTrack_, s);
+}
+StretchableImage Slider::maximumTrackImageForState(uint32_t s) const {
+    return forState(maximumTrack_, s);
+}
+graphics::ImagePtr Slider::thumbImageForState(uint32_t s) const {
+    return forState(thumb_, s);
+}
 
 Size Slider::thumbSize() const {
     auto img = thumbImageForState(state());
@@ -86,7 +98,8 @@ float Slider::valueAt(float thumbCentreX) const {
     const Rect track = trackRect();
     const float travel = track.size.width - thumbSize().width;
     if (travel <= 0) return minimum_;
-    const float fraction = std::clamp((thumbCentreX - track.origin.x - thumbSize().width / 2) / travel, 0.0f, 1.0f);
+    const float fraction =
+        std::clamp((thumbCentreX - track.origin.x - thumbSize().width / 2) / travel, 0.0f, 1.0f);
     return minimum_ + fraction * (maximum_ - minimum_);
 }
 

@@ -8,9 +8,13 @@ std::shared_ptr<Switch> Switch::create(const graphics::Rect& frame) {
     return std::shared_ptr<Switch>(new Switch(f));
 }
 
-Switch::Switch(const graphics::Rect& frame) : Control(frame) { setOpaque(false); }
+Switch::Switch(const graphics::Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
 
-bool Switch::isKindOfClass(const std::string& name) const { return name == "Switch" || Control::isKindOfClass(name); }
+bool Switch::isKindOfClass(const std::string& name) const {
+    return name == "Switch" || Control::isKindOfClass(name);
+}
 
 void Switch::setOn(bool on, bool) {
     if (on == on_) return;

@@ -43,7 +43,8 @@ std::shared_ptr<View> TableView::makeSupplementary(const std::optional<std::stri
     label->setFont(header ? Font::boldSystemFont(grouped ? 17 : 18) : Font::systemFont(15));
     label->setTextColor(grouped ? graphics::Color::rgba(0.3f, 0.34f, 0.42f) : graphics::Color::gray(1));
     label->setTextAlignment(header || !grouped ? TextAlignment::Left : TextAlignment::Center);
-    label->setBackgroundColor(grouped ? graphics::Color::rgba(0, 0, 0, 0) : graphics::Color::rgba(0.6f, 0.65f, 0.7f));
+    label->setBackgroundColor(grouped ? graphics::Color::rgba(0, 0, 0, 0)
+                                      : graphics::Color::rgba(0.6f, 0.65f, 0.7f));
     return label;
 }
 
@@ -71,7 +72,8 @@ void TableView::reloadData() {
     for (int s = 0; s < count; ++s) {
         Section sec;
         sec.header = del ? del->tableViewViewForHeaderInSection(*this, s) : nullptr;
-        if (!sec.header) sec.header = makeSupplementary(source->tableViewTitleForHeaderInSection(*this, s), true);
+        if (!sec.header)
+            sec.header = makeSupplementary(source->tableViewTitleForHeaderInSection(*this, s), true);
         sec.headerY = y;
         sec.headerHeight = sec.header ? (grouped ? 46 : 22) : (grouped ? 10 : 0);
         if (sec.header && sec.header->frame().size.height > 0 && !sec.header->isKindOfClass("Label"))
@@ -86,7 +88,8 @@ void TableView::reloadData() {
             y += h;
         }
         sec.footer = del ? del->tableViewViewForFooterInSection(*this, s) : nullptr;
-        if (!sec.footer) sec.footer = makeSupplementary(source->tableViewTitleForFooterInSection(*this, s), false);
+        if (!sec.footer)
+            sec.footer = makeSupplementary(source->tableViewTitleForFooterInSection(*this, s), false);
         sec.footerY = y;
         sec.footerHeight = sec.footer ? (grouped ? 36 : 22) : (grouped ? 10 : 0);
         if (sec.footer && sec.footer->frame().size.height > 0 && !sec.footer->isKindOfClass("Label"))
@@ -103,7 +106,8 @@ void TableView::reloadData() {
 }
 
 int TableView::numberOfRowsInSection(int section) const {
-    return section >= 0 && section < numberOfSections() ? static_cast<int>(sections_[section].rowY.size()) : 0;
+    return section >= 0 && section < numberOfSections() ? static_cast<int>(sections_[section].rowY.size())
+                                                        : 0;
 }
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& p) const {
@@ -116,7 +120,8 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
     for (int s = 0; s < numberOfSections(); ++s) {
         const auto& sec = sections_[s];
         for (size_t r = 0; r < sec.rowY.size(); ++r) {
-            if (p.y >= sec.rowY[r] && p.y < sec.rowY[r] + sec.rowHeight[r]) return IndexPath{s, static_cast<int>(r)};
+            if (p.y >= sec.rowY[r] && p.y < sec.rowY[r] + sec.rowHeight[r])
+                return IndexPath{s, static_cast<int>(r)};
         }
     }
     return std::nullopt;

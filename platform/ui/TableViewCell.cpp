@@ -30,8 +30,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     if (style != TableViewCellStyle::Default) {
         detailTextLabel_ = Label::create();
         detailTextLabel_->setFont(Font::systemFont(style == TableViewCellStyle::Subtitle ? 14 : 17));
-        detailTextLabel_->setTextColor(style == TableViewCellStyle::Value1 ? graphics::Color::rgba(0.22f, 0.33f, 0.53f)
-                                                                            : graphics::Color::grayColor());
+        detailTextLabel_->setTextColor(style == TableViewCellStyle::Value1
+                                           ? graphics::Color::rgba(0.22f, 0.33f, 0.53f)
+                                           : graphics::Color::grayColor());
         if (style == TableViewCellStyle::Value1) detailTextLabel_->setTextAlignment(TextAlignment::Right);
     }
 }

@@ -12,7 +12,9 @@ std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action
     return r;
 }
 
-TapGestureRecognizer::~TapGestureRecognizer() { stopWaiting(); }
+TapGestureRecognizer::~TapGestureRecognizer() {
+    stopWaiting();
+}
 
 void TapGestureRecognizer::stopWaiting() {
     if (waitTimer_) waitTimer_->invalidate();

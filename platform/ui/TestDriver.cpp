@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 #include "platform/foundation/TestSupport.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -44,7 +44,9 @@ void collect(const std::shared_ptr<View>& v, const std::function<bool(const View
 
 }  // namespace
 
-std::shared_ptr<View> TestDriver::find(const std::string& name) const { return findVisible(window_, name); }
+std::shared_ptr<View> TestDriver::find(const std::string& name) const {
+    return findVisible(window_, name);
+}
 
 std::vector<std::shared_ptr<View>> TestDriver::findAll(const std::function<bool(const View&)>& match) const {
     std::vector<std::shared_ptr<View>> out;
@@ -77,10 +79,18 @@ void TestDriver::tapAt(Point p) {
     pump();
 }
 
-void TestDriver::touchDown(Point p, int finger) { send({{finger, TouchPhase::Began, p}}); }
-void TestDriver::touchMove(Point p, int finger) { send({{finger, TouchPhase::Moved, p}}); }
-void TestDriver::touchUp(Point p, int finger) { send({{finger, TouchPhase::Ended, p}}); }
-void TestDriver::touchCancel(Point p, int finger) { send({{finger, TouchPhase::Cancelled, p}}); }
+void TestDriver::touchDown(Point p, int finger) {
+    send({{finger, TouchPhase::Began, p}});
+}
+void TestDriver::touchMove(Point p, int finger) {
+    send({{finger, TouchPhase::Moved, p}});
+}
+void TestDriver::touchUp(Point p, int finger) {
+    send({{finger, TouchPhase::Ended, p}});
+}
+void TestDriver::touchCancel(Point p, int finger) {
+    send({{finger, TouchPhase::Cancelled, p}});
+}
 
 void TestDriver::dragWithoutLifting(Point from, Point to, int steps, double stepSeconds) {
     steps = std::max(1, steps);
@@ -149,7 +159,9 @@ Rect TestDriver::frameOf(const std::string& name) const {
     return v ? v->frameInWindow() : Rect{};
 }
 
-bool TestDriver::isVisible(const std::string& name) const { return find(name) != nullptr; }
+bool TestDriver::isVisible(const std::string& name) const {
+    return find(name) != nullptr;
+}
 
 std::vector<std::string> TestDriver::visibleTexts() const {
     std::vector<std::string> out;
@@ -164,11 +176,13 @@ std::vector<std::string> TestDriver::visibleTexts() const {
 
 std::string TestDriver::describe() const {
     std::ostringstream out;
-    std::function<void(const std::shared_ptr<View>&, int)> walk = [&](const std::shared_ptr<View>& v, int depth) {
+    std::function<void(const std::shared_ptr<View>&, int)> walk = [&](const std::shared_ptr<View>& v,
+                                                                      int depth) {
         const Rect f = v->frameInWindow();
         out << std::string(static_cast<size_t>(depth) * 2, ' ') << v->className();
         if (!v->accessibilityIdentifier().empty()) out << " #" << v->accessibilityIdentifier();
-        out << " (" << f.origin.x << ", " << f.origin.y << ", " << f.size.width << ", " << f.size.height << ")";
+        out << " (" << f.origin.x << ", " << f.origin.y << ", " << f.size.width << ", " << f.size.height
+            << ")";
         if (v->isHidden()) out << " hidden";
         if (v->alpha() < 1) out << " alpha=" << v->alpha();
         if (auto t = v->visibleText(); !t.empty()) out << " \"" << t << "\"";

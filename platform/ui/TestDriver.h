@@ -48,7 +48,8 @@ public:
     void dragWithoutLifting(graphics::Point from, graphics::Point to, int steps = 10,
                             double stepSeconds = 1.0 / 60);
     // Two fingers `distance` apart about `center`, spread to `distance * scale`.
-    void pinch(graphics::Point center, float distance, float scale, int steps = 10, double stepSeconds = 1.0 / 60);
+    void pinch(graphics::Point center, float distance, float scale, int steps = 10,
+               double stepSeconds = 1.0 / 60);
     // Two fingers `distance` apart about `center`, turned by `radians` (clockwise positive).
     void rotate(graphics::Point center, float distance, float radians, int steps = 10,
                 double stepSeconds = 1.0 / 60);

@@ -16,7 +16,9 @@ std::shared_ptr<Toolbar> Toolbar::create(const Rect& frame) {
 
 Toolbar::Toolbar(const Rect& frame) : View(frame) {}
 
-bool Toolbar::isKindOfClass(const std::string& name) const { return name == "Toolbar" || View::isKindOfClass(name); }
+bool Toolbar::isKindOfClass(const std::string& name) const {
+    return name == "Toolbar" || View::isKindOfClass(name);
+}
 
 void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
     for (auto& v : itemViews_) {
@@ -69,7 +71,8 @@ void Toolbar::layoutSubviews() {
         const bool flex = item.isSystemItem() && item.systemItem() == BarButtonSystemItem::FlexibleSpace;
         const float w = flex ? share : widths[i];
         if (const auto& v = itemViews_[i]) {
-            const float h = std::min(v->frame().size.height > 0 ? v->frame().size.height : 30.0f, b.size.height);
+            const float h =
+                std::min(v->frame().size.height > 0 ? v->frame().size.height : 30.0f, b.size.height);
             v->setFrame(Rect::make(x, b.origin.y + (b.size.height - h) / 2, w, h));
         }
         x += w;

@@ -5,8 +5,8 @@
 
 namespace ui {
 
-std::shared_ptr<Touch> Touch::create(int identifier, const std::shared_ptr<Window>& window, graphics::Point location,
-                                     foundation::TimeInterval timestamp) {
+std::shared_ptr<Touch> Touch::create(int identifier, const std::shared_ptr<Window>& window,
+                                     graphics::Point location, foundation::TimeInterval timestamp) {
     std::shared_ptr<Touch> t(new Touch());
     t->identifier_ = identifier;
     t->window_ = window;

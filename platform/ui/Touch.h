@@ -18,8 +18,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 // until it lifts, so responders may compare touches by identity.
 class Touch {
 public:
-    static std::shared_ptr<Touch> create(int identifier, const std::shared_ptr<Window>& window, graphics::Point location,
-                                         foundation::TimeInterval timestamp);
+    static std::shared_ptr<Touch> create(int identifier, const std::shared_ptr<Window>& window,
+                                         graphics::Point location, foundation::TimeInterval timestamp);
 
     int identifier() const { return identifier_; }
     TouchPhase phase() const { return phase_; }
@@ -41,7 +41,9 @@ public:
     void update(TouchPhase phase, graphics::Point location, foundation::TimeInterval timestamp);
     void setView(const std::shared_ptr<View>& view) { view_ = view; }
     void setTapCount(int count) { tapCount_ = count; }
-    void setGestureRecognizers(std::vector<std::weak_ptr<GestureRecognizer>> r) { recognizers_ = std::move(r); }
+    void setGestureRecognizers(std::vector<std::weak_ptr<GestureRecognizer>> r) {
+        recognizers_ = std::move(r);
+    }
     // Set once a recognizer has cancelled the touch for its view: the view hears nothing more of it.
     bool isCancelledForView() const { return cancelledForView_; }
     void setCancelledForView(bool c) { cancelledForView_ = c; }

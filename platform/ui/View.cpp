@@ -12,7 +12,9 @@ using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
 
-std::shared_ptr<View> View::create(const Rect& frame) { return std::shared_ptr<View>(new View(frame)); }
+std::shared_ptr<View> View::create(const Rect& frame) {
+    return std::shared_ptr<View>(new View(frame));
+}
 
 View::View(const Rect& frame) : View(frame, Layer::create()) {}
 
@@ -26,7 +28,9 @@ View::~View() {
     for (auto& r : recognizers_) r->detach();
 }
 
-bool View::isKindOfClass(const std::string& name) const { return name == "View" || Responder::isKindOfClass(name); }
+bool View::isKindOfClass(const std::string& name) const {
+    return name == "View" || Responder::isKindOfClass(name);
+}
 
 void View::setFrame(const Rect& frame) {
     const Size old = bounds().size;
@@ -61,7 +65,9 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 // --- Hierarchy ---
 
-void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+void View::addSubview(const std::shared_ptr<View>& view) {
+    insertSubview(view, subviews_.size());
+}
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
@@ -120,7 +126,8 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shar
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    insertSubview(view, it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin()) + 1);
+    insertSubview(view,
+                  it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin()) + 1);
 }
 
 void View::removeFromSuperview() {
@@ -214,8 +221,8 @@ void View::autoresize(Size oldSuper, Size newSuper) {
     float top = f.origin.y, height = f.size.height, bottom = oldSuper.height - f.origin.y - f.size.height;
     distribute(newSuper.width - oldSuper.width, left, m & FlexibleLeftMargin, width, m & FlexibleWidth, right,
                m & FlexibleRightMargin);
-    distribute(newSuper.height - oldSuper.height, top, m & FlexibleTopMargin, height, m & FlexibleHeight, bottom,
-               m & FlexibleBottomMargin);
+    distribute(newSuper.height - oldSuper.height, top, m & FlexibleTopMargin, height, m & FlexibleHeight,
+               bottom, m & FlexibleBottomMargin);
     setFrame(Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height)));
 }
 
@@ -229,7 +236,9 @@ void View::layoutIfNeeded() {
     for (const auto& sub : subs) sub->layoutIfNeeded();
 }
 
-Size View::sizeThatFits(Size) const { return bounds().size; }
+Size View::sizeThatFits(Size) const {
+    return bounds().size;
+}
 
 void View::sizeToFit() {
     const Rect f = frame();
@@ -252,13 +261,16 @@ std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
     return std::static_pointer_cast<View>(shared_from_this());
 }
 
-bool View::pointInside(Point point, const Event*) const { return bounds().contains(point); }
+bool View::pointInside(Point point, const Event*) const {
+    return bounds().contains(point);
+}
 
 AffineTransform View::transformToSuperview() const {
     const Rect b = layer_->bounds();
     const Point a = layer_->anchorPoint();
     const Point p = layer_->position();
-    return AffineTransform::makeTranslation(-b.origin.x - a.x * b.size.width, -b.origin.y - a.y * b.size.height)
+    return AffineTransform::makeTranslation(-b.origin.x - a.x * b.size.width,
+                                            -b.origin.y - a.y * b.size.height)
         .concat(layer_->transform())
         .concat(AffineTransform::makeTranslation(p.x, p.y));
 }
@@ -294,7 +306,9 @@ Rect View::convertRectFromView(const Rect& r, const View* view) const {
     return t.apply(r);
 }
 
-Rect View::frameInWindow() const { return convertRectToView(bounds(), nullptr); }
+Rect View::frameInWindow() const {
+    return convertRectToView(bounds(), nullptr);
+}
 
 bool View::isVisibleInTree() const {
     for (const View* v = this; v; v = v->superview_.lock().get()) {
@@ -306,7 +320,8 @@ bool View::isVisibleInTree() const {
 // --- Gestures and responders ---
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
-    if (!recognizer || std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end()) return;
+    if (!recognizer || std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end())
+        return;
     if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
     recognizers_.push_back(recognizer);
     recognizer->attach(std::static_pointer_cast<View>(shared_from_this()));

@@ -20,7 +20,9 @@ std::shared_ptr<Window> Window::create(const graphics::Rect& frame) {
 
 Window::Window(const graphics::Rect& frame) : View(frame) {}
 
-bool Window::isKindOfClass(const std::string& name) const { return name == "Window" || View::isKindOfClass(name); }
+bool Window::isKindOfClass(const std::string& name) const {
+    return name == "Window" || View::isKindOfClass(name);
+}
 
 void Window::makeKeyAndVisible() {
     if (auto old = keyWindowRef.lock()) old->key_ = false;
@@ -30,7 +32,9 @@ void Window::makeKeyAndVisible() {
     layoutTree();
 }
 
-std::shared_ptr<Window> Window::keyWindow() { return keyWindowRef.lock(); }
+std::shared_ptr<Window> Window::keyWindow() {
+    return keyWindowRef.lock();
+}
 
 TouchSet Window::activeTouches() const {
     TouchSet out;
@@ -38,7 +42,9 @@ TouchSet Window::activeTouches() const {
     return out;
 }
 
-void Window::layoutTree() { layoutIfNeeded(); }
+void Window::layoutTree() {
+    layoutIfNeeded();
+}
 
 std::vector<std::shared_ptr<GestureRecognizer>> Window::recognizersFor(const View& view) const {
     std::vector<std::shared_ptr<GestureRecognizer>> out;
@@ -71,14 +77,16 @@ void Window::handleTouches(const std::vector<TouchInput>& changes) {
             for (const auto& [id, other] : touches_) {
                 const auto otherView = other->view();
                 if (otherView == hit && !hit->isMultipleTouchEnabled()) touch->setCancelledForView(true);
-                if (otherView != hit && otherView && (hit->isExclusiveTouch() || otherView->isExclusiveTouch()))
+                if (otherView != hit && otherView &&
+                    (hit->isExclusiveTouch() || otherView->isExclusiveTouch()))
                     touch->setCancelledForView(true);
             }
             std::vector<std::weak_ptr<GestureRecognizer>> watching;
             for (const auto& r : recognizersFor(*hit)) {
                 if (!r->shouldReceive(*touch)) continue;
                 watching.push_back(r);
-                if (std::find(activeRecognizers_.begin(), activeRecognizers_.end(), r) == activeRecognizers_.end())
+                if (std::find(activeRecognizers_.begin(), activeRecognizers_.end(), r) ==
+                    activeRecognizers_.end())
                     activeRecognizers_.push_back(r);
             }
             touch->setGestureRecognizers(std::move(watching));
@@ -122,11 +130,19 @@ void Window::deliver(TouchPhase phase, const TouchSet& changed, const Event& eve
         }
         if (mine.empty()) continue;
         switch (phase) {
-            case TouchPhase::Began: r->handleTouchesBegan(mine, event); break;
+            case TouchPhase::Began:
+                r->handleTouchesBegan(mine, event);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: r->handleTouchesMoved(mine, event); break;
-            case TouchPhase::Ended: r->handleTouchesEnded(mine, event); break;
-            case TouchPhase::Cancelled: r->handleTouchesCancelled(mine, event); break;
+            case TouchPhase::Stationary:
+                r->handleTouchesMoved(mine, event);
+                break;
+            case TouchPhase::Ended:
+                r->handleTouchesEnded(mine, event);
+                break;
+            case TouchPhase::Cancelled:
+                r->handleTouchesCancelled(mine, event);
+                break;
         }
     }
     // Then the views, in the order their touches arrived, skipping touches a recognizer took.
@@ -136,16 +152,26 @@ void Window::deliver(TouchPhase phase, const TouchSet& changed, const Event& eve
         auto v = t->view();
         if (!v) continue;
         auto it = std::find_if(byView.begin(), byView.end(), [&](const auto& e) { return e.first == v; });
-        if (it == byView.end()) byView.push_back({v, TouchSet{t}});
-        else it->second.push_back(t);
+        if (it == byView.end())
+            byView.push_back({v, TouchSet{t}});
+        else
+            it->second.push_back(t);
     }
     for (const auto& [view, touches] : byView) {
         switch (phase) {
-            case TouchPhase::Began: view->touchesBegan(touches, event); break;
+            case TouchPhase::Began:
+                view->touchesBegan(touches, event);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
-            case TouchPhase::Ended: view->touchesEnded(touches, event); break;
-            case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
+            case TouchPhase::Stationary:
+                view->touchesMoved(touches, event);
+                break;
+            case TouchPhase::Ended:
+                view->touchesEnded(touches, event);
+                break;
+            case TouchPhase::Cancelled:
+                view->touchesCancelled(touches, event);
+                break;
         }
     }
 }
@@ -188,7 +214,8 @@ void Window::gestureRecognizerDidRecognize(GestureRecognizer& recognizer) {
         if (other.get() == &recognizer) continue;
         if (other->state() != GestureRecognizerState::Possible) continue;
         const auto& reqs = other->failureRequirements();
-        const bool waits = std::any_of(reqs.begin(), reqs.end(), [&](const auto& w) { return w.lock() == keep; });
+        const bool waits =
+            std::any_of(reqs.begin(), reqs.end(), [&](const auto& w) { return w.lock() == keep; });
         if (waits) {
             other->requirementChanged();
             other->fail();
@@ -204,8 +231,10 @@ void Window::gestureRecognizerDidRecognize(GestureRecognizer& recognizer) {
         auto v = t->view();
         if (!v) continue;
         auto it = std::find_if(byView.begin(), byView.end(), [&](const auto& e) { return e.first == v; });
-        if (it == byView.end()) byView.push_back({v, TouchSet{t}});
-        else it->second.push_back(t);
+        if (it == byView.end())
+            byView.push_back({v, TouchSet{t}});
+        else
+            it->second.push_back(t);
     }
     if (byView.empty()) return;
     const Event event(activeTouches(), foundation::systemClock()->now());

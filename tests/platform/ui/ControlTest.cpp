@@ -24,10 +24,14 @@ protected:
     // Records every event of a control by name.
     void record(Control& c) {
         const std::vector<std::pair<uint32_t, std::string>> names = {
-            {ControlEventTouchDown, "down"},           {ControlEventTouchDragInside, "drag inside"},
-            {ControlEventTouchDragOutside, "drag outside"}, {ControlEventTouchDragEnter, "enter"},
-            {ControlEventTouchDragExit, "exit"},       {ControlEventTouchUpInside, "up inside"},
-            {ControlEventTouchUpOutside, "up outside"}, {ControlEventTouchCancel, "cancel"},
+            {ControlEventTouchDown, "down"},
+            {ControlEventTouchDragInside, "drag inside"},
+            {ControlEventTouchDragOutside, "drag outside"},
+            {ControlEventTouchDragEnter, "enter"},
+            {ControlEventTouchDragExit, "exit"},
+            {ControlEventTouchUpInside, "up inside"},
+            {ControlEventTouchUpOutside, "up outside"},
+            {ControlEventTouchCancel, "cancel"},
             {ControlEventValueChanged, "changed"}};
         for (const auto& [event, name] : names) {
             c.addAction([this, name = name](Control&) { events.push_back(name); }, event);
@@ -43,8 +47,8 @@ TEST_F(ControlTest, ButtonSendsTouchEventsAndHighlightsWhileTheFingerIsNear) {
 
     driver->touchDown({150, 120});
     EXPECT_TRUE(button->isHighlighted());
-    driver->touchMove({150, 150});   // outside the bounds, within the slop
-    driver->touchMove({150, 300});   // far away
+    driver->touchMove({150, 150});  // outside the bounds, within the slop
+    driver->touchMove({150, 300});  // far away
     EXPECT_FALSE(button->isHighlighted());
     driver->touchMove({150, 125});
     driver->touchUp({150, 125});
@@ -105,7 +109,8 @@ TEST_F(ControlTest, ActionsOfAGoneTargetAreSkipped) {
     window->addSubview(button);
     int calls = 0;
     auto target = std::make_shared<int>(0);
-    button->addTarget(target, [&](Control&) { ++calls; }, ControlEventTouchUpInside);
+    button->addTarget(
+        target, [&](Control&) { ++calls; }, ControlEventTouchUpInside);
     driver->tapAt({50, 20});
     target.reset();
     driver->tapAt({50, 20});

@@ -27,7 +27,9 @@ TEST(Label, ShrinksToFitItsWidthOnlyWhenAskedAndNotBelowTheMinimum) {
 
     // A renderer's measurer replaces the estimate.
     struct Wide : TextMeasurer {
-        Size sizeOfText(std::string_view, const Font& f) const override { return {f.pointSize * 100, f.pointSize}; }
+        Size sizeOfText(std::string_view, const Font& f) const override {
+            return {f.pointSize * 100, f.pointSize};
+        }
     };
     TextMeasurer::setCurrent(std::make_shared<Wide>());
     EXPECT_FLOAT_EQ(label->effectiveFont().pointSize, 14);

@@ -25,7 +25,9 @@ struct Recorder : ScrollViewDelegate {
         events.push_back(decelerate ? "didEndDragging+decelerate" : "didEndDragging");
     }
     void scrollViewDidEndDecelerating(ScrollView&) override { events.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.push_back("didEndScrollingAnimation"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override {
+        events.push_back("didEndScrollingAnimation");
+    }
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
     void scrollViewWillBeginZooming(ScrollView&, View*) override { events.push_back("willBeginZooming"); }
     void scrollViewDidEndZooming(ScrollView&, View*, float) override { events.push_back("didEndZooming"); }
@@ -59,8 +61,8 @@ TEST_F(ScrollViewTest, PagingSettlesOnAPageBoundaryAfterHalfAPageOrAFlick) {
     driver->advance(1);
     EXPECT_EQ(scroll->contentOffset(), (Point{320, 0}));
     EXPECT_FALSE(scroll->isDecelerating());
-    EXPECT_EQ(recorder->events,
-              (std::vector<std::string>{"willBeginDragging", "didEndDragging+decelerate", "didEndDecelerating"}));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"willBeginDragging", "didEndDragging+decelerate",
+                                                          "didEndDecelerating"}));
 
     // A quick short flick turns one page; a flick never skips more than one page.
     driver->drag({200, 200}, {150, 200}, 3);
@@ -126,7 +128,8 @@ TEST_F(ScrollViewTest, ZoomIsClampedBetweenMinimumAndMaximum) {
     scroll->setMinimumZoomScale(0.5f);
     scroll->setMaximumZoomScale(2);
 
-    for (const auto& [asked, expected] : std::vector<std::pair<float, float>>{{0.1f, 0.5f}, {1.5f, 1.5f}, {9, 2}}) {
+    for (const auto& [asked, expected] :
+         std::vector<std::pair<float, float>>{{0.1f, 0.5f}, {1.5f, 1.5f}, {9, 2}}) {
         scroll->setZoomScale(asked);
         EXPECT_FLOAT_EQ(scroll->zoomScale(), expected);
         EXPECT_FLOAT_EQ(scroll->contentSize().width, 640 * expected);

@@ -154,9 +154,9 @@ TEST_F(HitTest, FindsTheDeepestViewThatTakesTouches) {
         ViewPtr expected;
     };
     const std::vector<Case> cases = {
-        {{20, 20}, button}, {{120, 120}, panel}, {{10, 160}, panel}, {{160, 10}, panel},
-        {{195, 195}, outside},  // inside both
-        {{220, 220}, window},   // outside the panel: its subview is not reached
+        {{20, 20}, button},   {{120, 120}, panel},   {{10, 160}, panel},
+        {{160, 10}, panel},   {{195, 195}, outside},  // inside both
+        {{220, 220}, window},                         // outside the panel: its subview is not reached
     };
     for (const auto& c : cases) {
         EXPECT_EQ(window->hitTest(c.point, nullptr), c.expected) << c.point.x << "," << c.point.y;
