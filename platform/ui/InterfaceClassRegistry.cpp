@@ -12,7 +12,30 @@ InterfaceClassRegistry::InterfaceClassRegistry() { registerToolkitInterfaceClass
 void InterfaceClassRegistry::registerClass(const std::string& name, const std::string& baseName, Factory factory,
                                            PropertySetter setter) {
     std::lock_guard lock(mutex_);
-    classes_[name] = Entry{baseName, std::move(factory), std::move(setter)};
+    auto outlets = classes_.count(name) ? classes_[name].outlets : OutletSetter{};
+    classes_[name] = Entry{baseName, std::move(factory), std::move(setter), std::move(outlets)};
+}
+
+void InterfaceClassRegistry::registerOutlets(const std::string& name, OutletSetter setter) {
+    std::lock_guard lock(mutex_);
+    classes_[name].outlets = std::move(setter);
+}
+
+bool InterfaceClassRegistry::setOutlet(const std::string& className, const InterfaceObject& object,
+                                       const std::string& outlet, const InterfaceObject& destination) const {
+    std::string name = className;
+    for (int depth = 0; depth < 32 && !name.empty(); ++depth) {
+        OutletSetter setter;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = classes_.find(name);
+            if (it == classes_.end()) return false;
+            setter = it->second.outlets;
+            name = it->second.base;
+        }
+        if (setter && setter(object, outlet, destination)) return true;
+    }
+    return false;
 }
 
 bool InterfaceClassRegistry::hasClass(const std::string& name) const {

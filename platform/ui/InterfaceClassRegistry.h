@@ -23,6 +23,10 @@ public:
     using PropertySetter =
         std::function<bool(const InterfaceObject& object, const std::string& key, const InterfaceProperty& value)>;
 
+    // Outlets of classes that cannot declare them themselves (the toolkit's delegates).
+    using OutletSetter = std::function<bool(const InterfaceObject& object, const std::string& outlet,
+                                            const InterfaceObject& destination)>;
+
     static InterfaceClassRegistry& shared();
 
     void registerClass(const std::string& name, const std::string& baseName, Factory factory,
@@ -36,6 +40,11 @@ public:
             std::move(setter));
     }
 
+    void registerOutlets(const std::string& name, OutletSetter setter);
+    // Tries the class's outlet setter, then its base classes'.
+    bool setOutlet(const std::string& className, const InterfaceObject& object, const std::string& outlet,
+                   const InterfaceObject& destination) const;
+
     bool hasClass(const std::string& name) const;
     InterfaceObject make(const std::string& name, const InterfaceProperty& description) const;
     // Tries the class's setter, then its base classes'.
@@ -48,6 +57,7 @@ private:
         std::string base;
         Factory factory;
         PropertySetter setter;
+        OutletSetter outlets;
     };
     mutable std::mutex mutex_;
     std::map<std::string, Entry> classes_;

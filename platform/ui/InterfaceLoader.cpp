@@ -175,9 +175,12 @@ private:
             const auto& source = lookup(field(c, "source"));
             const auto& destination = lookup(field(c, "destination"));
             const auto* setter = binderOf(source).findOutlet(name);
-            if (!setter) fail("\"" + source.className + "\" has no outlet \"" + name + "\"");
-            if (!(*setter)(destination)) {
-                fail("outlet \"" + name + "\" cannot hold a \"" + destination.className + "\"");
+            if (setter) {
+                if (!(*setter)(destination)) {
+                    fail("outlet \"" + name + "\" cannot hold a \"" + destination.className + "\"");
+                }
+            } else if (!InterfaceClassRegistry::shared().setOutlet(source.className, source, name, destination)) {
+                fail("\"" + source.className + "\" has no outlet \"" + name + "\" for a \"" + destination.className + "\"");
             }
             // Views are found by the owner's outlet name as well.
             if (auto view = std::dynamic_pointer_cast<View>(destination.responder); view && source.identifier == "owner") {

@@ -89,6 +89,16 @@ std::vector<std::string> InterfaceProperty::keys() const {
     return keys;
 }
 
+std::vector<std::string> InterfaceProperty::strings() const {
+    std::vector<std::string> list;
+    if (J(json_).is_array()) {
+        for (const auto& v : J(json_)) {
+            if (v.is_string()) list.push_back(v.get<std::string>());
+        }
+    }
+    return list;
+}
+
 bool InterfaceProperty::isObject() const { return J(json_).is_object(); }
 
 }  // namespace ui

@@ -30,6 +30,8 @@ public:
     // For values given per control state: {"normal": ..., "selected": ...}.
     std::optional<InterfaceProperty> member(const std::string& key) const;
     std::vector<std::string> keys() const;
+    // A list of strings (other entries are skipped).
+    std::vector<std::string> strings() const;
     bool isObject() const;
 
 private:

@@ -11,6 +11,14 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
 
@@ -228,6 +236,102 @@ InterfaceObject makeBarItem(P d) {
     return object;
 }
 
+bool setSliderProperty(const InterfaceObject& o, const std::string& key, P v) {
+    auto slider = get<Slider>(o);
+    if (!slider) return false;
+    if (key == "minimumValue") return with(v.number(), [&](double x) { slider->setMinimumValue(float(x)); });
+    if (key == "maximumValue") return with(v.number(), [&](double x) { slider->setMaximumValue(float(x)); });
+    if (key == "value") return with(v.number(), [&](double x) { slider->setValue(float(x)); });
+    if (key == "continuous") return with(v.boolean(), [&](bool b) { slider->setContinuous(b); });
+    if (key == "thumbImage") return with(v.string(), [&](auto) { slider->setThumbImage(v.image(), ControlStateNormal); });
+    return false;
+}
+
+bool setSwitchProperty(const InterfaceObject& o, const std::string& key, P v) {
+    auto control = get<Switch>(o);
+    if (!control) return false;
+    if (key == "on") return with(v.boolean(), [&](bool b) { control->setOn(b); });
+    if (key == "onTintColor") return with(v.color(), [&](auto c) { control->setOnTintColor(c); });
+    return false;
+}
+
+bool setPageControlProperty(const InterfaceObject& o, const std::string& key, P v) {
+    auto pages = get<PageControl>(o);
+    if (!pages) return false;
+    if (key == "numberOfPages") return with(v.number(), [&](double n) { pages->setNumberOfPages(int(n)); });
+    if (key == "currentPage") return with(v.number(), [&](double n) { pages->setCurrentPage(int(n)); });
+    if (key == "hidesForSinglePage") return with(v.boolean(), [&](bool b) { pages->setHidesForSinglePage(b); });
+    return false;
+}
+
+bool setSegmentedProperty(const InterfaceObject& o, const std::string& key, P v) {
+    auto segments = get<SegmentedControl>(o);
+    if (!segments) return false;
+    if (key == "segments") return true;  // used at creation
+    if (key == "selectedSegmentIndex") return with(v.number(), [&](double n) { segments->setSelectedSegmentIndex(int(n)); });
+    if (key == "momentary") return with(v.boolean(), [&](bool b) { segments->setMomentary(b); });
+    return false;
+}
+
+bool setScrollViewProperty(const InterfaceObject& o, const std::string& key, P v) {
+    auto scroll = get<ScrollView>(o);
+    if (!scroll) return false;
+    if (key == "pagingEnabled") return with(v.boolean(), [&](bool b) { scroll->setPagingEnabled(b); });
+    if (key == "scrollEnabled") return with(v.boolean(), [&](bool b) { scroll->setScrollEnabled(b); });
+    if (key == "bounces") return with(v.boolean(), [&](bool b) { scroll->setBounces(b); });
+    if (key == "showsHorizontalScrollIndicator") {
+        return with(v.boolean(), [&](bool b) { scroll->setShowsHorizontalScrollIndicator(b); });
+    }
+    if (key == "contentSize") {
+        return with(v.point(), [&](graphics::Point p) { scroll->setContentSize({p.x, p.y}); });
+    }
+    return false;
+}
+
+bool setTableViewProperty(const InterfaceObject& o, const std::string& key, P v) {
+    auto table = get<TableView>(o);
+    if (!table) return false;
+    if (key == "style") return true;  // used at creation
+    if (key == "rowHeight") return with(v.number(), [&](double h) { table->setRowHeight(float(h)); });
+    if (key == "allowsSelection") return with(v.boolean(), [&](bool b) { table->setAllowsSelection(b); });
+    return false;
+}
+
+bool setScrollOutlet(const InterfaceObject& o, const std::string& outlet, const InterfaceObject& d) {
+    auto scroll = get<ScrollView>(o);
+    if (!scroll) return false;
+    if (auto table = std::dynamic_pointer_cast<TableView>(scroll)) {
+        if (outlet == "dataSource") {
+            auto source = d.as<TableViewDataSource>();
+            table->setDataSource(source);
+            return bool(source);
+        }
+        if (outlet == "delegate") {
+            auto delegate = d.as<TableViewDelegate>();
+            table->setTableDelegate(delegate);
+            return bool(delegate);
+        }
+    }
+    if (auto grid = std::dynamic_pointer_cast<GridView>(scroll)) {
+        if (outlet == "dataSource") {
+            auto source = d.as<GridViewDataSource>();
+            grid->setDataSource(source);
+            return bool(source);
+        }
+        if (outlet == "actionDelegate") {
+            auto delegate = d.as<GridViewActionDelegate>();
+            grid->setActionDelegate(delegate);
+            return bool(delegate);
+        }
+    }
+    if (outlet == "delegate") {
+        auto delegate = d.as<ScrollViewDelegate>();
+        scroll->setDelegate(delegate);
+        return bool(delegate);
+    }
+    return false;
+}
+
 }  // namespace
 
 void registerToolkitInterfaceClasses(InterfaceClassRegistry& r) {
@@ -256,6 +360,33 @@ void registerToolkitInterfaceClasses(InterfaceClassRegistry& r) {
         [](P) { return InterfaceObject{{}, "ActivityIndicatorView", ActivityIndicatorView::create(), nullptr, nullptr}; },
         setActivityIndicatorProperty);
     r.registerViewClass<Toolbar>("Toolbar", "View");
+    r.registerViewClass<NavigationBar>("NavigationBar", "View");
+    r.registerViewClass<Slider>("Slider", "Control", setSliderProperty);
+    r.registerViewClass<Switch>("Switch", "Control", setSwitchProperty);
+    r.registerViewClass<PageControl>("PageControl", "Control", setPageControlProperty);
+    r.registerClass(
+        "SegmentedControl", "Control",
+        [](P d) {
+            std::vector<std::string> titles;
+            if (auto props = d.member("properties")) {
+                if (auto list = props->member("segments")) titles = list->strings();
+            }
+            return InterfaceObject{{}, "SegmentedControl", SegmentedControl::create(titles), nullptr, nullptr};
+        },
+        setSegmentedProperty);
+    r.registerViewClass<ScrollView>("ScrollView", "View", setScrollViewProperty);
+    r.registerOutlets("ScrollView", setScrollOutlet);
+    r.registerClass(
+        "TableView", "ScrollView",
+        [](P d) {
+            auto style = TableViewStyle::Plain;
+            if (auto props = d.member("properties")) {
+                if (auto s = props->member("style"); s && s->string() == "grouped") style = TableViewStyle::Grouped;
+            }
+            return InterfaceObject{{}, "TableView", TableView::create({}, style), nullptr, nullptr};
+        },
+        setTableViewProperty);
+    r.registerViewClass<GridView>("GridView", "ScrollView");
     r.registerClass("BarButtonItem", "", makeBarItem, setBarItemProperty);
     r.registerClass("GestureRecognizer", "", {}, setRecognizerProperty);
     r.registerClass("TapGestureRecognizer", "GestureRecognizer",

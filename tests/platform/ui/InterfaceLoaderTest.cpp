@@ -6,6 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InterfaceClassRegistry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -118,6 +120,48 @@ TEST_F(InterfaceLoaderTest, FaultyFilesFailWithAnErrorThatNamesTheFault) {
     foundation::ErrorPtr error;
     EXPECT_TRUE(ui::InterfaceLoader::loadNamed("NoSuchScreen", nullptr, &error).empty());
     ASSERT_TRUE(error);
+}
+
+// An owner that is also a scroll view's delegate, as a screen with a zooming picture is.
+class ScrollingScreen : public ui::ViewController, public ui::ScrollViewDelegate {
+public:
+    static std::shared_ptr<ScrollingScreen> create() { return std::shared_ptr<ScrollingScreen>(new ScrollingScreen()); }
+    void bindInterface(ui::InterfaceBinder& binder) override {
+        ViewController::bindInterface(binder);
+        binder.outlet("slider", slider);
+        binder.action("valueChanged", [this](ui::Control&) { ++changes; });
+    }
+    std::shared_ptr<ui::Slider> slider;
+    int changes = 0;
+
+private:
+    ScrollingScreen() : ViewController({}) {}
+};
+
+TEST_F(InterfaceLoaderTest, ToolkitDelegatesAndControlEventsConnect) {
+    const std::string document = R"({
+      "objects": [{"id": "root", "class": "View", "subviews": [
+        {"id": "scroll", "class": "ScrollView", "properties": {"pagingEnabled": true}},
+        {"id": "slider", "class": "Slider", "properties": {"minimumValue": -1, "maximumValue": 1, "value": 0.5}}]}],
+      "connections": [
+        {"outlet": "view", "source": "owner", "destination": "root"},
+        {"outlet": "slider", "source": "owner", "destination": "slider"},
+        {"outlet": "delegate", "source": "scroll", "destination": "owner"},
+        {"action": "valueChanged", "source": "slider", "target": "owner", "event": "valueChanged"}]})";
+    auto screen = ScrollingScreen::create();
+    foundation::ErrorPtr error;
+    auto objects = ui::InterfaceLoader::loadString(document, screen, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    ASSERT_EQ(objects.size(), 1u);
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(screen->view()->subviews()[0]);
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->delegate(), screen);
+    EXPECT_TRUE(scroll->isPagingEnabled());
+    ASSERT_TRUE(screen->slider);
+    EXPECT_FLOAT_EQ(screen->slider->value(), 0.5f);
+    EXPECT_FLOAT_EQ(screen->slider->minimumValue(), -1);
+    screen->slider->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(screen->changes, 1);
 }
 
 }  // namespace
