@@ -1,0 +1,127 @@
+#include "platform/services/PhotoLibrary.h"
+
+#include "platform/foundation/Directories.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/services/ExclusiveFile.h"
+
+#include <atomic>
+#include <string_view>
+
+namespace services {
+
+namespace {
+
+// Pictures in the library are kept at full quality; the album's own files are the compact copies.
+constexpr float kLibraryQuality = 0.95f;
+
+foundation::ErrorPtr cannotWrite(const std::string& reason, int code = 0) {
+    return foundation::makeError(PhotoLibrary::kErrorDomain, code, "The photo library cannot be written: " + reason);
+}
+
+}  // namespace
+
+std::shared_ptr<PhotoLibrary> PhotoLibrary::create() {
+    return createAtFolder(foundation::Directories::pictures());
+}
+
+std::shared_ptr<PhotoLibrary> PhotoLibrary::createAtFolder(std::string rootFolder) {
+    return std::shared_ptr<PhotoLibrary>(new PhotoLibrary(std::move(rootFolder)));
+}
+
+std::optional<std::string> PhotoLibrary::folderForAlbum(const std::string& albumName) const {
+    // An album is one folder directly in the library; a name must not lead anywhere else.
+    if (albumName.empty() || albumName == "." || albumName == ".." ||
+        albumName.find('/') != std::string::npos || albumName.find('\0') != std::string::npos)
+        return std::nullopt;
+    return rootFolder_ + "/" + albumName;
+}
+
+void PhotoLibrary::writeImageToSavedPhotosAlbum(graphics::ImagePtr image, graphics::ImageOrientation orientation,
+                                                WriteCompletion completion) {
+    if (image && image->orientation() != orientation)
+        image = image->withScaleAndOrientation(image->scale(), orientation);
+    writeInBackground(std::move(image), rootFolder_, std::move(completion));
+}
+
+void PhotoLibrary::saveImage(graphics::ImagePtr image, const std::string& albumName, Completion completion) {
+    auto folder = folderForAlbum(albumName);
+    if (!folder) {
+        foundation::ErrorPtr error = cannotWrite("\"" + albumName + "\" is not a usable album name");
+        foundation::dispatch::mainQueue().async([completion = std::move(completion), error] {
+            if (completion) completion(error);
+        });
+        return;
+    }
+    writeInBackground(std::move(image), std::move(folder),
+                      [completion = std::move(completion)](const std::string&, foundation::ErrorPtr error) {
+                          if (completion) completion(std::move(error));
+                      });
+}
+
+void PhotoLibrary::writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder,
+                                     WriteCompletion completion) {
+    foundation::dispatch::globalQueue().async([image = std::move(image), folder = std::move(folder),
+                                               completion = std::move(completion)]() mutable {
+        std::string url;
+        foundation::ErrorPtr error;
+        if (!image) {
+            error = cannotWrite("there is no picture to save");
+        } else if (!foundation::Directories::createDirectory(*folder)) {
+            error = cannotWrite("the folder " + *folder + " cannot be created");
+        } else {
+            foundation::ErrorPtr encodeError;
+            const std::vector<uint8_t> bytes = graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError);
+            if (bytes.empty()) {
+                error = cannotWrite(encodeError ? encodeError->localizedDescription() : "the picture cannot be encoded");
+            } else {
+                std::string path;
+                const foundation::ErrorPtr writeError = writeNewFile(
+                    *folder, "IMG_" + currentTimestamp(), "jpg",
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
+                if (writeError)
+                    error = cannotWrite(writeError->localizedDescription(), writeError->code());
+                else
+                    url = "file://" + path;
+            }
+        }
+        foundation::dispatch::mainQueue().async([completion = std::move(completion), url, error] {
+            if (completion) completion(url, error);
+        });
+    });
+}
+
+foundation::ErrorPtr PhotoLibrary::synchronizedSaveImage(graphics::ImagePtr image,
+                                                         const std::optional<std::string>& albumName) {
+    struct Shared {
+        std::atomic<bool> done{false};
+        foundation::ErrorPtr error;
+        foundation::dispatch::Semaphore semaphore{0};
+    };
+    auto shared = std::make_shared<Shared>();
+    // Runs on the main thread; the error is written before `done` is published.
+    auto finish = [shared](foundation::ErrorPtr error) {
+        shared->error = std::move(error);
+        shared->semaphore.signal();
+        shared->done.store(true);
+    };
+    if (albumName) {
+        saveImage(std::move(image), *albumName, finish);
+    } else {
+        const auto orientation = image ? image->orientation() : graphics::ImageOrientation::Up;
+        writeImageToSavedPhotosAlbum(std::move(image), orientation,
+                                     [finish](const std::string&, foundation::ErrorPtr error) { finish(error); });
+    }
+
+    if (foundation::dispatch::isMainThread()) {
+        // The completion comes through the main queue, so waiting here must keep draining it.
+        const auto done = [shared] { return shared->done.load(); };
+        while (!done()) foundation::RunLoop::main().runUntil(done, 3600);
+    } else {
+        shared->semaphore.wait();
+    }
+    return shared->error;
+}
+
+}  // namespace services

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace services {
+
+// The user's photo library: albums are folders of the pictures directory, and pictures saved into no
+// album go into the library's own folder, the pictures directory itself. Saves run off the calling
+// thread; every completion is called exactly once, on the main queue.
+class PhotoLibrary : public std::enable_shared_from_this<PhotoLibrary> {
+public:
+    using Completion = std::function<void(foundation::ErrorPtr error)>;
+    // The new picture's address (a file URL; empty on failure) and the error.
+    using WriteCompletion = std::function<void(const std::string& assetURL, foundation::ErrorPtr error)>;
+
+    // The library at the user's pictures folder (TWINKLENOOK_HOME/Pictures when that is set).
+    static std::shared_ptr<PhotoLibrary> create();
+    // A library rooted elsewhere.
+    static std::shared_ptr<PhotoLibrary> createAtFolder(std::string rootFolder);
+
+    const std::string& rootFolder() const { return rootFolder_; }
+    // The folder of an album; nothing for a name that is not a plain folder name.
+    std::optional<std::string> folderForAlbum(const std::string& albumName) const;
+
+    // Writes the image's bitmap, with `orientation` as its EXIF orientation, into the library's own folder.
+    void writeImageToSavedPhotosAlbum(graphics::ImagePtr image, graphics::ImageOrientation orientation,
+                                      WriteCompletion completion);
+    // Writes the image, with its own orientation, into the album of that name, creating the album's folder
+    // when it is absent.
+    void saveImage(graphics::ImagePtr image, const std::string& albumName, Completion completion);
+
+    // Saves into the album (or, with no name, the library's own folder) and returns only when the save has
+    // finished: the error, or nullptr. On the main thread the main run loop keeps turning meanwhile, so the
+    // completion (and any other queued main-thread work) runs; elsewhere the thread simply waits for it.
+    foundation::ErrorPtr synchronizedSaveImage(graphics::ImagePtr image, const std::optional<std::string>& albumName);
+
+    static constexpr const char* kErrorDomain = "PhotoLibrary";
+
+private:
+    explicit PhotoLibrary(std::string rootFolder) : rootFolder_(std::move(rootFolder)) {}
+    void writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder, WriteCompletion completion);
+
+    std::string rootFolder_;
+};
+
+}  // namespace services

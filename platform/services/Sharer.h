@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/services/ShareItem.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace services {
+
+// Service identifiers of the sharing kit, as favourites lists name them.
+inline constexpr const char* kServicePhotoAlbum = "PhotoAlbum";
+inline constexpr const char* kServiceMail = "Mail";
+inline constexpr const char* kServiceFacebook = "Facebook";
+inline constexpr const char* kServiceTwitter = "Twitter";
+inline constexpr const char* kServiceEvernote = "Evernote";
+inline constexpr const char* kServiceFlickr = "Flickr";
+inline constexpr const char* kServiceVK = "VK";
+inline constexpr const char* kServiceLinkedIn = "LinkedIn";
+inline constexpr const char* kServiceReadability = "Readability";
+inline constexpr const char* kServiceReadItLater = "ReadItLater";
+inline constexpr const char* kServiceTumblr = "Tumblr";
+inline constexpr const char* kServiceFoursquare = "Foursquare";
+
+// One service of the sharing kit. The photo album and mail work on this system; services that need a
+// network account say so when chosen.
+class Sharer {
+public:
+    using Completion = std::function<void(foundation::ErrorPtr error)>;
+
+    // The sharer of a service, or nullptr for an identifier the kit does not know.
+    static std::shared_ptr<Sharer> create(const std::string& identifier);
+    // Every service of the kit, in its list order.
+    static const std::vector<std::string>& serviceIdentifiers();
+
+    virtual ~Sharer() = default;
+    const std::string& identifier() const { return identifier_; }
+    const std::string& title() const { return title_; }
+    virtual bool canShare(ShareItem::Kind kind) const = 0;
+    // Whether sharing can succeed here; false for services that need an account this system cannot hold.
+    virtual bool isAvailable() const { return true; }
+    // Shares the item; the completion runs once, on the main queue.
+    virtual void share(const ShareItem& item, Completion completion) = 0;
+
+protected:
+    Sharer(std::string identifier, std::string title) : identifier_(std::move(identifier)), title_(std::move(title)) {}
+
+private:
+    std::string identifier_;
+    std::string title_;
+};
+
+}  // namespace services

@@ -1,0 +1,138 @@
+#include "ServicesTestSupport.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/TestSupport.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/services/ExclusiveFile.h"
+#include "platform/services/PhotoLibrary.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using services::PhotoLibrary;
+
+namespace {
+
+class PhotoLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock();
+        std::string pattern = (fs::temp_directory_path() / "tn-library-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        library_ = PhotoLibrary::createAtFolder(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::vector<fs::path> filesIn(const fs::path& folder) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+        return files;
+    }
+
+    std::string root_;
+    std::shared_ptr<PhotoLibrary> library_;
+};
+
+TEST_F(PhotoLibraryTest, SavesIntoNamedAlbumFolderOnceThroughTheMainQueue) {
+    auto image = services::testing::makeTestImage(40, 30)->withScaleAndOrientation(1, graphics::ImageOrientation::Right);
+    int calls = 0;
+    bool onMain = false;
+    foundation::ErrorPtr error = foundation::makeError("x", 1, "not called");
+    library_->saveImage(image, "Twinkle Nook", [&](foundation::ErrorPtr e) {
+        ++calls;
+        onMain = foundation::dispatch::isMainThread();
+        error = e;
+    });
+    EXPECT_EQ(calls, 0) << "the completion must not run before the main queue is pumped";
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return calls > 0; }));
+    foundation::testing::pumpMainQueue();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(error, nullptr);
+
+    const auto files = filesIn(root_ + "/Twinkle Nook");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".jpg");
+    const auto info = graphics::ImageFile::readInfo(files[0].string());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->orientation, graphics::ImageOrientation::Right);
+    EXPECT_EQ(info->pixelWidth, 40);
+}
+
+TEST_F(PhotoLibraryTest, SavedPhotosAlbumIsTheLibraryFolderItself) {
+    bool done = false;
+    std::string url;
+    library_->writeImageToSavedPhotosAlbum(services::testing::makeTestImage(8, 8), graphics::ImageOrientation::Down,
+                                           [&](const std::string& u, foundation::ErrorPtr e) {
+                                               EXPECT_EQ(e, nullptr);
+                                               url = u;
+                                               done = true;
+                                           });
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return done; }));
+    const auto files = filesIn(root_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(url, "file://" + files[0].string());
+    EXPECT_EQ(graphics::ImageFile::readInfo(files[0].string())->orientation, graphics::ImageOrientation::Down);
+}
+
+TEST_F(PhotoLibraryTest, UnwritableAlbumOrBadNameIsAClearError) {
+    std::ofstream(root_ + "/Blocked") << "a file where the album folder should be";
+    for (const std::string album : {"Blocked", "..", "a/b"}) {
+        SCOPED_TRACE(album);
+        const auto error = library_->synchronizedSaveImage(services::testing::makeTestImage(4, 4), album);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->localizedDescription().rfind("The photo library cannot be written: ", 0), 0u)
+            << error->localizedDescription();
+    }
+    EXPECT_EQ(filesIn(root_).size(), 1u) << "nothing but the blocking file";
+}
+
+TEST_F(PhotoLibraryTest, BlockingSaveOnMainThreadKeepsTheRunLoopTurning) {
+    bool otherWorkRan = false;
+    foundation::dispatch::mainQueue().async([&] { otherWorkRan = true; });
+    const auto error = library_->synchronizedSaveImage(services::testing::makeTestImage(4, 4), std::string("Album"));
+    EXPECT_EQ(error, nullptr);
+    EXPECT_TRUE(otherWorkRan);
+    EXPECT_EQ(filesIn(root_ + "/Album").size(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, BlockingSaveOnWorkerWaitsForTheMainThread) {
+    std::atomic<bool> returned{false};
+    foundation::ErrorPtr error = foundation::makeError("x", 1, "not returned");
+    std::thread worker([&] {
+        error = library_->synchronizedSaveImage(services::testing::makeTestImage(4, 4), std::nullopt);
+        returned = true;
+        foundation::dispatch::mainQueue().async([] {});  // wakes the pumping main thread
+    });
+    // The completion is delivered through the main queue, which nobody has pumped yet.
+    EXPECT_FALSE(returned.load());
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return returned.load(); }));
+    worker.join();
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(filesIn(root_).size(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, NewFilesNeverReplaceOneAnother) {
+    std::vector<std::string> paths;
+    for (const char* content : {"first", "second", "third"}) {
+        std::string path;
+        ASSERT_EQ(services::writeNewFile(root_, "20130214_093005_123", "jpg", content, &path), nullptr);
+        paths.push_back(path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{root_ + "/20130214_093005_123.jpg", root_ + "/20130214_093005_123_1.jpg",
+                                               root_ + "/20130214_093005_123_2.jpg"}));
+    EXPECT_EQ(*foundation::readFile(paths[0]), "first");
+    EXPECT_EQ(*foundation::readFile(paths[2]), "third");
+    EXPECT_EQ(filesIn(root_).size(), 3u) << "no temporary file is left behind";
+
+    std::string path;
+    EXPECT_NE(services::writeNewFile(root_ + "/missing", "x", "jpg", "data", &path), nullptr);
+    EXPECT_EQ(path, root_ + "/missing/x.jpg");
+}
+
+}  // namespace
