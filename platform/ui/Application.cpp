@@ -15,6 +15,30 @@ Application& Application::sharedApplication() {
     return *application;
 }
 
+namespace {
+std::map<std::string, Application::DelegateFactory>& delegateClasses() {
+    static std::map<std::string, Application::DelegateFactory> classes;
+    return classes;
+}
+}  // namespace
+
+void Application::registerDelegateClass(const std::string& name, DelegateFactory factory) {
+    delegateClasses()[name] = std::move(factory);
+}
+
+int Application::run(const std::string& delegateClassName) {
+    auto it = delegateClasses().find(delegateClassName);
+    if (it == delegateClasses().end() || !it->second) {
+        foundation::logError("ui", "no application delegate class named " + delegateClassName);
+        return 1;
+    }
+    setDelegate(it->second());
+    if (!launch()) return 1;
+    foundation::RunLoop::main().run();
+    terminate();
+    return 0;
+}
+
 std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
 
 bool Application::launch() {

@@ -55,6 +55,13 @@ class Application {
 public:
     static Application& sharedApplication();
 
+    // The process's application loop: makes the delegate registered under `delegateClassName`,
+    // launches and runs the main run loop until it is stopped; answers the exit status (1 when
+    // no such delegate class is registered).
+    using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
+    static void registerDelegateClass(const std::string& name, DelegateFactory factory);
+    int run(const std::string& delegateClassName);
+
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
 

@@ -97,4 +97,14 @@ TEST_F(ApplicationTest, BackgroundTasksExpireWhenTheBackgroundTimeRunsOut) {
     app().endBackgroundTask(kept);
 }
 
+TEST_F(ApplicationTest, TheLoopMakesItsDelegateByClassName) {
+    EXPECT_EQ(app().run("NoSuchDelegate"), 1);
+    auto made = std::make_shared<Delegate>();
+    ui::Application::registerDelegateClass("TestDelegate", [made] { return made; });
+    foundation::RunLoop::main().perform([] { foundation::RunLoop::main().stop(); });
+    EXPECT_EQ(app().run("TestDelegate"), 0);
+    EXPECT_EQ(app().delegate(), made);
+    EXPECT_EQ(made->events.front(), "launch");
+}
+
 }  // namespace
