@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/gpu/TwoPassFilter.h"
+
+// A nine-tap separable blur: the first pass blurs across, the second down, each tap `blurSize`
+// texels apart.
+class GaussianBlurFilter : public gpu::TwoPassFilter {
+public:
+    // Empty sources take the blur's own; nullptr when a program does not build.
+    static std::shared_ptr<GaussianBlurFilter> create(const std::string& firstVertexShader = {},
+                                                      const std::string& firstFragmentShader = {},
+                                                      const std::string& secondVertexShader = {},
+                                                      const std::string& secondFragmentShader = {});
+
+    std::string className() const override { return "GaussianBlurFilter"; }
+
+    float blurSize() const { return blurSize_.load(); }
+    // Applied on the GL queue without waiting.
+    void setBlurSize(float size);
+    // Applied before it returns.
+    void setBlurSizeSync(float size);
+
+    static const char* const kVertexShader;
+    static const char* const kFragmentShader;
+
+protected:
+    GaussianBlurFilter() = default;
+
+private:
+    std::atomic<float> blurSize_{1.0f};
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/gpu/ShaderFilter.h"
+
+// Darkens the picture towards its edges: untouched within `vignetteStart` of the centre, black
+// from `vignetteEnd` on (distances in texture coordinates, so the shape follows the frame).
+// The output is always opaque.
+class VignetteFilter : public gpu::ShaderFilter {
+public:
+    // nullptr when the program does not build.
+    static std::shared_ptr<VignetteFilter> create(float start = 0.3f, float end = 0.75f);
+
+    std::string className() const override { return "VignetteFilter"; }
+
+    float vignetteStart() const { return vignetteStart_.load(); }
+    void setVignetteStart(float start);
+    float vignetteEnd() const { return vignetteEnd_.load(); }
+    void setVignetteEnd(float end);
+
+    static const char* const kFragmentShader;
+
+protected:
+    VignetteFilter() = default;
+
+private:
+    std::atomic<float> vignetteStart_{0.3f};
+    std::atomic<float> vignetteEnd_{0.75f};
+};

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/LSBrunetkaLens.h"
+#include "imaging/LSLookupLens.h"
+#include "imaging/LSSimpleLookupLens.h"
+#include "platform/graphics/ImageFile.h"
+#include "tests/platform/gpu/GpuTestSupport.h"
+
+namespace {
+
+using gpu::test::Rgba;
+
+// A lookup lens over a lookup image made by the test.
+class TestLookupLens : public LSLookupLens {
+public:
+    static std::shared_ptr<TestLookupLens> make(graphics::ImagePtr lookup) {
+        auto lens = std::shared_ptr<TestLookupLens>(new TestLookupLens());
+        lens->lookup_ = std::move(lookup);
+        return lens;
+    }
+    std::string className() const override { return "TestLookupLens"; }
+    graphics::ImagePtr lookupImage() const override { return lookup_; }
+
+protected:
+    TestLookupLens() = default;
+    std::shared_ptr<LSLens> newInstance() const override { return make(lookup_); }
+
+private:
+    graphics::ImagePtr lookup_;
+};
+
+// A 512 x 512 lookup: `colour(r, g, b)` for the lattice levels 0-63.
+graphics::ImagePtr makeLookup(const std::function<Rgba(int, int, int)>& colour) {
+    return gpu::test::makeImage(512, 512, [&](int x, int y) { return colour(x % 64, y % 64, (y / 64) * 8 + x / 64); });
+}
+
+int level(int v) { return int(std::lround(v * 255.0 / 63)); }
+
+graphics::ImagePtr identityLookup() {
+    return makeLookup([](int r, int g, int b) { return Rgba{level(r), level(g), level(b), 255}; });
+}
+
+graphics::ImagePtr invertingLookup() {
+    return makeLookup([](int r, int g, int b) { return Rgba{255 - level(r), 255 - level(g), 255 - level(b), 255}; });
+}
+
+Rgba sample(int x, int y) { return {(x * 53 + 7) % 256, (y * 41 + 19) % 256, (x * 17 + y * 23) % 256, 255}; }
+
+std::vector<std::string> classNames(const LSLens& lens) {
+    std::vector<std::string> names;
+    for (const auto& filter : lens.multipleFilters()) names.push_back(filter->className());
+    return names;
+}
+
+class LSLookupLensTest : public gpu::test::GlTest {};
+
+TEST_F(LSLookupLensTest, ChainHasItsStagesInFixedOrderForEverySwitchCombination) {
+    for (int bits = 0; bits < 16; ++bits) {
+        const bool crop = bits & 1, blur = bits & 2, vignette = bits & 4, before = bits & 8;
+        SCOPED_TRACE(testing::Message() << "crop " << crop << " blur " << blur << " vignette " << vignette
+                                        << " before " << before);
+        auto lens = TestLookupLens::make(identityLookup());
+        lens->setUseCropFilter(crop);
+        lens->setUseBlurFilter(blur);
+        lens->setUseVignetteFilter(vignette);
+        lens->setVignetteBeforeLookup(before);
+        lens->setVignetteStart(0.2f);
+        lens->setVignetteEnd(0.9f);
+        lens->forcelyLoadLens();
+
+        std::vector<std::string> expected;
+        if (crop) expected.push_back("CropFilter");
+        if (blur) expected.push_back("UltraBlurFilter");
+        if (vignette && before) expected.push_back("VignetteFilter");
+        expected.push_back("ColorLookupFilter");
+        if (vignette && !before) expected.push_back("VignetteFilter");
+        EXPECT_EQ(classNames(*lens), expected);
+
+        const auto& chain = lens->multipleFilters();
+        ASSERT_FALSE(chain.empty());
+        EXPECT_EQ(lens->sourceTarget(), chain.front());
+        EXPECT_EQ(lens->destinationTarget(), chain.back());
+        EXPECT_FALSE(lens->singleFilter());
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            ASSERT_EQ(chain[i]->targets().size(), 1u);
+            EXPECT_EQ(chain[i]->textureIndexOfTarget(chain[i + 1]), 0);
+        }
+        EXPECT_EQ(lens->lookupImageSource()->textureIndexOfTarget(lens->lookupFilter()), 1);
+        EXPECT_EQ(bool(lens->cropFilter()), crop);
+        EXPECT_EQ(bool(lens->blurFilter()), blur);
+        EXPECT_EQ(bool(lens->vignetteFilter()), vignette);
+        if (vignette) {
+            EXPECT_FLOAT_EQ(lens->vignetteFilter()->vignetteStart(), 0.2f);
+            EXPECT_FLOAT_EQ(lens->vignetteFilter()->vignetteEnd(), 0.9f);
+        }
+        if (crop) {
+            EXPECT_EQ(lens->cropFilter()->cropRegion(), graphics::Rect::make(0, 0.125f, 1, 0.75f));
+        }
+    }
+}
+
+TEST_F(LSLookupLensTest, ASwitchUnloadsOnlyWhenItChanges) {
+    using Setter = void (LSLookupLens::*)(bool);
+    const std::vector<std::pair<const char*, Setter>> switches = {
+        {"crop", &LSLookupLens::setCropFilterOn},
+        {"vignette", &LSLookupLens::setVignetteFilterOn},
+        {"blur", &LSLookupLens::setBlurFilterOn},
+    };
+    for (const auto& [name, set] : switches) {
+        SCOPED_TRACE(name);
+        auto lens = TestLookupLens::make(identityLookup());
+        const auto first = lens->sourceTarget();
+        ((*lens).*set)(false);
+        EXPECT_TRUE(lens->isLoaded());
+        EXPECT_EQ(lens->sourceTarget(), first);
+        ((*lens).*set)(true);
+        EXPECT_FALSE(lens->isLoaded());
+        lens->forcelyLoadLens();
+        EXPECT_EQ(lens->multipleFilters().size(), 2u);
+    }
+    // Store-only setters leave a loaded chain alone.
+    auto lens = TestLookupLens::make(identityLookup());
+    lens->forcelyLoadLens();
+    lens->setUseCropFilter(true);
+    EXPECT_TRUE(lens->isLoaded());
+    EXPECT_EQ(lens->multipleFilters().size(), 1u);
+}
+
+TEST_F(LSLookupLensTest, BlurCircleReachesTheBlurFilterAndOutlivesUnloading) {
+    auto lens = TestLookupLens::make(identityLookup());
+    EXPECT_EQ(lens->getBlurFilterInputSize(), (graphics::Size{}));
+    lens->setBlurCenter({0.25f, 0.7f});
+    lens->setBlurRadius(0.4f);
+    ASSERT_TRUE(lens->blurFilter());
+    EXPECT_FLOAT_EQ(lens->blurFilter()->excludeCircleRadius(), 0.4f);
+    EXPECT_FLOAT_EQ(lens->blurFilter()->excludeBlurSize(), 0.25f);
+    EXPECT_EQ(lens->blurFilter()->excludeCirclePoint(), (graphics::Point{0.25f, 0.7f}));
+    EXPECT_FLOAT_EQ(lens->blurFilter()->blurSize(), 2.0f);
+
+    lens->setBlurFilterOn(true);  // unloads, dropping the blur filter
+    EXPECT_FALSE(lens->blurFilter());
+    lens->forcelyLoadLens();
+    ASSERT_TRUE(lens->blurFilter());
+    EXPECT_FLOAT_EQ(lens->blurFilter()->excludeCircleRadius(), 0.4f);
+    EXPECT_EQ(lens->blurFilter()->excludeCirclePoint(), (graphics::Point{0.25f, 0.7f}));
+    lens->setBlurFilterInputSize({300, 400});
+    EXPECT_EQ(lens->getBlurFilterInputSize(), (graphics::Size{300, 400}));
+}
+
+TEST_F(LSLookupLensTest, RepeatedSizesStopAtTheLens) {
+    auto lens = LSLookupLens::create();
+    lens->setInputSize({480, 640}, 0);
+    EXPECT_FLOAT_EQ(lens->longSide(), 640);
+    // The base would take a changed size; the lookup lens has already seen this one.
+    lens->setInputSize(graphics::Size{});
+    lens->setInputSize({480, 640}, 0);
+    EXPECT_EQ(lens->inputSize(), (graphics::Size{}));
+}
+
+TEST_F(LSLookupLensTest, IdentifiersAndTitles) {
+    auto cool = LSSimpleLookupLens::createWithImageName("lookup_f_cool.png");
+    EXPECT_EQ(cool->identifyString(), "LSSimpleLookupLens:lookup_f_cool.png");
+    EXPECT_EQ(cool->title(), "lookup_f_cool.png");
+    EXPECT_FALSE(cool->vignetteBeforeLookup());
+    cool->setTitle("Cool");
+    EXPECT_EQ(cool->title(), "Cool");
+    EXPECT_TRUE(LSSimpleLookupLens::createWithImageNameVignetteBeforeLookup("x.png", true)->vignetteBeforeLookup());
+    EXPECT_EQ(LSSimpleLookupLens::create()->identifyString(), "");
+
+    auto brunk = LSBrunetkaLens::create();
+    EXPECT_EQ(brunk->identifyString(), "brunetka");
+    EXPECT_EQ(brunk->title(), "Brunk");
+    EXPECT_TRUE(brunk->lookupImage());
+    EXPECT_TRUE(LSLookupLens::create()->lookupImage());
+
+    for (const std::shared_ptr<LSLookupLens>& lens : {std::shared_ptr<LSLookupLens>(cool), std::shared_ptr<LSLookupLens>(brunk)}) {
+        EXPECT_FALSE(lens->isFaceDetectionSupported());
+        EXPECT_FALSE(lens->singleValueChangable());
+        EXPECT_FALSE(lens->takeRenderedBufferForCamera());
+        EXPECT_TRUE(lens->enabled());
+    }
+}
+
+TEST_F(LSLookupLensTest, DuplicatesKeepTheLookAndTakeTheSwitchesFromWhereTheyAreGiven) {
+    auto prototype = LSSimpleLookupLens::createWithImageNameInitialBlock("lookup_f_cool.png", [](const auto& lens) {
+        lens->setTitle("Cool");
+        lens->setVignetteBeforeLookup(true);
+        lens->setVignetteStart(0.2f);
+        lens->setVignetteEnd(0.9f);
+    });
+    auto current = LSSimpleLookupLens::createWithImageName("lookup_f_sepia.png");
+    current->setUseCropFilter(true);
+    current->setUseBlurFilter(true);
+    current->setBlurCenter({0.3f, 0.7f});
+    current->setBlurRadius(0.4f);
+
+    auto expectLook = [](const std::shared_ptr<LSLens>& made, const char* image, const char* title, bool before) {
+        auto lens = std::dynamic_pointer_cast<LSSimpleLookupLens>(made);
+        ASSERT_TRUE(lens);
+        EXPECT_EQ(lens->imageName(), image);
+        EXPECT_EQ(lens->title(), title);
+        EXPECT_EQ(lens->vignetteBeforeLookup(), before);
+        EXPECT_TRUE(lens->isLoaded());
+    };
+
+    // The camera screen's choice of another lens: the prototype's look, the current lens's switches.
+    auto chosen = prototype->duplicateWithCopyingConfigurationsOfLens(*current);
+    expectLook(chosen, "lookup_f_cool.png", "Cool", true);
+    auto chosenLens = std::dynamic_pointer_cast<LSLookupLens>(chosen);
+    EXPECT_FLOAT_EQ(chosenLens->vignetteStart(), 0.2f);
+    EXPECT_FLOAT_EQ(chosenLens->vignetteEnd(), 0.9f);
+    EXPECT_EQ(classNames(*chosen), (std::vector<std::string>{"CropFilter", "UltraBlurFilter", "ColorLookupFilter"}));
+    EXPECT_EQ(chosenLens->getBlurCenterValue(), (graphics::Point{0.3f, 0.7f}));
+    EXPECT_FLOAT_EQ(chosenLens->blurFilter()->excludeCircleRadius(), 0.4f);
+
+    // A plain duplicate copies its own switches and circle.
+    auto copy = current->duplicate();
+    expectLook(copy, "lookup_f_sepia.png", "lookup_f_sepia.png", false);
+    EXPECT_EQ(classNames(*copy), (std::vector<std::string>{"CropFilter", "UltraBlurFilter", "ColorLookupFilter"}));
+    EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<LSLookupLens>(copy)->getBlurRadiusValue(), 0.4f);
+
+    // A block that answers true sets the switches itself.
+    auto handled = current->duplicateWithInitialBlock([](const std::shared_ptr<LSLens>& lens) {
+        if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(lens)) lookup->setUseVignetteFilter(true);
+        return true;
+    });
+    expectLook(handled, "lookup_f_sepia.png", "lookup_f_sepia.png", false);
+    EXPECT_EQ(classNames(*handled), (std::vector<std::string>{"ColorLookupFilter", "VignetteFilter"}));
+}
+
+// --- pixels ---
+
+TEST_F(LSLookupLensTest, LookupMapsColours) {
+    const auto input = gpu::test::makeImage(16, 16, sample);
+    struct Case {
+        const char* name;
+        graphics::ImagePtr lookup;
+        std::function<Rgba(int, int)> expected;
+    };
+    const Case cases[] = {
+        {"identity", identityLookup(), sample},
+        {"invert", invertingLookup(),
+         [](int x, int y) {
+             const Rgba c = sample(x, y);
+             return Rgba{255 - c.r, 255 - c.g, 255 - c.b, 255};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lens = TestLookupLens::make(c.lookup);
+        auto out = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Left);
+        ASSERT_TRUE(out);
+        // The orientation is the caller's to attach.
+        EXPECT_EQ(out->orientation(), graphics::ImageOrientation::Up);
+        gpu::test::expectImageNear(*out, 16, 16, c.expected);
+        EXPECT_EQ(lens->multipleFilters().size(), 1u);
+    }
+}
+
+TEST_F(LSLookupLensTest, BlueBetweenTwoTilesMixesThem) {
+    // Neighbouring tiles differ as much as they can in green.
+    auto lens = TestLookupLens::make(makeLookup([](int, int, int b) { return Rgba{b * 4, b % 2 ? 255 : 0, 0, 255}; }));
+    const int blues[] = {0, 42, 100, 131, 200, 255};
+    const auto input = gpu::test::makeImage(6, 1, [&](int x, int) { return Rgba{128, 128, blues[x], 255}; });
+    auto out = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
+    ASSERT_TRUE(out);
+    gpu::test::expectImageNear(*out, 6, 1, [&](int x, int) {
+        const double blue = blues[x] / 255.0 * 63;
+        const double lo = std::floor(blue), hi = std::ceil(blue), t = blue - lo;
+        auto mix = [&](double a, double b) { return int(std::lround(a * (1 - t) + b * t)); };
+        return Rgba{mix(lo * 4, hi * 4), mix(int(lo) % 2 ? 255 : 0, int(hi) % 2 ? 255 : 0), 0, 255};
+    });
+}
+
+TEST_F(LSLookupLensTest, VignetteSitsBeforeOrAfterTheLookup) {
+    const auto grey = gpu::test::makeImage(32, 32, [](int, int) { return Rgba{100, 100, 100, 255}; });
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "before" : "after");
+        auto lens = TestLookupLens::make(invertingLookup());
+        lens->setUseVignetteFilter(true);
+        lens->setVignetteBeforeLookup(before);
+        auto out = lens->newCGImageByFilteringCGImage(grey, graphics::ImageOrientation::Up);
+        ASSERT_TRUE(out);
+        EXPECT_NEAR(gpu::test::pixelAt(*out, 16, 16).r, 155, 2);
+        // Darkened then inverted comes out light; inverted then darkened comes out dark.
+        const int corner = gpu::test::pixelAt(*out, 0, 0).r;
+        if (before) {
+            EXPECT_GE(corner, 235);
+        } else {
+            EXPECT_LE(corner, 15);
+        }
+    }
+}
+
+TEST_F(LSLookupLensTest, CropKeepsTheMiddleThreeQuartersOfTheHeight) {
+    auto lens = TestLookupLens::make(identityLookup());
+    lens->setUseCropFilter(true);
+    const auto rows = gpu::test::makeImage(8, 16, [](int, int y) { return Rgba{50, y * 16, 0, 255}; });
+    auto out = lens->newCGImageByFilteringCGImage(rows, graphics::ImageOrientation::Up);
+    ASSERT_TRUE(out);
+    gpu::test::expectImageNear(*out, 8, 12, [](int, int y) { return Rgba{50, (y + 2) * 16, 0, 255}; });
+}
+
+// The camera's picture mode and the still path run the same chain and must agree.
+TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
+    auto lens = TestLookupLens::make(invertingLookup());
+    lens->setUseCropFilter(true);
+    lens->setUseBlurFilter(true);
+    lens->setUseVignetteFilter(true);
+    lens->setVignetteBeforeLookup(true);
+    lens->setBlurCenter({0.4f, 0.5f});
+    lens->setBlurRadius(0.3f);
+    const auto input = gpu::test::makeImage(48, 64, sample);
+
+    auto picture = gpu::PictureSource::create(input);
+    picture->addTarget(lens->sourceTarget(), 0);
+    lens->setInputSize(picture->outputImageSize(), 0);
+    lens->processImage();
+    lens->destinationTarget()->prepareForImageCapture();
+    picture->synchronizedProcessImage();
+    auto live = lens->destinationTarget()->newImageFromCurrentlyProcessedOutput();
+    ASSERT_TRUE(live);
+    ASSERT_EQ(live->pixelWidth(), 48);
+    ASSERT_EQ(live->pixelHeight(), 48);
+    const auto livePixels = live->convertedTo(graphics::PixelFormat::RGBA);
+    live.reset();  // lets the last filter render again
+    picture->removeAllTargets();
+
+    auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
+    ASSERT_TRUE(still);
+    gpu::test::expectImageNear(*still, 48, 48, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
+}
+
+TEST_F(LSLookupLensTest, StillFilteringFailsRatherThanHandBackAPhotoWithoutItsLook) {
+    auto lens = TestLookupLens::make(invertingLookup());
+    const auto input = gpu::test::makeImage(8, 8, sample);
+
+    foundation::ErrorPtr error;
+    EXPECT_FALSE(lens->newCGImageByFilteringCGImage(nullptr, graphics::ImageOrientation::Up, &error));
+    EXPECT_TRUE(error);
+
+    // While the first photo still holds the last filter's pixels, that filter cannot render a
+    // second one; its old output must not come back as the new photo.
+    auto first = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up, &error);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(error);
+    const auto other = gpu::test::makeImage(8, 8, [](int, int) { return Rgba{10, 20, 30, 255}; });
+    EXPECT_FALSE(lens->newCGImageByFilteringCGImage(other, graphics::ImageOrientation::Up, &error));
+    EXPECT_TRUE(error);
+
+    first.reset();
+    auto second = lens->newCGImageByFilteringCGImage(other, graphics::ImageOrientation::Up, &error);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(error);
+    gpu::test::expectImageNear(*second, 8, 8, [](int, int) { return Rgba{245, 235, 225, 255}; });
+}
+
+TEST_F(LSLookupLensTest, MissingLookupImageShowsTheColoursUnchanged) {
+    graphics::DecodeOptions rgba;
+    rgba.format = graphics::PixelFormat::RGBA;
+    const auto shipped = graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/lookup_identity.png", rgba);
+    ASSERT_TRUE(shipped);
+    const auto identity = LSLookupLens::identityLookupImage();
+    gpu::test::expectImageNear(*identity, 512, 512, [&](int x, int y) { return gpu::test::pixelAt(*shipped, x, y); }, 0);
+
+    auto lens = LSSimpleLookupLens::createWithImageName("lookup_that_was_never_shipped.png");
+    EXPECT_FALSE(lens->lookupImage());
+    const auto input = gpu::test::makeImage(16, 16, sample);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto out = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
+        ASSERT_TRUE(out);
+        gpu::test::expectImageNear(*out, 16, 16, sample);
+        out.reset();
+        lens->unloadLens();
+    }
+}
+
+}  // namespace
