@@ -1,3 +1,5 @@
 #include "imaging/LSBrunetkaLens.h"
 
-graphics::ImagePtr LSBrunetkaLens::lookupImage() const { return resourceLookupImage("lookup_brunetka.png"); }
+graphics::ImagePtr LSBrunetkaLens::lookupImage() const {
+    return resourceLookupImage("lookup_brunetka.png");
+}

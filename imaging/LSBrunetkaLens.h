@@ -7,7 +7,9 @@
 // The lookup lens "Brunk", with its own image and a fixed identifier.
 class LSBrunetkaLens : public LSLookupLens {
 public:
-    static std::shared_ptr<LSBrunetkaLens> create() { return std::shared_ptr<LSBrunetkaLens>(new LSBrunetkaLens()); }
+    static std::shared_ptr<LSBrunetkaLens> create() {
+        return std::shared_ptr<LSBrunetkaLens>(new LSBrunetkaLens());
+    }
 
     std::string className() const override { return "LSBrunetkaLens"; }
     bool isKindOfClass(std::string_view name) const override {

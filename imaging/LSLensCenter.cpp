@@ -139,5 +139,6 @@ std::shared_ptr<LSLens> LSLensCenter::recentLens(const Setting& setting) const {
 
 void LSLensCenter::setRecentLens(Setting& setting, const LSLens& lens) {
     const auto identifier = lens.identifyString();
-    setting.setRecentLensIdentifier(identifier.empty() ? std::nullopt : std::optional<std::string>(identifier));
+    setting.setRecentLensIdentifier(identifier.empty() ? std::nullopt
+                                                       : std::optional<std::string>(identifier));
 }

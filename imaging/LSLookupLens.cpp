@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/graphics/ImageFile.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/graphics/ImageFile.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ void logMissingLookupOnce(const std::string& what) {
     static std::set<std::string> logged;
     std::lock_guard lock(mutex);
     if (logged.insert(what).second) {
-        foundation::logWarning("lens", "lookup image " + what + " is missing or unreadable; showing the colours unchanged");
+        foundation::logWarning(
+            "lens", "lookup image " + what + " is missing or unreadable; showing the colours unchanged");
     }
 }
 
@@ -29,7 +30,9 @@ foundation::ErrorPtr filteringError(const std::string& description) {
 
 }  // namespace
 
-std::shared_ptr<LSLookupLens> LSLookupLens::create() { return std::shared_ptr<LSLookupLens>(new LSLookupLens()); }
+std::shared_ptr<LSLookupLens> LSLookupLens::create() {
+    return std::shared_ptr<LSLookupLens>(new LSLookupLens());
+}
 
 // --- lookup images ---
 
@@ -62,7 +65,9 @@ graphics::ImagePtr LSLookupLens::identityLookupImage() {
     return identity;
 }
 
-graphics::ImagePtr LSLookupLens::lookupImage() const { return resourceLookupImage("lookup.png"); }
+graphics::ImagePtr LSLookupLens::lookupImage() const {
+    return resourceLookupImage("lookup.png");
+}
 
 graphics::ImagePtr LSLookupLens::lookupImageOrIdentity() const {
     if (auto image = lookupImage()) return image;
@@ -90,7 +95,8 @@ void LSLookupLens::loadLens() {
             lookupImageSource_->processImage();
         }
         // The full width and the middle three quarters of the height: a 3 x 4 portrait comes out square.
-        cropFilter_ = useCropFilter() ? gpu::CropFilter::create(graphics::Rect::make(0, 0.125f, 1.0f, 0.75f)) : nullptr;
+        cropFilter_ =
+            useCropFilter() ? gpu::CropFilter::create(graphics::Rect::make(0, 0.125f, 1.0f, 0.75f)) : nullptr;
         if (useBlurFilter()) {
             if (!blurFilter_) loadBlurFilter();
             updateBlurConfiguration();
@@ -123,7 +129,8 @@ void LSLookupLens::unloadLens() {
     withChainLock([&] {
         if (lookupImageSource_) lookupImageSource_->removeAllTargets();
         lookupImageSource_.reset();
-        const std::shared_ptr<gpu::Filter> stages[] = {lookupFilter_, cropFilter_, blurFilter_, vignetteFilter_};
+        const std::shared_ptr<gpu::Filter> stages[] = {lookupFilter_, cropFilter_, blurFilter_,
+                                                       vignetteFilter_};
         for (const auto& stage : stages) {
             if (stage) stage->removeAllTargets();
         }

@@ -17,8 +17,8 @@ std::shared_ptr<LSSimpleLookupLens> LSSimpleLookupLens::createWithImageNameVigne
     });
 }
 
-std::shared_ptr<LSSimpleLookupLens> LSSimpleLookupLens::createWithImageNameInitialBlock(const std::string& imageName,
-                                                                                      const InitialBlock& block) {
+std::shared_ptr<LSSimpleLookupLens> LSSimpleLookupLens::createWithImageNameInitialBlock(
+    const std::string& imageName, const InitialBlock& block) {
     auto lens = create();
     lens->setImageName(imageName);
     if (block) block(lens);
@@ -45,7 +45,9 @@ void LSSimpleLookupLens::setTitle(const std::string& title) {
     title_ = title;
 }
 
-graphics::ImagePtr LSSimpleLookupLens::lookupImage() const { return resourceLookupImage(imageName()); }
+graphics::ImagePtr LSSimpleLookupLens::lookupImage() const {
+    return resourceLookupImage(imageName());
+}
 
 std::string LSSimpleLookupLens::identifyString() const {
     const auto name = imageName();

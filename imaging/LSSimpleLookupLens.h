@@ -17,11 +17,11 @@ public:
     // Without an image name: no lookup image and no identifier.
     static std::shared_ptr<LSSimpleLookupLens> create();
     static std::shared_ptr<LSSimpleLookupLens> createWithImageName(const std::string& imageName);
-    static std::shared_ptr<LSSimpleLookupLens> createWithImageNameVignetteBeforeLookup(const std::string& imageName,
-                                                                                     bool vignetteBeforeLookup);
+    static std::shared_ptr<LSSimpleLookupLens> createWithImageNameVignetteBeforeLookup(
+        const std::string& imageName, bool vignetteBeforeLookup);
     // `block` sets the new lens up (title, vignette) once its image name is in place.
     static std::shared_ptr<LSSimpleLookupLens> createWithImageNameInitialBlock(const std::string& imageName,
-                                                                             const InitialBlock& block);
+                                                                               const InitialBlock& block);
 
     std::string className() const override { return "LSSimpleLookupLens"; }
     bool isKindOfClass(std::string_view name) const override {

@@ -19,7 +19,9 @@ double ramp(double e0, double e1, double x) {
     return t * t * (3 - 2 * t);
 }
 
-Rgba pattern(int x, int y) { return {(x * 37 + y * 11) % 256, (x * x + 3 * y * y) % 256, ((x ^ y) * 29) % 256, 255}; }
+Rgba pattern(int x, int y) {
+    return {(x * 37 + y * 11) % 256, (x * x + 3 * y * y) % 256, ((x ^ y) * 29) % 256, 255};
+}
 
 class BlurVignetteFilterTest : public gpu::test::GlTest {};
 
@@ -30,11 +32,17 @@ TEST_F(BlurVignetteFilterTest, BlurOfAFlatColourIsTheSameColour) {
     gaussian->setBlurSize(3.0f);
     auto ultra = UltraBlurFilter::create();
     ASSERT_TRUE(ultra);
-    for (const std::shared_ptr<gpu::Filter>& filter : std::vector<std::shared_ptr<gpu::Filter>>{gaussian, ultra}) {
+    for (const std::shared_ptr<gpu::Filter>& filter :
+         std::vector<std::shared_ptr<gpu::Filter>>{gaussian, ultra}) {
         SCOPED_TRACE(filter->className());
         auto out = filter->newImageByFilteringImage(flat);
         ASSERT_TRUE(out);
-        gpu::test::expectImageNear(*out, 24, 16, [](int, int) { return Rgba{200, 90, 40, 255}; }, 1);
+        gpu::test::expectImageNear(
+            *out, 24, 16,
+            [](int, int) {
+                return Rgba{200, 90, 40, 255};
+            },
+            1);
     }
 }
 
@@ -78,14 +86,17 @@ TEST_F(BlurVignetteFilterTest, SelectiveBlurMatchesItsFormula) {
     auto out = filter->newImageByFilteringImage(input);
     ASSERT_TRUE(out);
     EXPECT_FLOAT_EQ(filter->aspectRatio(), 1.0f);
-    gpu::test::expectImageNear(*out, n, n, [&](int x, int y) {
-        const double d = std::hypot((x + 0.5) / n - centre.x, (y + 0.5) / n - centre.y);
-        const double t = ramp(radius - edge, radius, d);
-        const auto& b = blurred[y * n + x];
-        const auto& s = source[y * n + x];
-        auto mix = [&](int c) { return int(std::lround(s[c] * (1 - t) + b[c] * t)); };
-        return Rgba{mix(0), mix(1), mix(2), mix(3)};
-    }, 3);
+    gpu::test::expectImageNear(
+        *out, n, n,
+        [&](int x, int y) {
+            const double d = std::hypot((x + 0.5) / n - centre.x, (y + 0.5) / n - centre.y);
+            const double t = ramp(radius - edge, radius, d);
+            const auto& b = blurred[y * n + x];
+            const auto& s = source[y * n + x];
+            auto mix = [&](int c) { return int(std::lround(s[c] * (1 - t) + b[c] * t)); };
+            return Rgba{mix(0), mix(1), mix(2), mix(3)};
+        },
+        3);
 }
 
 TEST_F(BlurVignetteFilterTest, DefaultCircleIsSharpInsideBlurredOutsideAndMixedOnItsEdge) {
@@ -129,7 +140,9 @@ TEST_F(BlurVignetteFilterTest, AspectRatioFollowsTheUprightInputUntilSetByHand) 
 
 TEST_F(BlurVignetteFilterTest, VignetteDarkensTowardsTheEdgesAndIsAlwaysOpaque) {
     const int w = 40, h = 30;
-    const auto input = gpu::test::makeImage(w, h, [](int x, int y) { return Rgba{220, 120 + x, 60 + y, 128}; });
+    const auto input = gpu::test::makeImage(w, h, [](int x, int y) {
+        return Rgba{220, 120 + x, 60 + y, 128};
+    });
     auto filter = VignetteFilter::create();
     ASSERT_TRUE(filter);
     EXPECT_FLOAT_EQ(filter->vignetteStart(), 0.3f);
@@ -140,7 +153,8 @@ TEST_F(BlurVignetteFilterTest, VignetteDarkensTowardsTheEdgesAndIsAlwaysOpaque) 
     gpu::test::expectImageNear(*out, w, h, [&](int x, int y) {
         const double d = std::hypot((x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5);
         const double f = ramp(0.75, 0.3, d);
-        return Rgba{int(std::lround(220 * f)), int(std::lround((120 + x) * f)), int(std::lround((60 + y) * f)), 255};
+        return Rgba{int(std::lround(220 * f)), int(std::lround((120 + x) * f)),
+                    int(std::lround((60 + y) * f)), 255};
     });
     const Rgba centre = gpu::test::pixelAt(*out, w / 2, h / 2);
     EXPECT_EQ(centre.r, 220);

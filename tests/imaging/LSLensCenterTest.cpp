@@ -15,7 +15,9 @@ namespace {
 
 class LSLensCenterTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(gpu::GlQueue::shared().hasContext()) << gpu::GlQueue::shared().contextError(); }
+    void SetUp() override {
+        ASSERT_TRUE(gpu::GlQueue::shared().hasContext()) << gpu::GlQueue::shared().contextError();
+    }
     const std::shared_ptr<LSLensCenter> center_ = LSLensCenter::defaultCenter();
 };
 
@@ -77,7 +79,8 @@ TEST_F(LSLensCenterTest, CatalogueHoldsTheTwentyFourLensesInDisplayOrder) {
 
 TEST_F(LSLensCenterTest, LookUpsByIdentifierClassAndNeighbour) {
     EXPECT_EQ(center_->lensForIdentifyString("brunetka"), center_->lensAtIndex(3));
-    EXPECT_EQ(center_->lensForIdentifyString("LSSimpleLookupLens:lookup_bw_natural.png"), center_->lensAtIndex(23));
+    EXPECT_EQ(center_->lensForIdentifyString("LSSimpleLookupLens:lookup_bw_natural.png"),
+              center_->lensAtIndex(23));
     for (const char* unknown : {"LSSimpleLookupLens:lookup_gone.png", "LSSimpleLookupLens", "", "ostrelle"}) {
         EXPECT_EQ(center_->lensForIdentifyString(unknown), nullptr) << unknown;
     }

@@ -36,20 +36,27 @@ private:
 
 // A 512 x 512 lookup: `colour(r, g, b)` for the lattice levels 0-63.
 graphics::ImagePtr makeLookup(const std::function<Rgba(int, int, int)>& colour) {
-    return gpu::test::makeImage(512, 512, [&](int x, int y) { return colour(x % 64, y % 64, (y / 64) * 8 + x / 64); });
+    return gpu::test::makeImage(512, 512,
+                                [&](int x, int y) { return colour(x % 64, y % 64, (y / 64) * 8 + x / 64); });
 }
 
-int level(int v) { return int(std::lround(v * 255.0 / 63)); }
+int level(int v) {
+    return int(std::lround(v * 255.0 / 63));
+}
 
 graphics::ImagePtr identityLookup() {
     return makeLookup([](int r, int g, int b) { return Rgba{level(r), level(g), level(b), 255}; });
 }
 
 graphics::ImagePtr invertingLookup() {
-    return makeLookup([](int r, int g, int b) { return Rgba{255 - level(r), 255 - level(g), 255 - level(b), 255}; });
+    return makeLookup([](int r, int g, int b) {
+        return Rgba{255 - level(r), 255 - level(g), 255 - level(b), 255};
+    });
 }
 
-Rgba sample(int x, int y) { return {(x * 53 + 7) % 256, (y * 41 + 19) % 256, (x * 17 + y * 23) % 256, 255}; }
+Rgba sample(int x, int y) {
+    return {(x * 53 + 7) % 256, (y * 41 + 19) % 256, (x * 17 + y * 23) % 256, 255};
+}
 
 std::vector<std::string> classNames(const LSLens& lens) {
     std::vector<std::string> names;
@@ -169,7 +176,8 @@ TEST_F(LSLookupLensTest, IdentifiersAndTitles) {
     EXPECT_FALSE(cool->vignetteBeforeLookup());
     cool->setTitle("Cool");
     EXPECT_EQ(cool->title(), "Cool");
-    EXPECT_TRUE(LSSimpleLookupLens::createWithImageNameVignetteBeforeLookup("x.png", true)->vignetteBeforeLookup());
+    EXPECT_TRUE(
+        LSSimpleLookupLens::createWithImageNameVignetteBeforeLookup("x.png", true)->vignetteBeforeLookup());
     EXPECT_EQ(LSSimpleLookupLens::create()->identifyString(), "");
 
     auto brunk = LSBrunetkaLens::create();
@@ -178,7 +186,8 @@ TEST_F(LSLookupLensTest, IdentifiersAndTitles) {
     EXPECT_TRUE(brunk->lookupImage());
     EXPECT_TRUE(LSLookupLens::create()->lookupImage());
 
-    for (const std::shared_ptr<LSLookupLens>& lens : {std::shared_ptr<LSLookupLens>(cool), std::shared_ptr<LSLookupLens>(brunk)}) {
+    for (const std::shared_ptr<LSLookupLens>& lens :
+         {std::shared_ptr<LSLookupLens>(cool), std::shared_ptr<LSLookupLens>(brunk)}) {
         EXPECT_FALSE(lens->isFaceDetectionSupported());
         EXPECT_FALSE(lens->singleValueChangable());
         EXPECT_FALSE(lens->takeRenderedBufferForCamera());
@@ -187,19 +196,21 @@ TEST_F(LSLookupLensTest, IdentifiersAndTitles) {
 }
 
 TEST_F(LSLookupLensTest, DuplicatesKeepTheLookAndTakeTheSwitchesFromWhereTheyAreGiven) {
-    auto prototype = LSSimpleLookupLens::createWithImageNameInitialBlock("lookup_f_cool.png", [](const auto& lens) {
-        lens->setTitle("Cool");
-        lens->setVignetteBeforeLookup(true);
-        lens->setVignetteStart(0.2f);
-        lens->setVignetteEnd(0.9f);
-    });
+    auto prototype =
+        LSSimpleLookupLens::createWithImageNameInitialBlock("lookup_f_cool.png", [](const auto& lens) {
+            lens->setTitle("Cool");
+            lens->setVignetteBeforeLookup(true);
+            lens->setVignetteStart(0.2f);
+            lens->setVignetteEnd(0.9f);
+        });
     auto current = LSSimpleLookupLens::createWithImageName("lookup_f_sepia.png");
     current->setUseCropFilter(true);
     current->setUseBlurFilter(true);
     current->setBlurCenter({0.3f, 0.7f});
     current->setBlurRadius(0.4f);
 
-    auto expectLook = [](const std::shared_ptr<LSLens>& made, const char* image, const char* title, bool before) {
+    auto expectLook = [](const std::shared_ptr<LSLens>& made, const char* image, const char* title,
+                         bool before) {
         auto lens = std::dynamic_pointer_cast<LSSimpleLookupLens>(made);
         ASSERT_TRUE(lens);
         EXPECT_EQ(lens->imageName(), image);
@@ -214,14 +225,16 @@ TEST_F(LSLookupLensTest, DuplicatesKeepTheLookAndTakeTheSwitchesFromWhereTheyAre
     auto chosenLens = std::dynamic_pointer_cast<LSLookupLens>(chosen);
     EXPECT_FLOAT_EQ(chosenLens->vignetteStart(), 0.2f);
     EXPECT_FLOAT_EQ(chosenLens->vignetteEnd(), 0.9f);
-    EXPECT_EQ(classNames(*chosen), (std::vector<std::string>{"CropFilter", "UltraBlurFilter", "ColorLookupFilter"}));
+    EXPECT_EQ(classNames(*chosen),
+              (std::vector<std::string>{"CropFilter", "UltraBlurFilter", "ColorLookupFilter"}));
     EXPECT_EQ(chosenLens->getBlurCenterValue(), (graphics::Point{0.3f, 0.7f}));
     EXPECT_FLOAT_EQ(chosenLens->blurFilter()->excludeCircleRadius(), 0.4f);
 
     // A plain duplicate copies its own switches and circle.
     auto copy = current->duplicate();
     expectLook(copy, "lookup_f_sepia.png", "lookup_f_sepia.png", false);
-    EXPECT_EQ(classNames(*copy), (std::vector<std::string>{"CropFilter", "UltraBlurFilter", "ColorLookupFilter"}));
+    EXPECT_EQ(classNames(*copy),
+              (std::vector<std::string>{"CropFilter", "UltraBlurFilter", "ColorLookupFilter"}));
     EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<LSLookupLens>(copy)->getBlurRadiusValue(), 0.4f);
 
     // A block that answers true sets the switches itself.
@@ -264,7 +277,9 @@ TEST_F(LSLookupLensTest, LookupMapsColours) {
 
 TEST_F(LSLookupLensTest, BlueBetweenTwoTilesMixesThem) {
     // Neighbouring tiles differ as much as they can in green.
-    auto lens = TestLookupLens::make(makeLookup([](int, int, int b) { return Rgba{b * 4, b % 2 ? 255 : 0, 0, 255}; }));
+    auto lens = TestLookupLens::make(makeLookup([](int, int, int b) {
+        return Rgba{b * 4, b % 2 ? 255 : 0, 0, 255};
+    }));
     const int blues[] = {0, 42, 100, 131, 200, 255};
     const auto input = gpu::test::makeImage(6, 1, [&](int x, int) { return Rgba{128, 128, blues[x], 255}; });
     auto out = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
@@ -333,7 +348,8 @@ TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
 
     auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
     ASSERT_TRUE(still);
-    gpu::test::expectImageNear(*still, 48, 48, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
+    gpu::test::expectImageNear(
+        *still, 48, 48, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
 }
 
 TEST_F(LSLookupLensTest, StillFilteringFailsRatherThanHandBackAPhotoWithoutItsLook) {
@@ -363,10 +379,12 @@ TEST_F(LSLookupLensTest, StillFilteringFailsRatherThanHandBackAPhotoWithoutItsLo
 TEST_F(LSLookupLensTest, MissingLookupImageShowsTheColoursUnchanged) {
     graphics::DecodeOptions rgba;
     rgba.format = graphics::PixelFormat::RGBA;
-    const auto shipped = graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/lookup_identity.png", rgba);
+    const auto shipped =
+        graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/lookup_identity.png", rgba);
     ASSERT_TRUE(shipped);
     const auto identity = LSLookupLens::identityLookupImage();
-    gpu::test::expectImageNear(*identity, 512, 512, [&](int x, int y) { return gpu::test::pixelAt(*shipped, x, y); }, 0);
+    gpu::test::expectImageNear(
+        *identity, 512, 512, [&](int x, int y) { return gpu::test::pixelAt(*shipped, x, y); }, 0);
 
     auto lens = LSSimpleLookupLens::createWithImageName("lookup_that_was_never_shipped.png");
     EXPECT_FALSE(lens->lookupImage());
