@@ -5,8 +5,8 @@
 
 #include "platform/gpu/TwoPassFilter.h"
 
-// A nine-tap separable blur: the first pass blurs across, the second down, each tap `blurSize`
-// texels apart.
+// A nine-tap separable blur: the first pass blurs across, the second down. Taps are `blurSize`
+// times the pipeline's texel offsets apart; the first pass steps by one over the input's height.
 class GaussianBlurFilter : public gpu::TwoPassFilter {
 public:
     // Empty sources take the blur's own; nullptr when a program does not build.
