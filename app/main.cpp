@@ -1,6 +1,103 @@
+// twinklenook: the application in a window of a device's size.
+//   --profile phone|tall-phone|tablet   the device to show (default tall-phone: 320×568 points at scale 2)
+//   --camera test|DEVICE|FILE           the camera: the test pattern, a /dev/videoN webcam, or a video file
+//   --home DIR                          keep the album, caches and settings in DIR
+//   --script FILE                       play the steps in FILE, print each, exit non-zero when one fails
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 
-int main() {
-    std::puts("twinklenook");
-    return 0;
+#include "app/StartScreenController.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/CameraDescriptor.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/ScriptPlayer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowHost.h"
+
+namespace {
+
+struct Options {
+    std::string profile = "tall-phone";
+    std::string camera;
+    std::string home;
+    std::string script;
+};
+
+int usage(const char* message) {
+    if (message) std::fprintf(stderr, "twinklenook: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] "
+                 "[--script FILE]\n");
+    return 2;
+}
+
+bool profileNamed(const std::string& name, ui::DeviceProfile& profile) {
+    if (name == "phone") profile = ui::DeviceProfile::shortPhone();
+    else if (name == "tall-phone") profile = ui::DeviceProfile::phone();
+    else if (name == "tablet") profile = ui::DeviceProfile::tablet();
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return usage(nullptr), 0;
+        if (i + 1 >= argc) return usage(("missing value for " + arg).c_str());
+        const std::string value = argv[++i];
+        if (arg == "--profile") options.profile = value;
+        else if (arg == "--camera") options.camera = value;
+        else if (arg == "--home") options.home = value;
+        else if (arg == "--script") options.script = value;
+        else return usage(("unknown option " + arg).c_str());
+    }
+
+    ui::DeviceProfile profile;
+    if (!profileNamed(options.profile, profile)) return usage(("unknown profile " + options.profile).c_str());
+    // Before anything asks where the application's folders are.
+    if (!options.home.empty()) setenv("TWINKLENOOK_HOME", options.home.c_str(), 1);
+    if (!options.camera.empty()) media::CameraSelection::setOption(options.camera);
+    ui::DeviceProfile::setCurrent(profile);
+
+    std::shared_ptr<ui::ScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = ui::ScriptPlayer::load(options.script, &error);
+        if (!script) {
+            std::fprintf(stderr, "twinklenook: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    auto window = ui::Window::create(profile.screenBounds());
+    std::string error;
+    auto host = ui::WindowHost::create(window, profile, "Twinkle Nook", &error);
+    if (!host) {
+        std::fprintf(stderr, "twinklenook: %s\n", error.c_str());
+        return 1;
+    }
+
+    auto& application = ui::Application::sharedApplication();
+    application.launch();
+    window->setRootViewController(StartScreenController::create());
+    window->makeKeyAndVisible();
+    host->wait(0);
+
+    int status = 0;
+    if (script) {
+        // Let the first screen settle before the first step.
+        host->wait(0.2);
+        status = script->play(*host, std::cout) ? 0 : 1;
+        host->waitForBackgroundWork();
+    } else {
+        host->run();
+    }
+    application.terminate();
+    return status;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+class Label;
+}
+
+// The screen the window shows until the camera screen takes its place: the application's bars,
+// take button, value slider and a switch, so that the window host, the renderer and scripted
+// runs have real controls to show and touch.
+class StartScreenController : public ui::ViewController {
+public:
+    static std::shared_ptr<StartScreenController> create();
+
+    std::string className() const override { return "StartScreenController"; }
+    void loadView() override;
+    int shots() const { return shots_; }
+
+protected:
+    StartScreenController() : ui::ViewController({}) {}
+
+private:
+    void takePicture();
+
+    std::shared_ptr<ui::Label> statusLabel_;
+    int shots_ = 0;
+};

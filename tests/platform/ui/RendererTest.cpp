@@ -1,0 +1,237 @@
+#include "platform/ui/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/DrawingContext.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PangoTextMeasurer.h"
+
+namespace ui {
+namespace {
+
+using graphics::Color;
+using graphics::Image;
+using graphics::ImagePtr;
+using graphics::PixelFormat;
+using graphics::Rect;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel under a point, sampled at the centre of the device pixel it falls in.
+Rgb at(const Image& image, float x, float y) {
+    const int px = int(x * image.scale()), py = int(y * image.scale());
+    const uint8_t* p = image.pixels() + size_t(py) * image.bytesPerRow() + size_t(px) * 4;
+    return {p[2], p[1], p[0]};
+}
+
+void expectNear(Rgb got, Rgb want, int tolerance, const char* where) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+// A checkerboard of one-point red and blue squares at scale 2, so tiles land on whole pixels.
+ImagePtr checkerboard() {
+    auto image = Image::create(4, 4, PixelFormat::RGBA, 2);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = image->mutablePixels() + y * image->bytesPerRow() + x * 4;
+            const bool red = ((x / 2) + (y / 2)) % 2 == 0;
+            p[0] = red ? 255 : 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+Rgb checker(float x, float y) { return (int(x) + int(y)) % 2 == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; }
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { PangoTextMeasurer::install(); }
+    void TearDown() override { TextMeasurer::setCurrent(nullptr); }
+    RendererPtr renderer = Renderer::create();
+};
+
+TEST_F(RendererTest, TurnedClippedHalfTransparentViewOverPattern) {
+    auto root = View::create(Rect::make(0, 0, 40, 40));
+    root->setBackgroundPatternImage(checkerboard());
+    auto square = View::create(Rect::make(10, 10, 20, 20));
+    square->setAlpha(0.5f);
+    square->setClipsToBounds(true);
+    square->setTransform(graphics::AffineTransform::makeRotation(std::numbers::pi_v<float> / 4));
+    auto inner = View::create(Rect::make(-10, -10, 40, 40));  // larger than the square: clipped
+    inner->setBackgroundColor(Color::whiteColor());
+    square->addSubview(inner);
+    root->addSubview(square);
+
+    const auto image = renderer->render(*root, 2);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->pixelWidth(), 80);
+    auto halfWhite = [](Rgb under) { return Rgb{(255 + under.r) / 2, (255 + under.g) / 2, (255 + under.b) / 2}; };
+    // Inside the turned square but outside where it stood unturned.
+    expectNear(at(*image, 20.25f, 8.25f), halfWhite(checker(20.25f, 8.25f)), 3, "top corner of the turned square");
+    expectNear(at(*image, 20.25f, 20.25f), halfWhite(checker(20.25f, 20.25f)), 3, "centre");
+    // Inside the unturned square but outside the turned one.
+    expectNear(at(*image, 11.25f, 11.25f), checker(11.25f, 11.25f), 0, "corner the turn uncovered");
+    // Inside the oversized subview, outside the clip.
+    expectNear(at(*image, 20.25f, 2.25f), checker(20.25f, 2.25f), 0, "clipped subview");
+    expectNear(at(*image, 1.25f, 0.25f), checker(1.25f, 0.25f), 0, "pattern");
+}
+
+TEST_F(RendererTest, HiddenAndTransparentViewsDrawNothing) {
+    auto root = View::create(Rect::make(0, 0, 10, 10));
+    root->setBackgroundColor(Color::whiteColor());
+    for (int i = 0; i < 2; ++i) {
+        auto v = View::create(Rect::make(0, 0, 10, 10));
+        v->setBackgroundColor(Color::blackColor());
+        if (i == 0) v->setHidden(true);
+        else v->setAlpha(0);
+        root->addSubview(v);
+    }
+    expectNear(at(*renderer->render(*root, 1), 5, 5), {255, 255, 255}, 0, "covered by hidden views");
+}
+
+TEST_F(RendererTest, LayerBorderCornersAndShadow) {
+    auto root = View::create(Rect::make(0, 0, 80, 80));
+    root->setBackgroundColor(Color::whiteColor());
+    auto box = View::create(Rect::make(20, 20, 40, 40));
+    box->setBackgroundColor(Color::blueColor());
+    auto layer = box->layer();
+    layer->setBorderWidth(4);
+    layer->setBorderColor(Color::redColor());
+    layer->setCornerRadius(10);
+    layer->setShadowOpacity(1);
+    layer->setShadowOffset({0, 6});
+    layer->setShadowRadius(0);
+    root->addSubview(box);
+
+    const auto image = renderer->render(*root, 2);
+    expectNear(at(*image, 40, 21), {255, 0, 0}, 2, "border inside the top edge");
+    expectNear(at(*image, 40, 40), {0, 0, 255}, 0, "face");
+    expectNear(at(*image, 20.5f, 20.5f), {255, 255, 255}, 0, "rounded-off corner");
+    expectNear(at(*image, 40, 63), {0, 0, 0}, 2, "shadow below the box");
+    expectNear(at(*image, 40, 67), {255, 255, 255}, 0, "beyond the shadow");
+
+    // A soft shadow fades out across its edge instead of stopping sharp.
+    layer->setShadowRadius(6);
+    const auto soft = renderer->render(*root, 2);
+    const int edge = at(*soft, 40, 66).r;
+    EXPECT_GT(edge, 20);
+    EXPECT_LT(edge, 250);
+}
+
+TEST_F(RendererTest, LabelTextAlignmentShadowAndShrinking) {
+    auto root = View::create(Rect::make(0, 0, 200, 40));
+    root->setBackgroundColor(Color::whiteColor());
+    auto label = Label::create(Rect::make(0, 0, 200, 40));
+    label->setText("Hello");
+    label->setFont(Font::systemFont(20));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setShadowColor(Color::redColor());
+    label->setShadowOffset({0, 2});
+    root->addSubview(label);
+
+    // The columns and rows that have ink, and whether any red shadow shows.
+    auto ink = [&](const Image& image) {
+        int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+        bool red = false;
+        for (int y = 0; y < image.pixelHeight(); ++y) {
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                const uint8_t* p = image.pixels() + size_t(y) * image.bytesPerRow() + size_t(x) * 4;
+                if (p[2] < 128 && p[1] < 128) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+                if (p[2] > 200 && p[1] < 80) red = true;
+            }
+        }
+        return std::tuple{minX, maxX, minY, maxY, red};
+    };
+    auto [minX, maxX, minY, maxY, red] = ink(*renderer->render(*root, 2));
+    ASSERT_GE(maxX, 0) << "no text drawn";
+    const float width = TextMeasurer::current()->sizeOfText("Hello", label->font()).width;
+    EXPECT_NEAR((minX + maxX) / 2.0, 200, 6) << "centred in 400 pixels";
+    EXPECT_LE(maxX - minX, width * 2 + 2) << "ink within the measured width";
+    EXPECT_NEAR((minY + maxY) / 2.0, 40, 8) << "centred vertically";
+    EXPECT_TRUE(red) << "shadow";
+
+    // Too wide for one line: set smaller, down to the minimum, and kept inside the label.
+    label->setShadowColor(Color::clearColor());
+    label->setText("A rather long line of text for a small label");
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumFontSize(6);
+    label->setTextAlignment(TextAlignment::Left);
+    EXPECT_LT(label->effectiveFont().pointSize, 20);
+    auto [minX2, maxX2, minY2, maxY2, red2] = ink(*renderer->render(*root, 2));
+    EXPECT_GE(minX2, 0);
+    EXPECT_LT(maxX2, 399) << "shrunk text stays inside";
+    EXPECT_GT(maxX2, 300) << "shrunk text still fills most of the width";
+    EXPECT_FALSE(red2);
+}
+
+class CountingView : public View {
+public:
+    static std::shared_ptr<CountingView> create() { return std::shared_ptr<CountingView>(new CountingView()); }
+    bool drawsContent() const override { return true; }
+    void drawRect(graphics::DrawingContext& context, const Rect&) override {
+        context.setFillColor(color);
+        context.fillRect(bounds());
+    }
+    Color color = Color::greenColor();
+
+private:
+    CountingView() : View(Rect::make(0, 0, 10, 10)) {}
+};
+
+TEST_F(RendererTest, CustomDrawingIsKeptUntilTheViewAsksAgain) {
+    auto root = View::create(Rect::make(0, 0, 10, 10));
+    auto custom = CountingView::create();
+    root->addSubview(custom);
+    renderer->render(*root, 2);
+    const auto second = renderer->render(*root, 2);
+    EXPECT_EQ(renderer->customDrawCount(), 1);
+    expectNear(at(*second, 5, 5), {0, 255, 0}, 0, "kept drawing");
+
+    custom->color = Color::redColor();
+    custom->setNeedsDisplay();
+    const auto third = renderer->render(*root, 2);
+    EXPECT_EQ(renderer->customDrawCount(), 2);
+    expectNear(at(*third, 5, 5), {255, 0, 0}, 0, "drawn again");
+
+    custom->setFrame(Rect::make(0, 0, 6, 6));  // a new size needs new pixels too
+    renderer->render(*root, 2);
+    EXPECT_EQ(renderer->customDrawCount(), 3);
+}
+
+TEST_F(RendererTest, StretchableImageKeepsItsCaps) {
+    // 3 red, 4 green, 3 blue columns; caps of 3 on each side.
+    auto image = Image::create(10, 2, PixelFormat::RGBA, 1);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            uint8_t* p = image->mutablePixels() + y * image->bytesPerRow() + x * 4;
+            p[0] = x < 3 ? 255 : 0, p[1] = (x >= 3 && x < 7) ? 255 : 0, p[2] = x >= 7 ? 255 : 0, p[3] = 255;
+        }
+    }
+    auto context = graphics::DrawingContext::createImageContext({40, 2}, true, 1);
+    Renderer::drawStretchable(*context, *image->convertedTo(PixelFormat::BGRAPremultiplied),
+                              graphics::EdgeInsets{0, 3, 0, 3}, Rect::make(0, 0, 40, 2));
+    const auto out = context->makeImage();
+    struct Case {
+        float x;
+        Rgb want;
+    };
+    for (const Case& c : {Case{0.5f, {255, 0, 0}}, Case{2.5f, {255, 0, 0}}, Case{4.5f, {0, 255, 0}},
+                          Case{20.5f, {0, 255, 0}}, Case{35.5f, {0, 255, 0}}, Case{37.5f, {0, 0, 255}},
+                          Case{39.5f, {0, 0, 255}}})
+        expectNear(at(*out, c.x, 1), c.want, 40, ("column " + std::to_string(c.x)).c_str());
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,80 @@
+#include "platform/ui/ScriptPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Button.h"
+
+namespace ui {
+namespace {
+
+TEST(ScriptPlayerParse, RejectsLinesItDoesNotKnow) {
+    struct Case {
+        const char* text;
+        const char* error;  // nullptr: accepted
+    };
+    for (const Case& c : {
+             Case{"# a comment\n\ntap \"Take picture\"\nwait 0.5\nexpect-color take #ff0000 4\n", nullptr},
+             Case{"tap\n", "line 1: wrong number of words for \"tap\""},
+             Case{"wait 1\nfly away\n", "line 2: unknown step \"fly\""},
+             Case{"tap \"unclosed\n", "line 1: unclosed quote"},
+             Case{"drag 1 2 3\n", "line 1: wrong number of words for \"drag\""},
+         }) {
+        std::string error;
+        const auto player = ScriptPlayer::parse(c.text, &error);
+        if (c.error) {
+            EXPECT_FALSE(player) << c.text;
+            EXPECT_EQ(error, c.error);
+        } else {
+            ASSERT_TRUE(player) << error;
+            EXPECT_EQ(player->steps().size(), 3u);
+            EXPECT_EQ(player->steps()[0].words[1], "Take picture");
+        }
+    }
+}
+
+// Plays into a window without a display: time passes by pumping the main queue.
+class FakeHost : public ScriptHost {
+public:
+    explicit FakeHost(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+    std::shared_ptr<Window> scriptWindow() override { return window_; }
+    void wait(double seconds) override { TestDriver::create(window_)->advance(seconds); }
+    graphics::ImagePtr screenshot() override { return nullptr; }
+    bool turnDevice(const std::string& o) override { return o == "portrait"; }
+    bool pressKey(const std::string&) override { return false; }
+
+private:
+    std::shared_ptr<Window> window_;
+};
+
+class ScriptPlayerTest : public testing::UiTest {};
+
+TEST_F(ScriptPlayerTest, PlaysStepsAndStopsAtTheFirstThatCannotBeDone) {
+    auto button = Button::create(ButtonType::RoundedRect, graphics::Rect::make(10, 10, 100, 40));
+    button->setTitle("Go", ControlStateNormal);
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEventTouchUpInside);
+    window->addSubview(button);
+    FakeHost host(window);
+
+    std::string error;
+    auto player = ScriptPlayer::parse("tap Go\ntap-at 60 30\nturn portrait\ntap Missing\ntap Go\n", &error);
+    ASSERT_TRUE(player) << error;
+    std::ostringstream out;
+    EXPECT_FALSE(player->play(host, out));
+    EXPECT_EQ(taps, 2) << "the step after the failure is not played";
+    EXPECT_NE(out.str().find("step 4 failed: no visible view named \"Missing\""), std::string::npos) << out.str();
+
+    for (const char* failing : {"turn sideways\n", "key power\n", "wait -1\n", "screenshot /tmp/x.png\n",
+                                "expect-text Stop\n", "tap-at one 2\n"}) {
+        auto p = ScriptPlayer::parse(failing, &error);
+        ASSERT_TRUE(p) << failing;
+        std::ostringstream ignored;
+        EXPECT_FALSE(p->play(host, ignored)) << failing;
+    }
+}
+
+}  // namespace
+}  // namespace ui

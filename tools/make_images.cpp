@@ -1,0 +1,306 @@
+// Draws the application's button, bar, background and icon images at 1x and 2x ("@2x") into a
+// folder. One look throughout: deep slate surfaces, soft top light, and one warm coral accent.
+//   make_images <output-folder>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb kSlate{0.15, 0.17, 0.20};
+constexpr Rgb kSlateDark{0.08, 0.09, 0.11};
+constexpr Rgb kSlateLight{0.27, 0.30, 0.34};
+constexpr Rgb kCoral{0.98, 0.42, 0.35};
+constexpr Rgb kCoralDark{0.80, 0.27, 0.22};
+constexpr Rgb kMint{0.20, 0.74, 0.45};
+constexpr Rgb kPaper{0.93, 0.93, 0.91};
+
+void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void vertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double a0 = 1, double a1 = 1) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a0);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a1);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+}
+
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// The same speckles at every scale: positions come from a fixed seed, in points.
+struct Random {
+    uint32_t state;
+    double next() {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    }
+};
+
+void speckle(cairo_t* cr, double w, double h, int count, uint32_t seed, Rgb light, Rgb dark, double alpha) {
+    Random random{seed};
+    for (int i = 0; i < count; ++i) {
+        const double x = random.next() * w, y = random.next() * h, a = random.next() * alpha;
+        set(cr, random.next() < 0.5 ? light : dark, a);
+        cairo_rectangle(cr, x, y, 0.5, 0.5);
+        cairo_fill(cr);
+    }
+}
+
+void barTile(cairo_t* cr, double w, double h) {
+    vertical(cr, 0, h, kSlateLight, kSlateDark);
+    cairo_paint(cr);
+    speckle(cr, w, h, int(w * h / 6), 7, kPaper, kSlateDark, 0.10);
+    set(cr, kPaper, 0.22);  // the top light
+    cairo_rectangle(cr, 0, 0, w, 1);
+    cairo_fill(cr);
+    set(cr, {0, 0, 0}, 0.5);
+    cairo_rectangle(cr, 0, h - 1, w, 1);
+    cairo_fill(cr);
+}
+
+void linen(cairo_t* cr, double w, double h) {
+    set(cr, kSlateDark);
+    cairo_paint(cr);
+    Random random{11};
+    cairo_set_line_width(cr, 0.5);
+    for (double y = 0.25; y < h; y += 1) {
+        set(cr, random.next() < 0.5 ? kSlate : Rgb{0, 0, 0}, 0.35 + 0.4 * random.next());
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, w, y);
+        cairo_stroke(cr);
+    }
+    for (double x = 0.25; x < w; x += 1) {
+        set(cr, random.next() < 0.5 ? kSlateLight : Rgb{0, 0, 0}, 0.12 + 0.2 * random.next());
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x, h);
+        cairo_stroke(cr);
+    }
+}
+
+void diagonalNoise(cairo_t* cr, double w, double h) {
+    set(cr, {0.86, 0.86, 0.84});
+    cairo_paint(cr);
+    speckle(cr, w, h, int(w * h), 23, {1, 1, 1}, {0.5, 0.5, 0.5}, 0.25);
+    set(cr, {0.6, 0.6, 0.58}, 0.18);
+    cairo_set_line_width(cr, 1);
+    // Lines at 45° that meet their own copies across the tile's edges.
+    for (double d = -h; d < w + h; d += 6) {
+        cairo_move_to(cr, d, 0);
+        cairo_line_to(cr, d + h, h);
+        cairo_stroke(cr);
+    }
+}
+
+void starring(cairo_t* cr, double w, double h) {
+    vertical(cr, 0, h, kSlate, kSlateDark);
+    cairo_paint(cr);
+    Random random{5};
+    for (int i = 0; i < 9; ++i) {
+        const double x = 4 + random.next() * (w - 8), y = 4 + random.next() * (h - 8), r = 0.8 + random.next() * 1.8;
+        set(cr, i % 3 == 0 ? kCoral : kPaper, 0.25 + 0.35 * random.next());
+        // A four-pointed twinkle.
+        cairo_move_to(cr, x, y - 2 * r);
+        cairo_curve_to(cr, x, y, x, y, x + 2 * r, y);
+        cairo_curve_to(cr, x, y, x, y, x, y + 2 * r);
+        cairo_curve_to(cr, x, y, x, y, x - 2 * r, y);
+        cairo_curve_to(cr, x, y, x, y, x, y - 2 * r);
+        cairo_fill(cr);
+    }
+}
+
+void navShadow(cairo_t* cr, double, double h) {
+    vertical(cr, 0, h, {0, 0, 0}, {0, 0, 0}, 0.45, 0);
+    cairo_paint(cr);
+}
+
+void takePlate(cairo_t* cr, double w, double h, bool on) {
+    rounded(cr, 2, 3, w - 4, h - 4, 16);
+    set(cr, {0, 0, 0}, 0.45);
+    cairo_fill(cr);
+    rounded(cr, 2, 2, w - 4, h - 4, 16);
+    if (on)
+        vertical(cr, 2, h - 2, kCoral, kCoralDark);
+    else
+        vertical(cr, 2, h - 2, {0.96, 0.96, 0.95}, {0.74, 0.75, 0.77});
+    cairo_fill_preserve(cr);
+    set(cr, {0, 0, 0}, 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // The inner ring that frames the icon.
+    cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 12, 0, 2 * M_PI);
+    set(cr, on ? Rgb{1, 1, 1} : kSlate, on ? 0.45 : 0.18);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void cameraIcon(cairo_t* cr, double w, double h) {
+    const double bodyTop = h * 0.25;
+    rounded(cr, 1, bodyTop, w - 2, h - bodyTop - 1, 3.5);
+    cairo_move_to(cr, w * 0.34, bodyTop);
+    cairo_line_to(cr, w * 0.40, 1.5);
+    cairo_line_to(cr, w * 0.60, 1.5);
+    cairo_line_to(cr, w * 0.66, bodyTop);
+    cairo_close_path(cr);
+    set(cr, kSlate);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, bodyTop + (h - bodyTop) / 2, (h - bodyTop) * 0.33, 0, 2 * M_PI);
+    set(cr, kPaper);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, bodyTop + (h - bodyTop) / 2, (h - bodyTop) * 0.2, 0, 2 * M_PI);
+    set(cr, kCoral);
+    cairo_fill(cr);
+}
+
+void timerIcon(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2 + 2, r = std::min(w, h) / 2 - 4;
+    set(cr, kSlate);
+    cairo_rectangle(cr, cx - 3, 1, 6, 3);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r + 1.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r - 1.5, 0, 2 * M_PI);
+    set(cr, kPaper);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_arc(cr, cx, cy, r - 3.5, -M_PI / 2, M_PI / 6);
+    cairo_close_path(cr);
+    set(cr, kCoral);
+    cairo_fill(cr);
+}
+
+void checkGreen(cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2 + 0.5, w / 2 - 1, 0, 2 * M_PI);
+    set(cr, {0, 0, 0}, 0.35);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2, w / 2 - 1.5, 0, 2 * M_PI);
+    set(cr, kMint);
+    cairo_fill_preserve(cr);
+    set(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.28, h * 0.52);
+    cairo_line_to(cr, w * 0.44, h * 0.68);
+    cairo_line_to(cr, w * 0.73, h * 0.35);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void gift(cairo_t* cr, double w, double h) {
+    rounded(cr, 4, 13, w - 8, h - 15, 2.5);
+    set(cr, kCoral);
+    cairo_fill(cr);
+    rounded(cr, 2, 9, w - 4, 6, 2);
+    set(cr, kCoralDark);
+    cairo_fill(cr);
+    set(cr, kPaper);
+    cairo_rectangle(cr, w / 2 - 2, 9, 4, h - 11);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2);
+    set(cr, kCoralDark);
+    cairo_move_to(cr, w / 2, 9);
+    cairo_curve_to(cr, w / 2 - 10, 0, w / 2 - 12, 10, w / 2, 9);
+    cairo_move_to(cr, w / 2, 9);
+    cairo_curve_to(cr, w / 2 + 10, 0, w / 2 + 12, 10, w / 2, 9);
+    cairo_stroke(cr);
+}
+
+void track(cairo_t* cr, double w, double h, bool full) {
+    rounded(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2);
+    if (full)
+        vertical(cr, 0, h, kCoral, kCoralDark);
+    else
+        vertical(cr, 0, h, kSlateDark, kSlate);
+    cairo_fill_preserve(cr);
+    set(cr, {0, 0, 0}, 0.45);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void knob(cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2 + 1, w / 2 - 2, 0, 2 * M_PI);
+    set(cr, {0, 0, 0}, 0.4);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2, w / 2 - 2.5, 0, 2 * M_PI);
+    vertical(cr, 0, h, {0.98, 0.98, 0.97}, {0.76, 0.77, 0.79});
+    cairo_fill_preserve(cr);
+    set(cr, {0, 0, 0}, 0.3);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2, h / 2, 3, 0, 2 * M_PI);
+    set(cr, kCoral);
+    cairo_fill(cr);
+}
+
+struct Picture {
+    const char* name;
+    int width, height;  // points
+    std::function<void(cairo_t*, double, double)> draw;
+};
+
+const std::vector<Picture>& pictures() {
+    static const std::vector<Picture> list = {
+        {"bg_nuvel_capture_bar", 32, 96, barTile},
+        {"bg_nuvel_capture_bar-53", 32, 53, barTile},
+        {"nuvel_topbar_bg", 32, 44, barTile},
+        {"black-Linen", 64, 64, linen},
+        {"diagonal-noise", 48, 48, diagonalNoise},
+        {"starring", 64, 64, starring},
+        {"nav_shadow", 8, 8, navShadow},
+        {"btn_take_bg_square", 74, 74, [](cairo_t* cr, double w, double h) { takePlate(cr, w, h, false); }},
+        {"btn_take_bg_on_square", 74, 74, [](cairo_t* cr, double w, double h) { takePlate(cr, w, h, true); }},
+        {"btn_camera", 32, 24, cameraIcon},
+        {"btn_selftimer", 28, 30, timerIcon},
+        {"check_green", 22, 22, checkGreen},
+        {"ico_gift_32", 32, 32, gift},
+        {"slider_full", 24, 9, [](cairo_t* cr, double w, double h) { track(cr, w, h, true); }},
+        {"slider_empty", 24, 9, [](cairo_t* cr, double w, double h) { track(cr, w, h, false); }},
+        {"volume-slider-fat-knob", 28, 28, knob},
+    };
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_images <output-folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    for (const auto& picture : pictures()) {
+        for (int scale : {1, 2}) {
+            cairo_surface_t* surface =
+                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * scale, picture.height * scale);
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, scale, scale);
+            picture.draw(cr, picture.width, picture.height);
+            cairo_destroy(cr);
+            const std::string path = folder + "/" + picture.name + (scale == 2 ? "@2x" : "") + ".png";
+            const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+            cairo_surface_destroy(surface);
+            if (status != CAIRO_STATUS_SUCCESS) {
+                std::fprintf(stderr, "make_images: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
