@@ -1,0 +1,118 @@
+#include "album/AlbumCellLoadOperation.h"
+
+#include "album/AlbumViewCell.h"
+#include "album/CacheManager.h"
+#include "app/Common.h"
+#include "app/CommonFilePath.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/ImageScaling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::mutex gBoundsMutex;
+graphics::Size gResizeBounds;
+
+// Whole pixels of an extent that float rounding may have pushed a hair above an integer.
+int wholePixels(float extent) {
+    return std::max(1, int(std::ceil(extent - 1e-3f)));
+}
+
+}  // namespace
+
+std::shared_ptr<AlbumCellLoadOperation> AlbumCellLoadOperation::create(std::weak_ptr<AlbumViewCell> cell,
+                                                                       std::weak_ptr<const std::string> path) {
+    return std::shared_ptr<AlbumCellLoadOperation>(new AlbumCellLoadOperation(std::move(cell), std::move(path)));
+}
+
+AlbumCellLoadOperation::~AlbumCellLoadOperation() {
+    finish();
+}
+
+void AlbumCellLoadOperation::setResizeBounds(graphics::Size bounds) {
+    std::lock_guard lock(gBoundsMutex);
+    gResizeBounds = bounds;
+}
+
+graphics::Size AlbumCellLoadOperation::resizeBounds() {
+    std::lock_guard lock(gBoundsMutex);
+    return gResizeBounds;
+}
+
+std::shared_ptr<AlbumViewCell> AlbumCellLoadOperation::cell() const {
+    std::lock_guard lock(mutex_);
+    return cell_.lock();
+}
+
+void AlbumCellLoadOperation::setCell(std::weak_ptr<AlbumViewCell> cell) {
+    std::lock_guard lock(mutex_);
+    cell_ = std::move(cell);
+}
+
+std::shared_ptr<const std::string> AlbumCellLoadOperation::path() const {
+    std::lock_guard lock(mutex_);
+    return path_.lock();
+}
+
+void AlbumCellLoadOperation::finish() {
+    std::shared_ptr<AlbumViewCell> cell;
+    {
+        std::lock_guard lock(mutex_);
+        cell = cell_.lock();
+        cell_.reset();
+        path_.reset();
+    }
+    if (cell) {
+        // The cell may drop its last reference to us; stay alive until we are done here.
+        auto self = weak_from_this().lock();
+        cell->finishLoadOperation(*this);
+    }
+}
+
+graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fullPath, graphics::Size boxPixels) {
+    const auto info = graphics::ImageFile::readInfo(fullPath);
+    if (!info || info->pixelWidth <= 0 || info->pixelHeight <= 0 || boxPixels.isEmpty()) return nullptr;
+    const graphics::Size shown = info->displayPixelSize();
+    const float ratio = std::min(boxPixels.width / shown.width, boxPixels.height / shown.height);
+    const int width = wholePixels(shown.width * ratio);
+    const int height = wholePixels(shown.height * ratio);
+
+    // Let the decoder shrink in the DCT as far as the box allows; it never goes below the long side asked.
+    graphics::DecodeOptions options;
+    options.minimumLongSide = std::max(width, height);
+    const auto image = graphics::ImageFile::read(fullPath, options);
+    if (!image) return nullptr;
+    return graphics::resizeImage(*image, width, height, graphics::InterpolationQuality::Default);
+}
+
+void AlbumCellLoadOperation::main() {
+    if (isCancelled()) return;
+    const auto path = this->path();
+    if (!path) return;
+
+    auto cache = CacheManager::defaultManager();
+    graphics::ImagePtr image = cache->cachedImageForKey(*path, kThumbCacheSubpath);
+    if (!image) {
+        const graphics::Size bounds = resizeBounds();
+        const float scale = Common::preperedScale();
+        image = thumbnailOfFile(CommonFilePath::documentDirectory() + "/" + *path,
+                                graphics::Size{bounds.width * scale, bounds.height * scale});
+        if (image) cache->cacheImage(*image, *path, kThumbCacheSubpath);
+    }
+    if (isCancelled()) return;
+
+    const auto cell = this->cell();
+    if (cell && cell->thumbImagePathObject() == path) {
+        auto self = std::static_pointer_cast<AlbumCellLoadOperation>(shared_from_this());
+        foundation::dispatch::mainQueue().async([self, image, path] {
+            // The cell may have been given another photo while this step waited for the main thread.
+            if (auto cell = self->cell(); cell && cell->thumbImagePathObject() == path) cell->setThumbImage(image);
+            self->finish();
+        });
+    } else {
+        finish();
+    }
+}

@@ -1,0 +1,118 @@
+#include "album/AlbumManager.h"
+
+#include "album/CacheManager.h"
+#include "app/CommonString.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/services/DialogPresenter.h"
+#include "platform/services/ExclusiveFile.h"
+#include "platform/services/PhotoLibrary.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kAlbumExtension = "jpg";
+
+std::string lastPathComponent(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Only finished photos count: temporary files of atomic writes are hidden or carry another ending,
+// and folders or links are never photos.
+bool isAlbumPhoto(const std::string& folder, const std::string& name) {
+    const std::string ending = std::string(".") + kAlbumExtension;
+    if (name.empty() || name.front() == '.' || name.size() <= ending.size() || !name.ends_with(ending)) return false;
+    struct stat info {};
+    return ::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void showErrorAlert(const foundation::ErrorPtr& error) {
+    foundation::dispatch::mainQueue().async([error] {
+        if (auto presenter = services::DialogPresenter::current())
+            presenter->showAlert(foundation::localizedString("Error"), error->localizedDescription(),
+                                 foundation::localizedString("OK"));
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<AlbumManager> AlbumManager::defaultManager() {
+    static const std::shared_ptr<AlbumManager> instance(new AlbumManager());
+    return instance;
+}
+
+std::shared_ptr<AssetsManager> AssetsManager::defaultManager() {
+    static const std::shared_ptr<AssetsManager> instance(new AssetsManager());
+    return instance;
+}
+
+std::string AlbumManager::newFileName() const {
+    return CommonString::currentDateTimeString() + "." + kAlbumExtension;
+}
+
+std::string AlbumManager::newFilePathString() const {
+    return CommonFilePath::documentDirectory() + "/" + newFileName();
+}
+
+void AlbumManager::writeImage(const graphics::ImagePtr& image, const std::shared_ptr<const void>& /*metadata*/,
+                              const AlbumWriteCompletionBlock& completionBlock) {
+    foundation::ErrorPtr error;
+    std::vector<uint8_t> bytes;
+    if (image)
+        bytes = graphics::JpegCodec::encode(*image, compressionQuality(), &error);
+    else
+        error = graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "There is no photo to write.");
+
+    const std::string folder = CommonFilePath::documentDirectory();
+    const std::string stem = CommonString::currentDateTimeString();
+    std::string path = folder + "/" + stem + "." + kAlbumExtension;
+    if (!bytes.empty()) {
+        error = services::writeNewFile(folder, stem, kAlbumExtension,
+                                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                       &path);
+    } else if (!error) {
+        error = graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "The photo cannot be encoded.");
+    }
+    if (completionBlock) completionBlock(path, error);
+}
+
+std::optional<std::vector<FileModDateEntry>> AlbumManager::list() const {
+    const std::string folder = CommonFilePath::documentDirectory();
+    auto entries = CommonFilePath::contentsSortedByModDate(folder);
+    if (!entries) return std::nullopt;
+    std::erase_if(*entries, [&](const FileModDateEntry& e) { return !isAlbumPhoto(folder, e.path); });
+    return entries;
+}
+
+bool AlbumManager::deleteFile(const std::string& fullPath) {
+    const std::string key = lastPathComponent(fullPath);
+    auto cache = CacheManager::defaultManager();
+    cache->removeCacheForKey(key, kThumbCacheSubpath);
+    cache->removeCacheForKey(key, kPreviewCacheSubpath);
+    struct stat info {};
+    if (::lstat(fullPath.c_str(), &info) != 0) return false;
+    return ::unlink(fullPath.c_str()) == 0;
+}
+
+bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath) {
+    if (!fullPath) return false;
+    auto image = graphics::ImageFile::read(*fullPath);
+    if (!image) return false;
+    return saveToCameraRollWithImage(image);
+}
+
+bool AlbumManager::saveToCameraRollWithImage(const graphics::ImagePtr& image) {
+    auto library = services::PhotoLibrary::create();
+    const std::string album = foundation::localizedString("NUVEL_AppTitle");
+    const foundation::ErrorPtr error = library->synchronizedSaveImage(image, album);
+    if (error) showErrorAlert(error);
+    return error == nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/CommonFilePath.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Called once a photo is written: the file's full path (also when the write failed) and the error,
+// nullptr on success. Runs on the writing thread.
+using AlbumWriteCompletionBlock = std::function<void(const std::string& path, foundation::ErrorPtr error)>;
+
+// The application's photo store: every photo is a JPEG file directly in the documents folder, named
+// by the moment it was written ("yyyyMMdd_HHmmss_SSS.jpg"). Lists, deletes and copies into the
+// photo library go through here.
+class AlbumManager {
+public:
+    static std::shared_ptr<AlbumManager> defaultManager();
+
+    // "yyyyMMdd_HHmmss_SSS.jpg" for now.
+    std::string newFileName() const;
+    // The documents folder joined with a fresh newFileName().
+    std::string newFilePathString() const;
+
+    // Writes the image as a new album file and calls the completion once, before returning, on this
+    // thread. A write never replaces an album file: a name already taken gets a suffix ("..._SSS_1.jpg").
+    // The metadata plays no part.
+    void writeImage(const graphics::ImagePtr& image, const std::shared_ptr<const void>& metadata,
+                    const AlbumWriteCompletionBlock& completionBlock);
+
+    // The album's photos, newest first: the regular, visible "*.jpg" files of the documents folder.
+    // Nothing when the folder cannot be read.
+    std::optional<std::vector<FileModDateEntry>> list() const;
+
+    // Removes the photo's cached thumbnail and preview, then the photo; true only when a file was removed.
+    bool deleteFile(const std::string& fullPath);
+
+    // Copies the photo into the photo-library album named by the application's short title, waiting
+    // until the copy is done. Answers whether it succeeded; a failure is also shown in an alert.
+    bool saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath);
+    bool saveToCameraRollWithImage(const graphics::ImagePtr& image);
+
+    float compressionQuality() const { return compressionQuality_.load(); }
+    void setCompressionQuality(float quality) { compressionQuality_.store(quality); }
+
+private:
+    AlbumManager() = default;
+    std::atomic<float> compressionQuality_{0.95f};
+};
+
+// A second shared object with nothing to do; kept because its class operation is part of the store.
+class AssetsManager {
+public:
+    static std::shared_ptr<AssetsManager> defaultManager();
+
+private:
+    AssetsManager() = default;
+};

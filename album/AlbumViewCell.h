@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/ui/GridView.h"
+#include "platform/ui/ImageView.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace foundation {
+class OperationQueue;
+}
+class AlbumCellLoadOperation;
+
+// A photo in the album grid: a bordered thumbnail, a check mark while selected and a red glow while
+// touched. Giving it a photo starts a thumbnail load on the queue every cell shares.
+class AlbumViewCell : public ui::GridViewCell {
+public:
+    static std::shared_ptr<AlbumViewCell> create(const graphics::Rect& frame);
+
+    std::string className() const override { return "AlbumViewCell"; }
+    bool isKindOfClass(const std::string& name) const override;
+
+    // Runs every cell's thumbnail loads, at most four at a time.
+    static std::shared_ptr<foundation::OperationQueue> operationQueue();
+
+    // The album file name shown; the load compares the path object itself, so keep this one.
+    std::shared_ptr<const std::string> thumbImagePathObject() const;
+    std::optional<std::string> thumbImagePath() const;
+    // Stores the name and queues a load for it; the earlier load is left to run, and the thumbnail
+    // stays until a new one arrives. Main thread.
+    void setThumbImagePath(const std::optional<std::string>& path);
+    void setThumbImage(graphics::ImagePtr image);
+
+    std::shared_ptr<AlbumCellLoadOperation> loadOperation() const;
+    void finishLoadOperation(AlbumCellLoadOperation& operation);
+
+    void setSelectedCell(bool selected);
+    bool isSelectedCell() const { return selected_; }
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return highlighted_; }
+
+    const std::shared_ptr<ui::ImageView>& thumbImageView() const { return thumbImageView_; }
+    const std::shared_ptr<ui::ImageView>& selectedView() const { return selectedView_; }
+
+    void layoutSubviews() override;
+    void updateSubviewsLayouts();
+
+private:
+    explicit AlbumViewCell(const graphics::Rect& frame);
+    void setUp();
+
+    std::shared_ptr<ui::ImageView> thumbImageView_;
+    std::shared_ptr<ui::ImageView> selectedView_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const std::string> thumbImagePath_;
+    std::shared_ptr<AlbumCellLoadOperation> loadOperation_;
+    bool selected_ = false;
+    bool highlighted_ = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Cache subfolders: grid thumbnails, and quick-view previews (emptied when the application goes to
+// the background).
+inline constexpr const char* kThumbCacheSubpath = "_thumb";
+inline constexpr const char* kPreviewCacheSubpath = "_preview";
+
+// Images derived from album photos, kept as JPEG files in subfolders of the caches folder under the
+// photo's file name. Usable from any thread: every entry is written atomically, so a reader sees an
+// old or a new whole file.
+class CacheManager {
+public:
+    static std::shared_ptr<CacheManager> defaultManager();
+
+    // The entry decoded, at imageScale when that is above 1; nothing when there is no entry.
+    graphics::ImagePtr cachedImageForKey(const std::string& key, const std::string& subpath) const;
+    // Stores the image as JPEG at compressionQuality; failures are ignored (the next load tries again).
+    void cacheImage(const graphics::Image& image, const std::string& key, const std::string& subpath);
+    std::optional<std::vector<uint8_t>> cachedDataForKey(const std::string& key, const std::string& subpath) const;
+    void cacheData(const std::vector<uint8_t>& data, const std::string& key, const std::string& subpath);
+    // True when the entry existed (whether or not it could be removed).
+    bool removeCacheForKey(const std::string& key, const std::string& subpath);
+    // Removes every entry of the subfolder; answers how many removals succeeded.
+    std::int32_t removeCacheSubpath(const std::string& subpath);
+    // The subfolder, created when absent; nothing when it cannot be made.
+    std::optional<std::string> cacheBasePathWithSubPath(const std::string& subpath) const;
+
+    float compressionQuality() const { return compressionQuality_.load(); }
+    void setCompressionQuality(float q) { compressionQuality_.store(q); }
+    float imageScale() const { return imageScale_.load(); }
+    void setImageScale(float s) { imageScale_.store(s); }
+
+private:
+    CacheManager() = default;
+    std::optional<std::string> entryPath(const std::string& key, const std::string& subpath) const;
+
+    std::atomic<float> compressionQuality_{0.7f};
+    std::atomic<float> imageScale_{1.0f};
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/CommonInfo.h"
+#include "app/Setting.h"
+#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/services/DialogPresenter.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace album::testing {
+
+// Records the alerts the album shows.
+class AlertRecorder : public services::DialogPresenter {
+public:
+    bool presentMenu(const services::Menu&, const std::shared_ptr<ui::View>&, bool) override { return true; }
+    void dismissMenu(bool) override {}
+    void showAlert(const std::string& title, const std::string& message, const std::string&) override {
+        alerts.push_back(title + ": " + message);
+    }
+    std::vector<std::string> alerts;
+};
+
+// Every test gets its own application home with real folders, a manual clock and a known screen.
+class AlbumTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tn-album-XXXXXX").string();
+        home_ = ::mkdtemp(pattern.data());
+        ::setenv("TWINKLENOOK_HOME", home_.c_str(), 1);
+        std::filesystem::create_directories(documents());
+        Setting::sharedInstance()->setUserDefaults(foundation::UserDefaults::create(home_ + "/defaults.json"));
+        setScreenScale(2);
+        alerts_ = std::make_shared<AlertRecorder>();
+        services::DialogPresenter::setCurrent(alerts_);
+    }
+    void TearDown() override {
+        services::DialogPresenter::setCurrent(nullptr);
+        CommonInfo::setDeviceScreenProvider({});
+        ::unsetenv("TWINKLENOOK_HOME");
+        std::error_code error;
+        std::filesystem::remove_all(home_, error);
+    }
+
+    static void setScreenScale(float scale) {
+        CommonInfo::setDeviceScreenProvider([scale] {
+            CommonInfo::DeviceScreen screen;
+            screen.mainScreenScale = scale;
+            return screen;
+        });
+    }
+
+    // A real photo: left half red, right half blue, so orientation and crops can be seen.
+    static graphics::ImagePtr makePhoto(int width, int height) {
+        auto image = graphics::Image::create(width, height, graphics::PixelFormat::RGBA);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
+            for (int x = 0; x < width; ++x) {
+                row[x * 4 + 0] = x < width / 2 ? 220 : 30;
+                row[x * 4 + 1] = 40;
+                row[x * 4 + 2] = x < width / 2 ? 30 : 220;
+                row[x * 4 + 3] = 255;
+            }
+        }
+        return image;
+    }
+
+    static void writeJpeg(const std::string& path, int width, int height) {
+        const auto bytes = graphics::JpegCodec::encode(*makePhoto(width, height), 0.9f);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+
+    static void setModificationTime(const std::string& path, long seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+
+    std::string documents() const { return home_ + "/Documents"; }
+    std::string caches() const { return home_ + "/Library/Caches"; }
+
+    std::string home_;
+    std::shared_ptr<AlertRecorder> alerts_;
+};
+
+}  // namespace album::testing

@@ -1,0 +1,118 @@
+#include "album/SharingConfiguration.h"
+#include "app/BuildSettings.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Localization.h"
+#include "platform/services/Sharer.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using services::ConfigurationValue;
+
+namespace {
+
+std::shared_ptr<const BuildSettings> settingsWith(const std::map<std::string, std::string>& environment,
+                                                  const std::string& json = R"({"webHost": "www.maker.example",
+                                                      "evernoteHost": "notes.example", "facebookAppId": "123456789012345",
+                                                      "vkAppId": "1234567"})") {
+    const std::string path = (fs::temp_directory_path() / "tn-build-settings-test.json").string();
+    foundation::writeFileAtomically(path, json);
+    auto settings = BuildSettings::load(path, [environment](const std::string& name) -> std::optional<std::string> {
+        const auto it = environment.find(name);
+        if (it == environment.end()) return std::nullopt;
+        return it->second;
+    });
+    fs::remove(path);
+    return settings;
+}
+
+TEST(SharingConfigurationTest, ValuesAndTheirTypes) {
+    const auto configuration = SharingConfiguration::create(settingsWith({
+        {"TWINKLENOOK_EVERNOTE_CONSUMER_KEY", "abcdefgh"},
+        {"TWINKLENOOK_EVERNOTE_CONSUMER_SECRET", "0123456789abcdef"},
+        {"TWINKLENOOK_FLICKR_KEY", "0123456789abcdef0123456789abcdef"},
+        {"TWINKLENOOK_FLICKR_SECRET", "fedcba9876543210"},
+    }));
+    using List = std::vector<std::string>;
+    const std::map<std::string, ConfigurationValue> expected = {
+        {"appName", foundation::localizedString("NUVEL_AppTitle")},
+        {"appURL", std::string("https://www.maker.example/app/glimora")},
+        {"barStyle", std::string("UIBarStyleDefault")},
+        {"barTintForView", std::monostate{}},
+        {"formFontColor", std::monostate{}},
+        {"formBackgroundColor", std::monostate{}},
+        {"modalPresentationStyle", std::string("UIModalPresentationFormSheet")},
+        {"modalTransitionStyle", std::string("UIModalTransitionStyleCoverVertical")},
+        {"shareMenuAlphabeticalOrder", std::int64_t(0)},
+        {"sharedWithSignature", std::int64_t(0)},
+        {"showActionSheetMoreButton", true},
+        {"usePlaceholders", false},
+        {"defaultFavoriteURLSharers", List{"Twitter", "Facebook", "Readability", "ReadItLater", "VK"}},
+        {"defaultFavoriteImageSharers", List{"PhotoAlbum", "Mail", "Facebook", "Twitter"}},
+        {"defaultFavoriteTextSharers", List{"Mail", "Twitter", "Facebook", "LinkedIn", "VK"}},
+        {"defaultFavoriteFileSharers", List{"Mail", "Evernote"}},
+        {"autoOrderFavoriteSharers", true},
+        {"maxFavCount", std::int64_t(3)},
+        {"allowOffline", true},
+        {"allowAutoShare", true},
+        {"facebookAppId", std::string("123456789012345")},
+        {"facebookLocalAppId", std::string()},
+        {"facebookListOfPermissions", List{"publish_stream", "offline_access"}},
+        {"vkontakteAppId", std::string("1234567")},
+        {"evernoteUserStoreURL", std::string("https://notes.example/edam/user")},
+        {"evernoteNoteStoreURLBase", std::string("https://notes.example/edam/note/")},
+        {"evernoteConsumerKey", std::string("abcdefgh")},
+        {"evernoteSecret", std::string("0123456789abcdef")},
+        {"flickrConsumerKey", std::string("0123456789abcdef0123456789abcdef")},
+        {"flickrSecretKey", std::string("fedcba9876543210")},
+        {"flickrCallbackUrl", std::string("glimora://flickr")},
+        {"forcePreIOS5TwitterAccess", false},
+        {"twitterUseXAuth", std::int64_t(0)},
+        {"readabilityUseXAuth", std::int64_t(1)},
+    };
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(configuration->valueForKey(key), value);
+    }
+    // Services left without credentials get none from the configuration.
+    for (const char* key : {"twitterConsumerKey", "twitterSecret", "twitterCallbackUrl", "twitterUsername",
+                            "linkedInConsumerKey", "linkedInSecret", "readabilityConsumerKey", "readabilitySecret",
+                            "foursquareV2ClientId", "bitLyLogin", "bitLyKey", "readItLaterKey", "diigoKey"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(configuration->valueForKey(key), ConfigurationValue(std::string()));
+    }
+}
+
+TEST(SharingConfigurationTest, SecretsNeverComeFromTheCommittedSettings) {
+    const auto settings = settingsWith({}, R"({"flickrSecret": "committed", "storeIdentifier": "42"})");
+    EXPECT_EQ(settings->flickrSecret(), "");
+    EXPECT_EQ(settings->storeIdentifier(), "42");
+    EXPECT_EQ(settingsWith({{"TWINKLENOOK_STORE_IDENTIFIER", "99"}}, R"({"storeIdentifier": "42"})")->storeIdentifier(),
+              "99");
+
+    const std::string secrets = (fs::temp_directory_path() / "tn-secrets-test.json").string();
+    foundation::writeFileAtomically(secrets, R"({"analyticsKey": "ABCDEFGHIJ0123456789"})");
+    EXPECT_EQ(settingsWith({{"TWINKLENOOK_SECRETS_FILE", secrets}})->analyticsKey(), "ABCDEFGHIJ0123456789");
+    fs::remove(secrets);
+
+    // The shipped file holds no secret.
+    const auto shipped = nlohmann::json::parse(*foundation::readFile(TN_SOURCE_DIR "/resources/build-settings.json"));
+    for (const auto& [key, value] : shipped.items()) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(BuildSettings::isSecret(key) && value.is_string() && !value.get<std::string>().empty());
+    }
+}
+
+TEST(SharingConfigurationTest, EnvironmentNames) {
+    const std::map<std::string, std::string> names = {
+        {"storeIdentifier", "TWINKLENOOK_STORE_IDENTIFIER"}, {"socialPageURL", "TWINKLENOOK_SOCIAL_PAGE_URL"},
+        {"vkAppId", "TWINKLENOOK_VK_APP_ID"},                {"appWebPageURL", "TWINKLENOOK_APP_WEB_PAGE_URL"},
+        {"evernoteConsumerSecret", "TWINKLENOOK_EVERNOTE_CONSUMER_SECRET"},
+    };
+    for (const auto& [key, name] : names) EXPECT_EQ(BuildSettings::environmentName(key), name);
+}
+
+}  // namespace
