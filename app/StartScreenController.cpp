@@ -1,6 +1,7 @@
 #include "app/StartScreenController.h"
 
 #include "app/CommonUI.h"
+#include "app/LivePreviewView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageNamed.h"
 #include "platform/ui/Label.h"
@@ -39,7 +40,7 @@ void StartScreenController::loadView() {
     title->setAutoresizingMask(ui::FlexibleWidth);
     topBar->addSubview(title);
 
-    // The preview's place: a plain dark panel with the number of pictures taken.
+    // The live camera on a dark panel, with the number of pictures taken over it.
     auto preview = ui::View::create(Rect::make(10, 62, width - 20, height - 62 - 96 - 18));
     preview->setAccessibilityIdentifier("previewView");
     preview->setBackgroundColor(Color::rgba(0.12f, 0.13f, 0.15f));
@@ -49,6 +50,11 @@ void StartScreenController::loadView() {
     preview->layer()->setShadowOffset({0, 3});
     preview->layer()->setShadowRadius(5);
     root->addSubview(preview);
+
+    live_ = LivePreviewView::create(preview->bounds().insetBy(6, 6));
+    live_->setAccessibilityIdentifier("livePreview");
+    live_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    preview->addSubview(live_);
 
     statusLabel_ = ui::Label::create(Rect::make(0, preview->bounds().size.height / 2 - 15, width - 20, 30));
     statusLabel_->setAccessibilityIdentifier("statusLabel");
@@ -99,6 +105,14 @@ void StartScreenController::loadView() {
     captureBar->addSubview(slider);
 
     setView(root);
+}
+
+void StartScreenController::viewDidAppear(bool) {
+    if (live_) live_->startCamera();
+}
+
+void StartScreenController::viewDidDisappear(bool) {
+    if (live_) live_->stopCamera();
 }
 
 void StartScreenController::takePicture() {

@@ -7,9 +7,10 @@
 namespace ui {
 class Label;
 }
+class LivePreviewView;
 
-// The screen the window shows until the camera screen takes its place: the application's bars,
-// take button, value slider and a switch, so that the window host, the renderer and scripted
+// The screen the window shows until the camera screen takes its place: the live camera, the
+// application's bars, take button, value slider and a switch, so that the window host, the renderer and scripted
 // runs have real controls to show and touch.
 class StartScreenController : public ui::ViewController {
 public:
@@ -17,6 +18,8 @@ public:
 
     std::string className() const override { return "StartScreenController"; }
     void loadView() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     int shots() const { return shots_; }
 
 protected:
@@ -26,5 +29,6 @@ private:
     void takePicture();
 
     std::shared_ptr<ui::Label> statusLabel_;
+    std::shared_ptr<LivePreviewView> live_;
     int shots_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gpu/FilterView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlPainter.h"
 #include "platform/ui/ImageView.h"
@@ -115,6 +116,7 @@ graphics::ImagePtr Renderer::render(const View& root, float scale) {
 
 void Renderer::renderInto(const View& root, DrawingContext& context) {
     ++frame_;
+    showsLiveContent_ = false;
     const Layer& layer = *root.layer();
     const Rect b = layer.presentationBounds();
     context.saveGState();
@@ -272,6 +274,10 @@ void Renderer::drawLayerBody(const Layer& layer, DrawingContext& context) {
 }
 
 void Renderer::drawViewContent(const View& view, DrawingContext& context) {
+    if (const auto* filterView = dynamic_cast<const gpu::FilterView*>(&view)) {
+        drawFilterView(view, const_cast<gpu::FilterView&>(*filterView), context);
+        return;
+    }
     if (!view.drawsContent()) return;
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
         drawLabel(*label, context);
@@ -286,6 +292,16 @@ void Renderer::drawViewContent(const View& view, DrawingContext& context) {
     } else if (!ControlPainter::paint(view, context, [this](const graphics::ImagePtr& i) { return prepared(i); })) {
         drawCustom(view, context);
     }
+}
+
+void Renderer::drawFilterView(const View& view, gpu::FilterView& filterView, DrawingContext& context) {
+    const Rect b = view.bounds();
+    const float scale = std::max(1.0f, float(deviceScale(context.cairoContext())));
+    // The GL side draws at the size the view covers on screen, no more.
+    const Size pixels{std::round(b.width() * scale), std::round(b.height() * scale)};
+    if (filterView.displayPixelSize() != pixels) filterView.setDisplayPixelSize(pixels);
+    showsLiveContent_ = true;
+    if (const auto* frame = prepared(filterView.snapshot())) context.drawImage(*frame, b);
 }
 
 void Renderer::drawCustom(const View& view, DrawingContext& context) {

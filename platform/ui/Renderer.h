@@ -11,6 +11,10 @@
 
 typedef struct _PangoLayout PangoLayout;
 
+namespace gpu {
+class FilterView;
+}
+
 namespace ui {
 
 class Label;
@@ -18,6 +22,7 @@ class Label;
 // Paints a view and layer tree with Cairo and Pango: backgrounds and patterns, contents, the
 // toolkit's own views (labels, images, buttons, the small controls), custom drawing, borders,
 // corners, shadows, opacity, transforms and clipping, reading the layers' presentation values.
+// A view that is also a gpu::FilterView shows its current GL frame, sized to the pixels it covers.
 // Work that is dear and rarely changes is kept between frames: text layouts until their label's
 // text or look changes, and custom drawing until its view asks to be drawn again. One renderer
 // belongs to the main thread.
@@ -38,6 +43,8 @@ public:
 
     // How often custom drawing ran; tests read it to see that unchanged views are not drawn again.
     int customDrawCount() const { return customDraws_; }
+    // The last frame held a GL view (a camera preview): its picture changes without any event.
+    bool showsLiveContent() const { return showsLiveContent_; }
 
     // Draws `image` into `rect` with its `caps` (points) kept unscaled and the middle stretched.
     static void drawStretchable(graphics::DrawingContext& context, const graphics::Image& image,
@@ -53,6 +60,7 @@ private:
     void drawBackground(const Layer& layer, graphics::DrawingContext& context, const graphics::Rect& bounds);
     void drawViewContent(const View& view, graphics::DrawingContext& context);
     void drawCustom(const View& view, graphics::DrawingContext& context);
+    void drawFilterView(const View& view, gpu::FilterView& filterView, graphics::DrawingContext& context);
     void drawLabel(const Label& label, graphics::DrawingContext& context);
     const graphics::Image* prepared(const graphics::ImagePtr& image);
     void sweepCaches();
@@ -62,6 +70,7 @@ private:
     std::map<const graphics::Image*, std::pair<std::weak_ptr<graphics::Image>, graphics::ImagePtr>> images_;
     uint64_t frame_ = 0;
     int customDraws_ = 0;
+    bool showsLiveContent_ = false;
 };
 
 using RendererPtr = std::shared_ptr<Renderer>;

@@ -106,7 +106,7 @@ void WindowHost::turn(double maxWaitSeconds) {
     if (foundation::RunLoop::main().runUntilIdle()) dirty_ = true;
     window_->layoutTree();
     // Animations and moving pictures change the screen without any event.
-    if (dirty_ || !window_->layer()->animationKeys().empty()) present();
+    if (dirty_ || renderer_->showsLiveContent() || !window_->layer()->animationKeys().empty()) present();
     else {
         std::function<bool(const Layer&)> busy = [&busy](const Layer& l) {
             if (!l.animationKeys().empty() || l.needsDisplay()) return true;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/gpu/FilterView.h"
+#include "platform/ui/View.h"
+
+namespace gpu {
+class CameraSource;
+}
+
+// The live camera in a view: the camera chosen at start (the test pattern by default) drawn
+// straight into the view's GL frame, which the renderer shows.
+class LivePreviewView : public ui::View, public gpu::FilterView {
+public:
+    static std::shared_ptr<LivePreviewView> create(const graphics::Rect& frame);
+    ~LivePreviewView() override;
+
+    std::string className() const override { return "LivePreviewView"; }
+    // Starts the camera; false (and a log line) when there is none to start.
+    bool startCamera();
+    void stopCamera();
+
+protected:
+    explicit LivePreviewView(const graphics::Rect& frame) : ui::View(frame) {}
+
+private:
+    std::shared_ptr<gpu::CameraSource> camera_;
+};
