@@ -4,6 +4,7 @@
 
 #include "CameraTestSupport.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/LSLookupLens.h"
 
 namespace camera_test {
 namespace {
@@ -46,6 +47,19 @@ TEST_F(GPUPowerfulImageStillCameraTest, FullResolutionStillGoesThroughTheLensWit
     // The slot was given back.
     EXPECT_TRUE(camera->frameRenderingSemaphore().tryWait());
     camera->frameRenderingSemaphore().signal();
+}
+
+TEST_F(GPUPowerfulImageStillCameraTest, StillThroughTheApplicationsLookupLensWithItsCrop) {
+    auto camera = GPUPowerfulImageStillCamera::create();
+    auto lens = LSLookupLens::create();
+    lens->setUseCropFilter(true);
+    ASSERT_FALSE(camera->startCameraCapture());
+    auto result = capture(*camera, lens, graphics::ImageOrientation::Left);
+    ASSERT_TRUE(result.image) << result.error->localizedDescription();
+    // The crop keeps the full width and the middle three quarters of the height.
+    EXPECT_EQ(result.image->pixelWidth(), 1280);
+    EXPECT_EQ(result.image->pixelHeight(), 720);
+    EXPECT_EQ(result.image->orientation(), graphics::ImageOrientation::Left);
 }
 
 TEST_F(GPUPowerfulImageStillCameraTest, FailedCapturesAnswerAnErrorAndReleaseTheSlot) {
