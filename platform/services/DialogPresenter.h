@@ -32,7 +32,8 @@ public:
     // A message with one button; the services use it to report what the user asked for and could not get.
     virtual void showAlert(const std::string& title, const std::string& message, const std::string& buttonTitle) = 0;
 
-    // The presenter in use, or nullptr; installing one replaces the previous one.
+    // The presenter in use: the view toolkit's action sheets and alerts unless another is installed.
+    // Installing nullptr goes back to the toolkit's.
     static std::shared_ptr<DialogPresenter> current();
     static void setCurrent(std::shared_ptr<DialogPresenter> presenter);
 };

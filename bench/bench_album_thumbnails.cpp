@@ -1,0 +1,129 @@
+// Grid thumbnails for 100 eight-megapixel photos at 240 px, made the way the album grid makes them
+// (AlbumCellLoadOperation on the shared four-wide queue: DCT-scaled JPEG decode, resize, cache write),
+// against vipsthumbnail on the same files in the same run. Reports both times and their ratio.
+#include "album/AlbumCellLoadOperation.h"
+#include "album/AlbumViewCell.h"
+#include "album/CacheManager.h"
+#include "app/CommonFilePath.h"
+#include "app/CommonInfo.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/JpegCodec.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <glib.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPhotos = 100;
+constexpr int kWidth = 3264, kHeight = 2448;  // 8 megapixels
+constexpr int kThumbnailSide = 240;
+
+struct Fixture {
+    std::string home;
+    std::vector<std::string> names;
+    std::string vips;
+};
+
+// A photo with detail everywhere, so the decoder has real work: gradients and a moving pattern.
+std::vector<uint8_t> makePhotoBytes(int seed) {
+    auto image = graphics::Image::create(kWidth, kHeight, graphics::PixelFormat::RGBA);
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
+        for (int x = 0; x < kWidth; ++x) {
+            row[x * 4 + 0] = uint8_t((x * 255) / kWidth);
+            row[x * 4 + 1] = uint8_t((y * 255) / kHeight);
+            row[x * 4 + 2] = uint8_t(((x ^ y) + seed * 7) & 0xff);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return graphics::JpegCodec::encode(*image, 0.95f);
+}
+
+const Fixture& fixture() {
+    static const Fixture f = [] {
+        Fixture f;
+        std::string pattern = (fs::temp_directory_path() / "tn-bench-album-XXXXXX").string();
+        f.home = ::mkdtemp(pattern.data());
+        ::setenv("TWINKLENOOK_HOME", f.home.c_str(), 1);
+        const std::string documents = CommonFilePath::documentDirectory();
+        // A few distinct photos written under many names: decoding cost is what matters.
+        std::vector<std::vector<uint8_t>> variants;
+        for (int v = 0; v < 4; ++v) variants.push_back(makePhotoBytes(v));
+        for (int i = 0; i < kPhotos; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "20130214_0930%02d_%03d.jpg", i / 10, i);
+            const auto& bytes = variants[size_t(i) % variants.size()];
+            std::ofstream(documents + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            f.names.push_back(name);
+        }
+        if (gchar* found = g_find_program_in_path("vipsthumbnail")) {
+            f.vips = found;
+            g_free(found);
+        }
+        return f;
+    }();
+    return f;
+}
+
+double ourThumbnails(const Fixture& f) {
+    CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
+    std::vector<std::shared_ptr<const std::string>> paths;
+    for (const auto& name : f.names) paths.push_back(std::make_shared<const std::string>(name));
+    const auto start = std::chrono::steady_clock::now();
+    auto queue = AlbumViewCell::operationQueue();
+    for (const auto& path : paths) queue->addOperation(AlbumCellLoadOperation::create({}, path));
+    queue->waitUntilAllOperationsAreFinished();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double vipsThumbnails(const Fixture& f) {
+    const std::string out = f.home + "/vips";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<std::string> args{f.vips, "-s", std::to_string(kThumbnailSide), "-o", out + "/%s.jpg"};
+    const std::string documents = CommonFilePath::documentDirectory();
+    for (const auto& name : f.names) args.push_back(documents + "/" + name);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    gint status = 0;
+    g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AlbumThumbnailsAgainstVips(benchmark::State& state) {
+    const Fixture& f = fixture();
+    AlbumCellLoadOperation::setResizeBounds({120, 120});
+    CommonInfo::setDeviceScreenProvider([] { return CommonInfo::DeviceScreen{}; });  // scale 2: a 240 px box
+    double ours = 0, vips = 0;
+    for (auto _ : state) {
+        const double a = ourThumbnails(f);
+        state.SetIterationTime(a);
+        ours += a;
+        if (!f.vips.empty()) vips += vipsThumbnails(f);
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = 1000 * ours / n;
+    if (f.vips.empty()) {
+        state.SetLabel("vipsthumbnail not installed (libvips-tools): no baseline");
+    } else {
+        state.counters["vipsthumbnail_ms"] = 1000 * vips / n;
+        state.counters["ratio"] = ours / vips;
+    }
+}
+BENCHMARK(BM_AlbumThumbnailsAgainstVips)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
