@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "imaging/GPUPowerfulImageView.h"
+#include "imaging/LSLensPreview.h"
+#include "imaging/SourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/ShaderFilter.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 
 std::shared_ptr<LSLens> LSLens::create() {
     return std::shared_ptr<LSLens>(new LSLens());
+}
+
+LSLens::~LSLens() {
+    cleanPreview();
 }
 
 std::shared_ptr<LSLens> LSLens::newInstance() const {
@@ -151,4 +160,101 @@ void LSLens::setInputSize(graphics::Size size, int /*textureIndex*/) {
 
 void LSLens::setInputRotation(gpu::Rotation rotation, int /*textureIndex*/) {
     inputRotation_ = rotation;
+}
+
+// --- preview ---
+
+std::shared_ptr<GPUPowerfulImageView> LSLens::previewWithFrame(const graphics::Rect& frame) {
+    if (preview_) return preview_->view();
+    preview_ = LSLensPreview::create(shared_from_this(), frame);
+    addMotionOrientationObserver();
+    setPreviewImageDefault();
+    return preview_->view();
+}
+
+std::shared_ptr<GPUPowerfulImageView> LSLens::previewForThisLens() {
+    return previewWithFrame(graphics::Rect::make(0, 0, 160, 240));
+}
+
+std::shared_ptr<GPUPowerfulImageView> LSLens::previewView() const {
+    return preview_ ? preview_->view() : nullptr;
+}
+
+std::shared_ptr<ui::View> LSLens::previewOverlayView() const {
+    return preview_ ? preview_->overlayView() : nullptr;
+}
+
+void LSLens::attachDestinationTargetToPreview() {
+    if (!preview_) return;
+    if (auto last = destinationTarget()) last->addTarget(preview_->view());
+}
+
+void LSLens::dettachDestinationTargetFromPreview() {
+    if (!preview_ || !lensLoaded_ || !destinationTarget_) return;
+    destinationTarget_->removeTarget(preview_->view());
+}
+
+void LSLens::updatePreviewImageOverlayViewWithAnimated(bool animated) {
+    if (preview_) preview_->updateOverlayAnimated(animated);
+}
+
+void LSLens::addMotionOrientationObserver() {
+    if (preview_) preview_->addMotionOrientationObserver();
+}
+
+void LSLens::removeMotionOrientationObserver() {
+    if (preview_) preview_->removeMotionOrientationObserver();
+}
+
+void LSLens::cleanPreview() {
+    if (!preview_) return;
+    removeMotionOrientationObserver();
+    dettachDestinationTargetFromPreview();
+    // Taken out of the field first: dropping the view may drop the last other hold on this lens.
+    auto preview = std::move(preview_);
+    preview->clean();
+}
+
+// --- gestures ---
+
+void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view) {
+    const auto target = gestureTarget();
+    if (!target) return;
+    if (recognizer.state() == ui::GestureRecognizerState::Began) {
+        const auto start = target->translation();
+        firstX_ = start.x;
+        firstY_ = start.y;
+    }
+    const auto t = recognizer.translationInView(&view);
+    // A camera frame reaches the lens turned sideways; a library picture is upright.
+    graphics::Point d = t;
+    if (SourceManager::defaultManager()->mode() == 0) {
+        d = inputOrientation_ == 6 ? graphics::Point{t.y, t.x} : graphics::Point{t.y, -t.x};
+    }
+    const auto size = view.frame().size;
+    target->setTranslation({firstX_ - d.x / size.width, firstY_ - d.y / size.height});
+}
+
+void LSLens::pinchReceived(const ui::PinchGestureRecognizer& recognizer) {
+    const auto target = gestureTarget();
+    if (!target) return;
+    if (recognizer.state() == ui::GestureRecognizerState::Began) lastScale_ = 1;
+    target->setScale(target->scale() - (lastScale_ - recognizer.scale()));
+    lastScale_ = recognizer.scale();
+}
+
+void LSLens::rotationReceived(const ui::RotationGestureRecognizer& recognizer) {
+    const auto target = gestureTarget();
+    if (!target) return;
+    const auto state = recognizer.state();
+    // A gesture that ends in any way leaves nothing behind for the next one, which would
+    // otherwise jump the target by the old gesture's last angle on its first event.
+    if (state == ui::GestureRecognizerState::Ended || state == ui::GestureRecognizerState::Cancelled ||
+        state == ui::GestureRecognizerState::Failed) {
+        lastRotation_ = 0;
+        return;
+    }
+    if (state == ui::GestureRecognizerState::Began) lastRotation_ = 0;
+    target->setRotation(target->rotation() + (lastRotation_ - recognizer.rotation()));
+    lastRotation_ = recognizer.rotation();
 }

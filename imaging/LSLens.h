@@ -8,8 +8,18 @@
 #include <vector>
 
 #include "imaging/GPUPowerfulImageInput.h"
+#include "imaging/LSFaceGeometry.h"
 #include "imaging/LSGestureAvailableFilter.h"
 #include "platform/gpu/Filter.h"
+
+class GPUPowerfulImageView;
+class LSLensPreview;
+namespace ui {
+class View;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class RotationGestureRecognizer;
+}  // namespace ui
 
 // A look the user chooses: a chain of pipeline filters built on first use and torn down on
 // request. Sources attach to sourceTarget(), views and read-back to destinationTarget(). Added
@@ -28,7 +38,8 @@ public:
     using DuplicationBlock = std::function<bool(const std::shared_ptr<LSLens>& newLens)>;
 
     static std::shared_ptr<LSLens> create();
-    ~LSLens() override = default;
+    // Cleans the preview first.
+    ~LSLens() override;
 
     // --- the class as data ---
     virtual std::string className() const { return "LSLens"; }
@@ -127,6 +138,53 @@ public:
     void setLongSide(float side) { longSide_.store(side); }
     gpu::Rotation inputRotation() const { return inputRotation_; }
 
+    // --- preview: a small display view with the lens's title, made on first request ---
+    // Later calls return the same view whatever frame they pass. The view holds the lens under
+    // "_lens" until cleanPreview().
+    std::shared_ptr<GPUPowerfulImageView> previewWithFrame(const graphics::Rect& frame);
+    std::shared_ptr<GPUPowerfulImageView> previewForThisLens();
+    // The preview if one was made, without making it.
+    std::shared_ptr<GPUPowerfulImageView> previewView() const;
+    std::shared_ptr<ui::View> previewOverlayView() const;
+    // The last filter feeds the preview (loading the lens) / stops feeding it; GL queue.
+    void attachDestinationTargetToPreview();
+    void dettachDestinationTargetFromPreview();
+    // Turns the title upright for the interface orientation, on the main queue; any thread.
+    void updatePreviewImageOverlayViewWithAnimated(bool animated);
+    void addMotionOrientationObserver();
+    void removeMotionOrientationObserver();
+    void motionOrientationChanged() { updatePreviewImageOverlayViewWithAnimated(true); }
+    // Detaches the preview, takes it out of its superview and drops it; main thread.
+    void cleanPreview();
+
+    // --- face geometry: a face of a still picture as points in texture coordinates of the input
+    // and radii relative to its mean side; inputSize() must be the picture's pixel size ---
+    static graphics::Point orientedPoint(graphics::Point p) { return LSFaceGeometry::orientedPoint(p); }
+    graphics::Point centerOfFace(const media::FaceFeature& face) const {
+        return faceGeometry().centerOfFace(face);
+    }
+    graphics::Point centerOfEyes(const media::FaceFeature& face) const {
+        return faceGeometry().centerOfEyes(face);
+    }
+    float radiusOfFace(const media::FaceFeature& face) const { return faceGeometry().radiusOfFace(face); }
+    float radiusOfEyes(const media::FaceFeature& face) const { return faceGeometry().radiusOfEyes(face); }
+    graphics::Point leftEyeOfFace(const media::FaceFeature& face) const {
+        return faceGeometry().leftEyeOfFace(face);
+    }
+    graphics::Point rightEyeOfFace(const media::FaceFeature& face) const {
+        return faceGeometry().rightEyeOfFace(face);
+    }
+    graphics::Point mouthOfFace(const media::FaceFeature& face) const {
+        return faceGeometry().mouthOfFace(face);
+    }
+    LSFaceGeometry faceGeometry() const { return LSFaceGeometry(inputSize_); }
+
+    // --- gestures: move, scale and turn gestureTarget(); each does nothing without one ---
+    // `view` is the view the pan happens in; its size maps points to texture units.
+    void panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view);
+    void pinchReceived(const ui::PinchGestureRecognizer& recognizer);
+    void rotationReceived(const ui::RotationGestureRecognizer& recognizer);
+
     // --- listener role in the pipeline ---
     void setInputSize(graphics::Size size, int textureIndex) override;
     void setInputRotation(gpu::Rotation rotation, int textureIndex) override;
@@ -153,6 +211,7 @@ private:
 
     std::shared_ptr<gpu::FilterInput> sourceTarget_;
     std::shared_ptr<gpu::FilterOutput> destinationTarget_;
+    std::shared_ptr<LSLensPreview> preview_;
     bool lensLoaded_ = false;
     std::shared_ptr<gpu::Filter> singleFilter_;
     std::vector<std::shared_ptr<gpu::Filter>> multipleFilters_;
