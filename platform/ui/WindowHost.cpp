@@ -120,12 +120,15 @@ void WindowHost::turn(double maxWaitSeconds) {
 
 void WindowHost::present(graphics::ImagePtr* readBack) {
     dirty_ = false;
-    auto frame = renderer_->render(*window_, profile_.scale);
-    if (!frame) return;
-    if (frame->format() != graphics::PixelFormat::BGRX && frame->format() != graphics::PixelFormat::BGRAPremultiplied)
-        frame = frame->convertedTo(graphics::PixelFormat::BGRAPremultiplied);
-    const SDL_Rect area{0, 0, std::min(frame->pixelWidth(), pixelWidth_), std::min(frame->pixelHeight(), pixelHeight_)};
-    SDL_UpdateTexture(texture_, &area, frame->pixels(), int(frame->bytesPerRow()));
+    // One frame buffer for the window's life: no screen-sized allocation per frame.
+    if (!frameContext_) {
+        frame_ = graphics::Image::create(pixelWidth_, pixelHeight_, graphics::PixelFormat::BGRX, profile_.scale);
+        frameContext_ = graphics::DrawingContext::createForImage(frame_, graphics::DrawingConvention::View);
+        if (!frameContext_) return;
+    }
+    frameContext_->clearRect(profile_.screenBounds());
+    renderer_->renderInto(*window_, *frameContext_);
+    SDL_UpdateTexture(texture_, nullptr, frame_->pixels(), int(frame_->bytesPerRow()));
     SDL_RenderClear(sdlRenderer_);
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
     if (readBack) {
@@ -204,7 +207,8 @@ void WindowHost::finishWheelPinch() {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
-    dirty_ = true;
+    // A pointer passing over the window changes nothing on screen.
+    if (event.type != SDL_MOUSEMOTION || mouseDown_) dirty_ = true;
     const Point centre{profile_.screenSize.width / 2, profile_.screenSize.height / 2};
     auto mirror = [&](Point p) { return Point{2 * centre.x - p.x, 2 * centre.y - p.y}; };
     switch (event.type) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/DrawingContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Renderer.h"
@@ -58,6 +59,8 @@ private:
     std::shared_ptr<Window> window_;
     DeviceProfile profile_;
     RendererPtr renderer_;
+    graphics::ImagePtr frame_;
+    std::shared_ptr<graphics::DrawingContext> frameContext_;
     SDL_Window* sdlWindow_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
