@@ -20,6 +20,8 @@ public:
     void add(const std::shared_ptr<BasicAnimation>& animation);
     void remove(const BasicAnimation* animation);
     size_t runningCount() const { return running_.size(); }
+    // Puts the frame timer back on the run loop if something cleared the loop's timers.
+    void resume() { schedule(); }
 
     // Seconds between two frames.
     static constexpr double kFrameInterval = 1.0 / 60;

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
@@ -35,6 +36,8 @@ void finishTransition() {
 bool deferIfBusy(std::function<void()> step) {
     if (!busy) return false;
     waiting().push_back(std::move(step));
+    // The transition ends on the animator's clock; make sure that clock is still ticking.
+    Animator::shared().resume();
     return true;
 }
 
