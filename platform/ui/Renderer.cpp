@@ -286,6 +286,19 @@ void Renderer::drawViewContent(const View& view, DrawingContext& context) {
     } else if (const auto* button = dynamic_cast<const Button*>(&view)) {
         if (const auto* image = prepared(button->currentBackgroundImage())) {
             context.drawImage(*image, button->bounds());
+            // Without a picture of its own for the pressed state, a pressed button shows darker.
+            if (button->isHighlighted() && button->adjustsImageWhenHighlighted() &&
+                button->backgroundImageForState(ControlStateHighlighted) ==
+                    button->backgroundImageForState(ControlStateNormal)) {
+                cairo_t* cr = context.cairoContext();
+                cairo_save(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+                const Rect b = button->bounds();
+                cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
         } else {
             ControlPainter::paintButton(*button, context);
         }

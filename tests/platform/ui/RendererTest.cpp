@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/graphics/DrawingContext.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PangoTextMeasurer.h"
 
@@ -231,6 +232,28 @@ TEST_F(RendererTest, StretchableImageKeepsItsCaps) {
                           Case{20.5f, {0, 255, 0}}, Case{35.5f, {0, 255, 0}}, Case{37.5f, {0, 0, 255}},
                           Case{39.5f, {0, 0, 255}}})
         expectNear(at(*out, c.x, 1), c.want, 40, ("column " + std::to_string(c.x)).c_str());
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(RendererButtonTest, PressedButtonWithoutItsOwnPictureShowsDarker) {
+    auto plate = Image::create(2, 2, PixelFormat::RGBA, 1);
+    std::fill_n(plate->mutablePixels(), 16, uint8_t(255));
+    auto root = View::create(Rect::make(0, 0, 20, 20));
+    auto button = Button::create(ButtonType::Custom, Rect::make(0, 0, 20, 20));
+    button->setBackgroundImage(plate, ControlStateNormal);
+    root->addSubview(button);
+    auto renderer = Renderer::create();
+    EXPECT_EQ(at(*renderer->render(*root, 1), 10, 10).r, 255);
+    button->setHighlighted(true);
+    EXPECT_NEAR(at(*renderer->render(*root, 1), 10, 10).r, 166, 3);
+    // With a picture of its own the pressed state shows it as it is.
+    button->setBackgroundImage(plate->convertedTo(PixelFormat::BGRAPremultiplied), ControlStateHighlighted);
+    EXPECT_EQ(at(*renderer->render(*root, 1), 10, 10).r, 255);
 }
 
 }  // namespace
