@@ -49,12 +49,9 @@ std::shared_ptr<GaussianBlurFilter> GaussianBlurFilter::create(const std::string
         return given.empty() ? std::string(standard) : given;
     };
     std::shared_ptr<GaussianBlurFilter> filter(new GaussianBlurFilter());
-    // Programs are shared by their sources, and uniforms are kept per program: two passes over the
-    // same sources would share one program and each pass would see the other's texel offsets. The
-    // second pass's sources are therefore told apart by a trailing comment.
     if (!filter->initWithShaders(orDefault(firstVertexShader, kVertexShader),
                                  orDefault(firstFragmentShader, kFragmentShader),
-                                 orDefault(secondVertexShader, kVertexShader) + "\n// second pass\n",
+                                 orDefault(secondVertexShader, kVertexShader),
                                  orDefault(secondFragmentShader, kFragmentShader), nullptr)) {
         return nullptr;
     }

@@ -184,5 +184,31 @@ TEST_F(GlTest, TwoPassFilterGivesEachPassItsTexelOffsets) {
     }
 }
 
+constexpr const char* kOffsetsShader = R"(
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform highp float texelWidthOffset;
+uniform highp float texelHeightOffset;
+void main() {
+    gl_FragColor = vec4(texelWidthOffset * 8.0, texelHeightOffset * 8.0,
+                        texture2D(inputImageTexture, textureCoordinate).r, 1.0);
+}
+)";
+
+TEST_F(GlTest, TwoPassesOverTheSameShaderKeepTheirOwnOffsets) {
+    // Pass one writes its width offset (0) where pass two reads it back as blue; had both passes
+    // shared their uniforms, pass one would have seen 1/16 and blue would be half.
+    auto input = makeImage(16, 32, [](int, int) { return Rgba{}; });
+    auto filter = TwoPassFilter::create(kDefaultVertexShader, kOffsetsShader, kDefaultVertexShader, kOffsetsShader);
+    ASSERT_TRUE(filter);
+    EXPECT_NE(filter->program(), filter->secondProgram());
+    auto out = filter->newImageByFilteringImage(input);
+    ASSERT_TRUE(out);
+    const Rgba got = pixelAt(*out, 3, 3);
+    EXPECT_NEAR(got.r, 128, 2);
+    EXPECT_NEAR(got.g, 0, 2);
+    EXPECT_NEAR(got.b, 0, 2);
+}
+
 }  // namespace
 }  // namespace gpu::test
