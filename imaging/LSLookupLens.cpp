@@ -1,5 +1,7 @@
 #include "imaging/LSLookupLens.h"
 
+#include "imaging/SquareCropFilter.h"
+
 #include <set>
 
 #include "platform/foundation/Bundle.h"
@@ -96,7 +98,7 @@ void LSLookupLens::loadLens() {
         }
         // The full width and the middle three quarters of the height: a 3 x 4 portrait comes out square.
         cropFilter_ =
-            useCropFilter() ? gpu::CropFilter::create(graphics::Rect::make(0, 0.125f, 1.0f, 0.75f)) : nullptr;
+            useCropFilter() ? SquareCropFilter::create() : nullptr;
         if (useBlurFilter()) {
             if (!blurFilter_) loadBlurFilter();
             updateBlurConfiguration();

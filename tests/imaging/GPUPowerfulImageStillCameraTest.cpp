@@ -56,9 +56,9 @@ TEST_F(GPUPowerfulImageStillCameraTest, StillThroughTheApplicationsLookupLensWit
     ASSERT_FALSE(camera->startCameraCapture());
     auto result = capture(*camera, lens, graphics::ImageOrientation::Left);
     ASSERT_TRUE(result.image) << result.error->localizedDescription();
-    // The crop keeps the full width and the middle three quarters of the height.
-    EXPECT_EQ(result.image->pixelWidth(), 1280);
-    EXPECT_EQ(result.image->pixelHeight(), 720);
+    // The camera's landscape 4 × 3 still keeps its full height and comes out square.
+    EXPECT_EQ(result.image->pixelWidth(), 960);
+    EXPECT_EQ(result.image->pixelHeight(), 960);
     EXPECT_EQ(result.image->orientation(), graphics::ImageOrientation::Left);
 }
 

@@ -321,6 +321,15 @@ TEST_F(LSLookupLensTest, CropKeepsTheMiddleThreeQuartersOfTheHeight) {
     gpu::test::expectImageNear(*out, 8, 12, [](int, int y) { return Rgba{50, (y + 2) * 16, 0, 255}; });
 }
 
+TEST_F(LSLookupLensTest, CropOfALandscapePictureKeepsTheMiddleThreeQuartersOfTheWidth) {
+    auto lens = TestLookupLens::make(identityLookup());
+    lens->setUseCropFilter(true);
+    const auto columns = gpu::test::makeImage(16, 12, [](int x, int) { return Rgba{x * 16, 50, 0, 255}; });
+    auto out = lens->newCGImageByFilteringCGImage(columns, graphics::ImageOrientation::Up);
+    ASSERT_TRUE(out);
+    gpu::test::expectImageNear(*out, 12, 12, [](int x, int) { return Rgba{(x + 2) * 16, 50, 0, 255}; });
+}
+
 // The camera's picture mode and the still path run the same chain and must agree.
 TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
     auto lens = TestLookupLens::make(invertingLookup());
