@@ -13,21 +13,7 @@ std::string CommonString::currentDateTimeString() {
 }
 
 std::string CommonString::dateTimeString(double secondsSinceEpoch) {
-    // Whole milliseconds first, so that 0.9995 s never shows as second 0 with 1000 ms.
-    const long long milliseconds = static_cast<long long>(std::floor(secondsSinceEpoch * 1000.0));
-    long long seconds = milliseconds / 1000;
-    long long fraction = milliseconds % 1000;
-    if (fraction < 0) {
-        fraction += 1000;
-        --seconds;
-    }
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    ::localtime_r(&time, &local);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d_%02d%02d%02d_%03lld", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, fraction);
-    return buffer;
+    return foundation::localDateTimeStamp(secondsSinceEpoch);
 }
 
 std::string CommonString::randomStringWithLength(std::int32_t length) {

@@ -13,6 +13,18 @@ namespace foundation {
 // Answers nullptr on success.
 ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Writes `bytes` into a new temporary file in `folder` named `prefix` plus a random suffix, with
+// the usual permissions, and flushes it to disk. On success `temporaryPath` names it and the
+// caller renames or links it into place; on failure nothing is left behind.
+ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,
+                            std::string* temporaryPath);
+
+// A rename or link in `folder` survives a crash only once the folder itself is on disk.
+void syncFolder(const std::string& folder);
+
+// An error of the POSIX domain: "<what> <path>: <reason>".
+ErrorPtr posixError(const std::string& what, const std::string& path, int code);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 

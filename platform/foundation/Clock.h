@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace foundation {
 
@@ -40,5 +41,8 @@ void setSystemClock(std::shared_ptr<Clock> clock);
 
 // Wall-clock time in seconds since the Unix epoch, for dates (file names, modification dates).
 double wallTimeNow();
+
+// A wall-clock time as local "yyyyMMdd_HHmmss_SSS", the stamp that names stored pictures.
+std::string localDateTimeStamp(double secondsSinceEpoch);
 
 }  // namespace foundation

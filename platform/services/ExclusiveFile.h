@@ -15,7 +15,4 @@ namespace services {
 foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
                                   std::string_view bytes, std::string* path);
 
-// The local date and time of now as "yyyyMMdd_HHmmss_SSS".
-std::string currentTimestamp();
-
 }  // namespace services

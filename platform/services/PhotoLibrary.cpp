@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/ExclusiveFile.h"
+#include "platform/foundation/Clock.h"
 
 #include <atomic>
 #include <string_view>
@@ -78,7 +79,7 @@ void PhotoLibrary::writeInBackground(graphics::ImagePtr image, std::optional<std
             } else {
                 std::string path;
                 const foundation::ErrorPtr writeError = writeNewFile(
-                    *folder, "IMG_" + currentTimestamp(), "jpg",
+                    *folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
                 if (writeError)
                     error = cannotWrite(writeError->localizedDescription(), writeError->code());

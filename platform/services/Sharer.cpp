@@ -5,6 +5,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/ExclusiveFile.h"
+#include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/PhotoLibrary.h"
 
@@ -61,7 +62,7 @@ public:
                 const auto bytes = graphics::JpegCodec::encode(*image, 0.95f, &error);
                 std::string path;
                 if (!bytes.empty())
-                    error = writeNewFile(foundation::Directories::temporary(), "photo_" + currentTimestamp(), "jpg",
+                    error = writeNewFile(foundation::Directories::temporary(), "photo_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
                                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                          &path);
                 if (bytes.empty() || error)
