@@ -124,7 +124,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
             runUntilIdle();
             return done();
         }
-        auto until = deadline;
+        // Another thread may make `done` true without queuing anything here, so look again soon.
+        auto until = std::min(deadline, now + std::chrono::milliseconds(5));
         const auto clock = this->clock();
         if (!timers_.empty() && !clock->isManual()) {
             // A timer on the real clock may be what `done` waits for.
