@@ -99,5 +99,8 @@ int main(int argc, char** argv) {
         host->run();
     }
     application.terminate();
+    // The screen's camera keeps delivering frames to the GL queue until the screen goes away;
+    // that must happen before the process's static objects are torn down.
+    window->setRootViewController(nullptr);
     return status;
 }

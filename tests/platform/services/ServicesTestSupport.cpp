@@ -69,7 +69,11 @@ const TestDesktop& TestDesktop::instance() {
 void TestDesktop::installMailHelper(bool installed) const {
     std::filesystem::remove_all(binFolder);
     if (installed) {
-        writeText(binFolder + "/xdg-email", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + mailRecord + "'\n", true);
+        // Written aside and renamed, so the test never reads a record that is only half there.
+        writeText(binFolder + "/xdg-email",
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + mailRecord + ".part' && mv '" + mailRecord + ".part' '" +
+                      mailRecord + "'\n",
+                  true);
     }
     // The fake comes first; without it, PATH holds no xdg-email at all.
     const std::string path = installed ? binFolder + ":/bin" : std::string("/nonexistent-tn-bin");
