@@ -73,7 +73,10 @@ void AlbumCellLoadOperation::finish() {
 }
 
 graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fullPath, graphics::Size boxPixels) {
-    const auto info = graphics::ImageFile::readInfo(fullPath);
+    // One read serves both the size and the pixels.
+    const auto bytes = graphics::ImageFile::readBytes(fullPath);
+    if (!bytes) return nullptr;
+    const auto info = graphics::ImageFile::infoOf(*bytes);
     if (!info || info->pixelWidth <= 0 || info->pixelHeight <= 0 || boxPixels.isEmpty()) return nullptr;
     const graphics::Size shown = info->displayPixelSize();
     const float ratio = std::min(boxPixels.width / shown.width, boxPixels.height / shown.height);
@@ -83,7 +86,7 @@ graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fu
     // Let the decoder shrink in the DCT as far as the box allows; it never goes below the long side asked.
     graphics::DecodeOptions options;
     options.minimumLongSide = std::max(width, height);
-    const auto image = graphics::ImageFile::read(fullPath, options);
+    const auto image = graphics::ImageFile::decode(*bytes, options);
     if (!image) return nullptr;
     return graphics::resizeImage(*image, width, height, graphics::InterpolationQuality::Default);
 }

@@ -94,24 +94,25 @@ ImagePtr ImageFile::read(const std::string& path, const DecodeOptions& options, 
     return decode(*bytes, options, error);
 }
 
+std::optional<ImageInfo> ImageFile::infoOf(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
+    switch (typeOf(data)) {
+        case ImageFileType::JPEG:
+            return JpegCodec::readInfo(data, error);
+        case ImageFileType::PNG:
+            return PngCodec::readInfo(data, error);
+        case ImageFileType::Unknown:
+            break;
+    }
+    setError(error, makeImageError(ImageErrorCode::Corrupt, "The file is not a JPEG or PNG picture."));
+    return std::nullopt;
+}
+
 std::optional<ImageInfo> ImageFile::readInfo(const std::string& path, foundation::ErrorPtr* error) {
     File file = openForReading(path, error);
     if (!file) return std::nullopt;
     auto bytes = readUpTo(file.get(), kInfoPrefixBytes, error);
     if (!bytes) return std::nullopt;
     const bool wholeFile = bytes->size() < kInfoPrefixBytes;
-    auto infoOf = [&](std::span<const uint8_t> data, foundation::ErrorPtr* err) -> std::optional<ImageInfo> {
-        switch (typeOf(data)) {
-            case ImageFileType::JPEG:
-                return JpegCodec::readInfo(data, err);
-            case ImageFileType::PNG:
-                return PngCodec::readInfo(data, err);
-            case ImageFileType::Unknown:
-                break;
-        }
-        setError(err, makeImageError(ImageErrorCode::Corrupt, "The file is not a JPEG or PNG picture."));
-        return std::nullopt;
-    };
     if (wholeFile) return infoOf(*bytes, error);
     foundation::ErrorPtr prefixError;
     if (auto info = infoOf(*bytes, &prefixError)) return info;

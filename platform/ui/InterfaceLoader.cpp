@@ -1,9 +1,9 @@
 #include "platform/ui/InterfaceLoader.h"
 
-#include <fstream>
+#include "platform/foundation/AtomicFile.h"
+
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/InterfaceBinder.h"
@@ -239,14 +239,12 @@ std::vector<InterfaceObject> InterfaceLoader::loadString(const std::string& docu
 
 std::vector<InterfaceObject> InterfaceLoader::loadFile(const std::string& path, const std::shared_ptr<Responder>& owner,
                                                       foundation::ErrorPtr* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = foundation::readFile(path);
+    if (!text) {
         setError(error, 3, "cannot read the interface file " + path);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto objects = loadString(text.str(), owner, error);
+    auto objects = loadString(*text, owner, error);
     if (error && *error) *error = foundation::makeError(kErrorDomain, (*error)->code(), path + ": " + (*error)->localizedDescription());
     return objects;
 }
