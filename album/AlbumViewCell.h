@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/GridView.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/GridView.h"
+#include "platform/ui/controls/ImageView.h"
 
 #include <memory>
 #include <mutex>

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/URLOpener.h"
-#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/core/DeviceProfile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/CommonUI.h"
 
-#include "platform/ui/ImageNamed.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/core/View.h"
 
 bool CommonUI::showActivityViewControllerWithItems(const std::vector<graphics::ImagePtr>& /*items*/,
                                                    const std::shared_ptr<ui::ViewController>& /*presentOn*/) {

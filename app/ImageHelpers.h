@@ -3,7 +3,7 @@
 #include "platform/graphics/DrawingContext.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/View.h"
 
 // Resizing, cropping, mirroring and redrawing of pictures with their orientation undone. Two
 // drawing conventions meet here: the "resize" family draws the stored bitmap through an

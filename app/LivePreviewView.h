@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/gpu/FilterView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/View.h"
 
 namespace gpu {
 class CameraSource;

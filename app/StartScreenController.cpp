@@ -2,12 +2,12 @@
 
 #include "app/CommonUI.h"
 #include "app/LivePreviewView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageNamed.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/Toolbar.h"
 
 using graphics::Color;
 using graphics::Rect;

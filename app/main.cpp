@@ -11,11 +11,11 @@
 #include "app/StartScreenController.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/CameraDescriptor.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/DeviceProfile.h"
-#include "platform/ui/ScriptPlayer.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowHost.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/host/ScriptPlayer.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/host/WindowHost.h"
 
 namespace {
 

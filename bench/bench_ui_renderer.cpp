@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/graphics/DrawingContext.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PangoTextMeasurer.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
+#include "platform/ui/host/Renderer.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/Toolbar.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/DrawingContext.h"
-#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
 
 std::shared_ptr<GPUPowerfulImageView> GPUPowerfulImageView::create(const graphics::Rect& frame) {
     std::shared_ptr<GPUPowerfulImageView> view(new GPUPowerfulImageView(frame));
@@ -35,6 +35,7 @@ void GPUPowerfulImageView::setBounds(const graphics::Rect& bounds) {
 }
 
 void GPUPowerfulImageView::frameDrawn() {
+    ++frameSerial_;
     // Frames come far more often than the screen is painted: one repaint request at a time.
     if (redrawQueued_.exchange(true)) return;
     std::weak_ptr<GPUPowerfulImageView> weak = std::static_pointer_cast<GPUPowerfulImageView>(shared_from_this());
@@ -44,10 +45,6 @@ void GPUPowerfulImageView::frameDrawn() {
         view->redrawQueued_.store(false);
         view->setNeedsDisplay();
     });
-}
-
-void GPUPowerfulImageView::drawRect(graphics::DrawingContext& context, const graphics::Rect& /*rect*/) {
-    if (auto shown = snapshot()) context.drawImage(*shown, bounds());
 }
 
 // The view keeps its touches: a lens preview under a scroll view must not pass taps on.

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/gpu/FilterView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/core/ExternalContent.h"
+#include "platform/ui/core/View.h"
 
 namespace ui {
 class ActivityIndicatorView;
@@ -25,7 +26,7 @@ public:
 // The display view: a view that shows the end of a chain. Frames are drawn on the GL queue into
 // the view's own framebuffer (its bounds at its content scale); the renderer paints the latest
 // of them. A touch that ends on it is reported to the delegate, whether or not the finger moved.
-class GPUPowerfulImageView : public ui::View, public gpu::FilterView {
+class GPUPowerfulImageView : public ui::View, public gpu::FilterView, public ui::ExternalContent {
 public:
     using UserInfo = std::map<std::string, std::shared_ptr<void>>;
 
@@ -56,9 +57,14 @@ public:
     // View side.
     void setFrame(const graphics::Rect& frame) override;
     void setBounds(const graphics::Rect& bounds) override;
-    bool drawsContent() const override { return true; }
-    void drawRect(graphics::DrawingContext& context, const graphics::Rect& rect) override;
+    ui::ExternalContent* externalContent() override { return this; }
     graphics::ImagePtr visibleImage() const override { return snapshot(); }
+    // What the renderer paints.
+    graphics::ImagePtr latestFrame() const override { return snapshot(); }
+    uint64_t frameSerial() const override { return frameSerial_.load(); }
+    void setDisplayPixelSize(graphics::Size pixels) override { gpu::FilterView::setDisplayPixelSize(pixels); }
+    graphics::Size displayPixelSize() const override { return gpu::FilterView::displayPixelSize(); }
+
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -78,4 +84,5 @@ private:
     UserInfo userInfo_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicatorView_;
     std::atomic<bool> redrawQueued_{false};
+    std::atomic<uint64_t> frameSerial_{0};
 };

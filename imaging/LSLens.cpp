@@ -8,8 +8,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/ShaderFilter.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/core/PanGestureRecognizer.h"
+#include "platform/ui/core/PinchGestureRecognizer.h"
 
 std::shared_ptr<LSLens> LSLens::create() {
     return std::shared_ptr<LSLens>(new LSLens());

@@ -9,8 +9,8 @@
 #include "imaging/LSLens.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/core/ViewAnimation.h"
 
 namespace {
 

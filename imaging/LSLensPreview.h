@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/core/Font.h"
 
 namespace foundation {
 class ObserverToken;

@@ -1,8 +1,8 @@
 #include "platform/services/UiDialogPresenter.h"
 
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/core/Window.h"
 
 namespace services {
 

@@ -2,7 +2,7 @@
 
 #include "app/CommonInfo.h"
 #include "app/Setting.h"
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainQueue.h"
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 
 namespace {
 

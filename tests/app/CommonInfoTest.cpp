@@ -5,7 +5,7 @@
 
 #include "app/CommonInfo.h"
 #include "platform/foundation/URLOpener.h"
-#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/core/DeviceProfile.h"
 
 namespace {
 

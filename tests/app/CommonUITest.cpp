@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/CommonUI.h"
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/graphics/ImageScaling.h"
-#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/core/DeviceProfile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/CommonSound.h"
 #include "app/ShutterSound.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/SoundPlayer.h"
 #include "platform/media/SystemSound.h"

@@ -2,7 +2,7 @@
 
 #include "CameraTestSupport.h"
 #include "imaging/GPUPowerfulImageView.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/core/Touch.h"
 
 namespace camera_test {
 namespace {

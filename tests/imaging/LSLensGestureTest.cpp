@@ -5,8 +5,8 @@
 #include "LensPreviewTestSupport.h"
 #include "imaging/LSLens.h"
 #include "imaging/SourceManager.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/core/PanGestureRecognizer.h"
+#include "platform/ui/core/PinchGestureRecognizer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/ShaderFilter.h"
 #include "platform/media/MotionSensor.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/core/Window.h"
 
 namespace lens_preview_testing {
 

@@ -1,6 +1,6 @@
 #include "ServicesTestSupport.h"
 
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/DocumentInteractionController.h"
 #include "platform/services/URLHandler.h"
 

@@ -1,7 +1,7 @@
 #include "ServicesTestSupport.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/ExclusiveFile.h"
 #include "platform/services/PhotoLibrary.h"

@@ -1,6 +1,6 @@
 #include "ServicesTestSupport.h"
 
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/ShareActionSheet.h"

@@ -1,11 +1,11 @@
-#include "platform/ui/Application.h"
+#include "platform/ui/controllers/Application.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TestSupport.h"
+#include "platform/foundation/testing/TestSupport.h"
 
 namespace {
 

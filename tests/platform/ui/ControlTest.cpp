@@ -5,12 +5,12 @@
 
 #include "UiTestSupport.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/Toolbar.h"
 
 namespace ui {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controllers/AlertView.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 

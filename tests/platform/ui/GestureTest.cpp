@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/core/PanGestureRecognizer.h"
+#include "platform/ui/core/PinchGestureRecognizer.h"
+#include "platform/ui/core/TapGestureRecognizer.h"
 
 namespace ui {
 namespace {

@@ -1,16 +1,16 @@
-#include "platform/ui/InterfaceLoader.h"
+#include "platform/ui/interface/InterfaceLoader.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/InterfaceClassRegistry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/interface/InterfaceClassRegistry.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 

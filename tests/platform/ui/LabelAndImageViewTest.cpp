@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/core/TextMeasurer.h"
 
 namespace ui {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "platform/ui/GridView.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/GridView.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TableView.h"
 
 namespace ui {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/ui/PopoverController.h"
+#include "platform/ui/controllers/PopoverController.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "platform/ui/ProgressHud.h"
+#include "platform/ui/controllers/ProgressHud.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/Renderer.h"
+#include "platform/ui/host/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "platform/graphics/DrawingContext.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PangoTextMeasurer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
 
 namespace ui {
 namespace {

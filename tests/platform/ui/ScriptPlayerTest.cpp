@@ -1,11 +1,11 @@
-#include "platform/ui/ScriptPlayer.h"
+#include "platform/ui/host/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "UiTestSupport.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 namespace ui {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ScrollView.h"
 
 namespace ui {
 namespace {

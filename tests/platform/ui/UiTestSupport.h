@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/core/Window.h"
 
 namespace ui::testing {
 

@@ -1,13 +1,13 @@
-#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/core/ViewAnimation.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/View.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/core/Animator.h"
+#include "platform/ui/core/BasicAnimation.h"
+#include "platform/ui/core/View.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/TestSupport.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/DeviceProfile.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Presentation.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Presentation.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "UiTestSupport.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/core/View.h"
 
 namespace ui {
 namespace {

@@ -1,0 +1,114 @@
+#include "platform/ui/controllers/DialogView.h"
+
+#include "platform/ui/core/ViewAnimation.h"
+
+namespace ui {
+
+namespace {
+constexpr float kMargin = 12;
+constexpr float kButtonHeight = 44;
+constexpr float kSpacing = 8;
+}  // namespace
+
+std::string DialogView::buttonTitleAtIndex(int index) const {
+    return index >= 0 && index < numberOfButtons() ? titles_[index] : std::string();
+}
+
+int DialogView::addButtonTitle(const std::string& title) {
+    titles_.push_back(title);
+    return numberOfButtons() - 1;
+}
+
+void DialogView::build(const graphics::Rect& bounds) {
+    setFrame(bounds);
+    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    setBackgroundColor(graphics::Color::gray(0, 0.4f));
+    panel_ = View::create();
+    panel_->setBackgroundColor(graphics::Color::rgba(0.1f, 0.15f, 0.3f, 0.92f));
+    panel_->layer()->setCornerRadius(10);
+    addSubview(panel_);
+
+    // The panel's width is known from a first guess of its height; then texts and buttons fill it.
+    const float width = panelFrame(bounds, 0).size.width;
+    const float textWidth = width - 2 * kMargin;
+    float y = kMargin;
+    auto addText = [&](const std::string& text, const Font& font) {
+        if (text.empty()) return;
+        auto label = Label::create();
+        label->setText(text);
+        label->setFont(font);
+        label->setTextColor(graphics::Color::whiteColor());
+        label->setTextAlignment(TextAlignment::Center);
+        label->setNumberOfLines(0);
+        const auto size = label->sizeThatFits({textWidth, 1000});
+        label->setFrame(graphics::Rect::make(kMargin, y, textWidth, std::ceil(size.height)));
+        panel_->addSubview(label);
+        y += std::ceil(size.height) + kSpacing;
+    };
+    addText(title_, Font::boldSystemFont(17));
+    addText(message(), Font::systemFont(15));
+
+    const bool pair = buttonsSideBySide() && numberOfButtons() == 2;
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        auto button = Button::create(ButtonType::RoundedRect);
+        button->setTitle(titles_[i], ControlStateNormal);
+        button->setTitleColor(isDestructive(i) ? graphics::Color::redColor() : graphics::Color::whiteColor(),
+                              ControlStateNormal);
+        button->setBackgroundColor(i == cancelIndex_ ? graphics::Color::gray(0.25f) : graphics::Color::gray(0.4f));
+        button->layer()->setCornerRadius(6);
+        if (pair) {
+            const float w = (textWidth - kSpacing) / 2;
+            button->setFrame(graphics::Rect::make(kMargin + i * (w + kSpacing), y, w, kButtonHeight));
+        } else {
+            button->setFrame(graphics::Rect::make(kMargin, y, textWidth, kButtonHeight));
+            y += kButtonHeight + kSpacing;
+        }
+        std::weak_ptr<DialogView> weak = std::static_pointer_cast<DialogView>(shared_from_this());
+        button->addAction(
+            [weak, i](Control&) {
+                if (auto self = weak.lock()) self->buttonTouched(i);
+            },
+            ControlEventTouchUpInside);
+        panel_->addSubview(button);
+        buttonViews_.push_back(button);
+    }
+    if (pair) y += kButtonHeight + kSpacing;
+    panel_->setFrame(panelFrame(bounds, y + kMargin - kSpacing));
+}
+
+void DialogView::present(const std::shared_ptr<View>& window, bool animated) {
+    build(window->bounds());
+    window->addSubview(std::static_pointer_cast<View>(shared_from_this()));
+    visible_ = true;
+    if (animated) {
+        ViewAnimation::performWithoutAnimation([&] { setAlpha(0); });
+        ViewAnimation::animate(kAnimationDuration, [&] { setAlpha(1); });
+    }
+}
+
+void DialogView::buttonTouched(int index) {
+    if (!visible_ || dismissing_) return;
+    auto self = shared_from_this();
+    clicked(index);
+    dismissWithClickedButtonIndex(index, true);
+}
+
+void DialogView::dismissWithClickedButtonIndex(int index, bool animated) {
+    if (!visible_ || dismissing_) return;
+    dismissing_ = true;
+    auto self = std::static_pointer_cast<DialogView>(shared_from_this());
+    willDismiss(index);
+    auto finish = [self, index](bool) {
+        self->removeFromSuperview();
+        self->visible_ = false;
+        self->didDismiss(index);
+        self->gone();
+    };
+    if (animated) {
+        ViewAnimation::animate(kAnimationDuration, [&] { setAlpha(0); }, finish);
+    } else {
+        finish(true);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/ui/core/View.h"
+
+namespace ui {
+
+// Raw values as the platform's.
+enum class ActivityIndicatorViewStyle { WhiteLarge = 0, White = 1, Gray = 2 };
+
+// A spinner. While animating, the renderer turns it with the clock; stopped, it hides itself
+// unless told not to.
+class ActivityIndicatorView : public View {
+public:
+    static std::shared_ptr<ActivityIndicatorView> create(
+        ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White,
+        const graphics::Rect& frame = {});
+
+    std::string className() const override { return "ActivityIndicatorView"; }
+    bool isKindOfClass(const std::string& name) const override;
+
+    ActivityIndicatorViewStyle style() const { return style_; }
+    void setStyle(ActivityIndicatorViewStyle s);
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return animating_; }
+    bool hidesWhenStopped() const { return hidesWhenStopped_; }
+    void setHidesWhenStopped(bool h);
+    const graphics::Color& color() const { return color_; }
+    void setColor(const graphics::Color& c);
+
+    bool drawsContent() const override { return true; }
+
+protected:
+    ActivityIndicatorView(ActivityIndicatorViewStyle style, const graphics::Rect& frame);
+
+private:
+    ActivityIndicatorViewStyle style_;
+    graphics::Color color_;
+    bool animating_ = false;
+    bool hidesWhenStopped_ = true;
+};
+
+using ActivityIndicatorViewPtr = std::shared_ptr<ActivityIndicatorView>;
+
+}  // namespace ui

@@ -1,0 +1,128 @@
+#include "platform/ui/controls/Button.h"
+
+#include <algorithm>
+
+namespace ui {
+
+using graphics::Rect;
+using graphics::Size;
+
+std::shared_ptr<Button> Button::create(ButtonType type, const Rect& frame) {
+    auto b = std::shared_ptr<Button>(new Button(type, frame));
+    b->addSubview(b->imageView_);
+    b->addSubview(b->titleLabel_);
+    b->refreshContent();
+    return b;
+}
+
+Button::Button(ButtonType type, const Rect& frame)
+    : Control(frame), type_(type), titleLabel_(Label::create()), imageView_(ImageView::create()) {
+    setOpaque(false);
+    titleLabel_->setFont(Font::boldSystemFont(15));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    const bool plain = type == ButtonType::Custom;
+    titleColors_[ControlStateNormal] =
+        plain ? graphics::Color::gray(1) : graphics::Color::rgba(0.22f, 0.33f, 0.53f);
+    titleShadowColors_[ControlStateNormal] = graphics::Color::gray(0.5f);
+}
+
+bool Button::isKindOfClass(const std::string& name) const {
+    return name == "Button" || Control::isKindOfClass(name);
+}
+
+template <class T>
+T Button::lookup(const std::map<uint32_t, T>& table, uint32_t state, const T& none) {
+    if (auto it = table.find(state); it != table.end()) return it->second;
+    // Combined states try their parts: highlighted wins over selected, both over disabled.
+    for (const uint32_t part : {ControlStateHighlighted, ControlStateSelected, ControlStateDisabled}) {
+        if ((state & part) == 0) continue;
+        if (auto it = table.find(part); it != table.end()) return it->second;
+    }
+    if (auto it = table.find(ControlStateNormal); it != table.end()) return it->second;
+    return none;
+}
+
+void Button::setTitle(const std::string& title, uint32_t state) {
+    titles_[state] = title;
+    refreshContent();
+}
+std::string Button::titleForState(uint32_t state) const {
+    return lookup(titles_, state, std::string());
+}
+
+void Button::setTitleColor(const graphics::Color& color, uint32_t state) {
+    titleColors_[state] = color;
+    refreshContent();
+}
+graphics::Color Button::titleColorForState(uint32_t state) const {
+    return lookup(titleColors_, state, graphics::Color::gray(1));
+}
+
+void Button::setTitleShadowColor(const graphics::Color& color, uint32_t state) {
+    titleShadowColors_[state] = color;
+    refreshContent();
+}
+graphics::Color Button::titleShadowColorForState(uint32_t state) const {
+    return lookup(titleShadowColors_, state, graphics::Color::rgba(0, 0, 0, 0));
+}
+
+void Button::setImage(graphics::ImagePtr image, uint32_t state) {
+    images_[state] = std::move(image);
+    refreshContent();
+}
+graphics::ImagePtr Button::imageForState(uint32_t state) const {
+    return lookup(images_, state, graphics::ImagePtr());
+}
+
+void Button::setBackgroundImage(graphics::ImagePtr image, uint32_t state) {
+    backgroundImages_[state] = std::move(image);
+    refreshContent();
+}
+graphics::ImagePtr Button::backgroundImageForState(uint32_t state) const {
+    return lookup(backgroundImages_, state, graphics::ImagePtr());
+}
+
+graphics::ImagePtr Button::visibleImage() const {
+    auto img = currentImage();
+    return img ? img : currentBackgroundImage();
+}
+
+void Button::stateDidChange() {
+    refreshContent();
+    Control::stateDidChange();
+}
+
+void Button::refreshContent() {
+    titleLabel_->setText(currentTitle());
+    titleLabel_->setTextColor(currentTitleColor());
+    titleLabel_->setShadowColor(titleShadowColorForState(state()));
+    imageView_->setImage(currentImage());
+    setNeedsDisplay();
+    setNeedsLayout();
+}
+
+Size Button::sizeThatFits(Size) const {
+    const Size img = currentImage() ? currentImage()->size() : Size{};
+    const Size text = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({});
+    Size s{img.width + text.width, std::max(img.height, text.height)};
+    if (auto bg = currentBackgroundImage()) {
+        s.width = std::max(s.width, bg->size().width);
+        s.height = std::max(s.height, bg->size().height);
+    }
+    return s;
+}
+
+void Button::layoutSubviews() {
+    // Image then title, side by side, centred as a group; the title may use what the image leaves.
+    const Rect b = bounds();
+    const Size img = currentImage() ? currentImage()->size() : Size{};
+    Size text = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({});
+    text.width = std::min(text.width, std::max(0.0f, b.size.width - img.width));
+    const float total = img.width + text.width;
+    const float x = b.origin.x + (b.size.width - total) / 2;
+    imageView_->setFrame(Rect::make(x, b.origin.y + (b.size.height - img.height) / 2, img.width, img.height));
+    titleLabel_->setFrame(
+        Rect::make(x + img.width, b.origin.y + (b.size.height - text.height) / 2, text.width, text.height));
+}
+
+}  // namespace ui

@@ -1,0 +1,87 @@
+#include "platform/ui/controls/Label.h"
+
+#include <algorithm>
+
+#include "platform/ui/core/TextMeasurer.h"
+
+namespace ui {
+
+std::shared_ptr<Label> Label::create(const graphics::Rect& frame) {
+    return std::shared_ptr<Label>(new Label(frame));
+}
+
+Label::Label(const graphics::Rect& frame) : View(frame) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+bool Label::isKindOfClass(const std::string& name) const {
+    return name == "Label" || View::isKindOfClass(name);
+}
+
+void Label::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    setNeedsDisplay();
+}
+
+void Label::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(const graphics::Color& c) {
+    textColor_ = c;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    setNeedsDisplay();
+}
+
+void Label::setShadowColor(const graphics::Color& c) {
+    shadowColor_ = c;
+    setNeedsDisplay();
+}
+
+void Label::setShadowOffset(graphics::Size s) {
+    shadowOffset_ = s;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int n) {
+    numberOfLines_ = std::max(0, n);
+    setNeedsDisplay();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool a) {
+    adjustsFontSize_ = a;
+    setNeedsDisplay();
+}
+
+void Label::setMinimumFontSize(float s) {
+    minimumFontSize_ = std::max(0.0f, s);
+    setNeedsDisplay();
+}
+
+void Label::setEnabled(bool e) {
+    enabled_ = e;
+    setNeedsDisplay();
+}
+
+Font Label::effectiveFont() const {
+    if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.empty()) return font_;
+    const float available = bounds().size.width;
+    const float needed = TextMeasurer::current()->sizeOfText(text_, font_).width;
+    if (needed <= available || needed <= 0) return font_;
+    // Widths scale linearly with the point size for the faces we use, so one step is exact.
+    const float fitting = font_.pointSize * std::max(0.0f, available) / needed;
+    return font_.withSize(std::max(fitting, std::min(minimumFontSize_, font_.pointSize)));
+}
+
+graphics::Size Label::sizeThatFits(graphics::Size) const {
+    return TextMeasurer::current()->sizeOfText(text_, font_);
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#include "platform/ui/controls/PageControl.h"
+
+#include <algorithm>
+
+namespace ui {
+
+std::shared_ptr<PageControl> PageControl::create(const graphics::Rect& frame) {
+    return std::shared_ptr<PageControl>(new PageControl(frame));
+}
+
+PageControl::PageControl(const graphics::Rect& frame) : Control(frame) {
+    setOpaque(false);
+}
+
+bool PageControl::isKindOfClass(const std::string& name) const {
+    return name == "PageControl" || Control::isKindOfClass(name);
+}
+
+void PageControl::setNumberOfPages(int n) {
+    pages_ = std::max(0, n);
+    current_ = std::clamp(current_, 0, std::max(0, pages_ - 1));
+    updateVisibility();
+    setNeedsDisplay();
+}
+
+void PageControl::setCurrentPage(int page) {
+    current_ = std::clamp(page, 0, std::max(0, pages_ - 1));
+    setNeedsDisplay();
+}
+
+void PageControl::setHidesForSinglePage(bool h) {
+    hidesForSinglePage_ = h;
+    updateVisibility();
+}
+
+void PageControl::updateVisibility() {
+    if (hidesForSinglePage_) setHidden(pages_ <= 1);
+}
+
+graphics::Point PageControl::centerOfDot(int page) const {
+    const graphics::Rect b = bounds();
+    const float width = (pages_ - 1) * kDotSpacing;
+    return {b.midX() - width / 2 + page * kDotSpacing, b.midY()};
+}
+
+void PageControl::endTracking(const Touch* touch, const Event*) {
+    if (!touch || !isTouchInside() || pages_ == 0) return;
+    const float x = touch->locationInView(this).x;
+    const int next = std::clamp(current_ + (x >= bounds().midX() ? 1 : -1), 0, pages_ - 1);
+    if (next == current_) return;
+    current_ = next;
+    setNeedsDisplay();
+    sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#include "platform/ui/core/ViewQuery.h"
+
+#include <sstream>
+
+namespace ui {
+
+using graphics::Rect;
+
+namespace {
+
+bool matches(const View& v, const std::string& name) {
+    return !name.empty() &&
+           (v.accessibilityIdentifier() == name || v.accessibilityLabel() == name || v.visibleText() == name);
+}
+
+std::shared_ptr<View> findVisible(const std::shared_ptr<View>& v, const std::string& name) {
+    if (!v->isVisible()) return nullptr;
+    if (matches(*v, name)) return v;
+    const auto& subs = v->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if (auto found = findVisible(*it, name)) return found;
+    }
+    return nullptr;
+}
+
+void collect(const std::shared_ptr<View>& v, const std::function<bool(const View&)>& match,
+             std::vector<std::shared_ptr<View>>& out) {
+    if (match(*v)) out.push_back(v);
+    for (const auto& sub : v->subviews()) collect(sub, match, out);
+}
+
+void collectTexts(const std::shared_ptr<View>& v, std::vector<std::string>& out) {
+    if (!v->isVisible()) return;
+    if (auto t = v->visibleText(); !t.empty()) out.push_back(t);
+    for (const auto& sub : v->subviews()) collectTexts(sub, out);
+}
+
+void describeTree(const std::shared_ptr<View>& v, int depth, std::ostringstream& out) {
+    const Rect f = v->frameInWindow();
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << v->className();
+    if (!v->accessibilityIdentifier().empty()) out << " #" << v->accessibilityIdentifier();
+    out << " (" << f.origin.x << ", " << f.origin.y << ", " << f.size.width << ", " << f.size.height << ")";
+    if (v->isHidden()) out << " hidden";
+    if (v->alpha() < 1) out << " alpha=" << v->alpha();
+    if (auto t = v->visibleText(); !t.empty()) out << " \"" << t << "\"";
+    out << "\n";
+    for (const auto& sub : v->subviews()) describeTree(sub, depth + 1, out);
+}
+
+}  // namespace
+
+std::shared_ptr<View> ViewQuery::find(const std::string& name) const {
+    return findVisible(root_, name);
+}
+
+std::vector<std::shared_ptr<View>> ViewQuery::findAll(const std::function<bool(const View&)>& match) const {
+    std::vector<std::shared_ptr<View>> out;
+    collect(root_, match, out);
+    return out;
+}
+
+std::string ViewQuery::textOf(const std::string& name) const {
+    auto v = find(name);
+    return v ? v->visibleText() : std::string();
+}
+
+graphics::ImagePtr ViewQuery::imageOf(const std::string& name) const {
+    auto v = find(name);
+    return v ? v->visibleImage() : nullptr;
+}
+
+Rect ViewQuery::frameOf(const std::string& name) const {
+    auto v = find(name);
+    return v ? v->frameInWindow() : Rect{};
+}
+
+std::vector<std::string> ViewQuery::visibleTexts() const {
+    std::vector<std::string> out;
+    collectTexts(root_, out);
+    return out;
+}
+
+std::string ViewQuery::describe() const {
+    std::ostringstream out;
+    describeTree(root_, 0, out);
+    return out.str();
+}
+
+}  // namespace ui

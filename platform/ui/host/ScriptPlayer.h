@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/core/Window.h"
+
+namespace ui {
+
+// What a script needs from whoever shows the window: the window, time passing with the window
+// alive, what the window shows, and the device's keys and turns.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual std::shared_ptr<Window> scriptWindow() = 0;
+    // Lets `seconds` pass while input, queued work and drawing go on.
+    virtual void wait(double seconds) = 0;
+    // The pixels the window shows now.
+    virtual graphics::ImagePtr screenshot() = 0;
+    // "portrait", "upside-down", "landscape-left", "landscape-right", "face-up"; false for others.
+    virtual bool turnDevice(const std::string& orientation) = 0;
+    // A key by name ("volume-up", "volume-down", "background", "foreground", "memory-warning"...);
+    // false for a key the host does not have.
+    virtual bool pressKey(const std::string& key) = 0;
+};
+
+// Plays a list of steps, one per line, words split on blanks, "double quotes" around words with
+// blanks, a line that starts with # is a comment:
+//   tap NAME                     (outlet name, accessibility label or shown text)
+//   tap-at X Y
+//   drag X1 Y1 X2 Y2
+//   pinch X Y DISTANCE SCALE
+//   rotate X Y DISTANCE DEGREES  (clockwise)
+//   wait SECONDS
+//   turn ORIENTATION
+//   screenshot FILE.png
+//   key NAME
+//   expect-text TEXT             (some visible view shows exactly TEXT)
+//   expect-color NAME #RRGGBB [TOLERANCE]   (the last screenshot at the centre of the view)
+// Coordinates are window points.
+class ScriptPlayer {
+public:
+    struct Step {
+        int line = 0;
+        std::vector<std::string> words;
+    };
+
+    // nullptr with `error` set when a line is not a step this player knows.
+    static std::shared_ptr<ScriptPlayer> parse(const std::string& text, std::string* error);
+    static std::shared_ptr<ScriptPlayer> load(const std::string& path, std::string* error);
+
+    const std::vector<Step>& steps() const { return steps_; }
+    // Plays every step, printing each; stops at the first that cannot be done and answers false.
+    bool play(ScriptHost& host, std::ostream& out);
+
+private:
+    explicit ScriptPlayer(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    bool perform(const Step& step, ScriptHost& host, std::string& failure);
+    void touch(ScriptHost& host, const std::vector<std::vector<graphics::Point>>& paths);
+
+    std::vector<Step> steps_;
+    graphics::ImagePtr lastScreenshot_;
+};
+
+}  // namespace ui

@@ -1,0 +1,310 @@
+#include "platform/ui/host/WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/MotionSensor.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
+
+namespace ui {
+
+using graphics::Point;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kMouseFinger = 1;
+constexpr int kMirrorFinger = 2;
+constexpr int kWheelFingers = 3;  // and 4
+constexpr double kFrame = 1.0 / 60;
+
+int fingerIdentifier(SDL_FingerID id) { return 100 + int(uint64_t(id) % 100000); }
+
+}  // namespace
+
+std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, const DeviceProfile& profile,
+                                               const std::string& title, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto host = std::shared_ptr<WindowHost>(new WindowHost(std::move(window), profile));
+    host->pixelWidth_ = int(std::ceil(profile.screenSize.width * profile.scale));
+    host->pixelHeight_ = int(std::ceil(profile.screenSize.height * profile.scale));
+    // A tablet at scale 2 is taller than most displays: show it smaller, never larger.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        host->zoom_ = std::min({1.0f, float(usable.w) / float(host->pixelWidth_),
+                                float(usable.h - 40) / float(host->pixelHeight_)});
+        host->zoom_ = std::max(host->zoom_, 0.25f);
+    }
+    const int w = int(std::lround(host->pixelWidth_ * host->zoom_));
+    const int h = int(std::lround(host->pixelHeight_ * host->zoom_));
+    host->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (host->sdlWindow_)
+        host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_ACCELERATED);
+    if (host->sdlWindow_ && !host->sdlRenderer_)
+        host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+    if (host->sdlRenderer_)
+        host->texture_ = SDL_CreateTexture(host->sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           host->pixelWidth_, host->pixelHeight_);
+    if (!host->texture_) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Touch screens also send made-up mouse events; the real touches are enough.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    PangoTextMeasurer::install();
+    host->window_->setScreenScale(profile.scale);
+    return host;
+}
+
+WindowHost::~WindowHost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowHost::run() {
+    while (!closeRequested_) turn(kFrame);
+    waitForBackgroundWork();
+}
+
+void WindowHost::waitForBackgroundWork() {
+    auto& application = Application::sharedApplication();
+    if (application.openBackgroundTaskCount() > 0)
+        foundation::logInfo("host", "waiting for the application to finish its work before closing");
+    // The window stays up and responsive while the last photo is stored.
+    while (application.openBackgroundTaskCount() > 0) turn(kFrame);
+}
+
+void WindowHost::wait(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    do {
+        const double left = std::chrono::duration<double>(end - Clock::now()).count();
+        turn(std::clamp(left, 0.0, kFrame));
+    } while (Clock::now() < end && !closeRequested_);
+}
+
+void WindowHost::turn(double maxWaitSeconds) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(0, int(maxWaitSeconds * 1000)))) {
+        handle(event);
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+    if (wheelPinching_ && Clock::now() >= wheelEnd_) finishWheelPinch();
+    if (foundation::RunLoop::main().runUntilIdle()) dirty_ = true;
+    window_->layoutTree();
+    // Animations and moving pictures change the screen without any event.
+    if (dirty_ || renderer_->showsLiveContent() || !window_->layer()->animationKeys().empty()) present();
+    else {
+        std::function<bool(const Layer&)> busy = [&busy](const Layer& l) {
+            if (!l.animationKeys().empty() || l.needsDisplay()) return true;
+            for (const auto& s : l.sublayers())
+                if (busy(*s)) return true;
+            return false;
+        };
+        if (busy(*window_->layer())) present();
+    }
+}
+
+void WindowHost::present(graphics::ImagePtr* readBack) {
+    dirty_ = false;
+    // One frame buffer for the window's life: no screen-sized allocation per frame.
+    if (!frameContext_) {
+        frame_ = graphics::Image::create(pixelWidth_, pixelHeight_, graphics::PixelFormat::BGRX, profile_.scale);
+        frameContext_ = graphics::DrawingContext::createForImage(frame_, graphics::DrawingConvention::View);
+        if (!frameContext_) return;
+    }
+    frameContext_->clearRect(profile_.screenBounds());
+    renderer_->renderInto(*window_, *frameContext_);
+    SDL_UpdateTexture(texture_, nullptr, frame_->pixels(), int(frame_->bytesPerRow()));
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    if (readBack) {
+        // Read what the window holds before it is shown: after presenting, its buffer is undefined.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+        auto shot = graphics::Image::create(w, h, graphics::PixelFormat::BGRX, profile_.scale * float(w) / float(pixelWidth_));
+        if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->mutablePixels(),
+                                 int(shot->bytesPerRow())) == 0)
+            *readBack = shot;
+    }
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+graphics::ImagePtr WindowHost::screenshot() {
+    window_->layoutTree();
+    graphics::ImagePtr shot;
+    present(&shot);
+    return shot;
+}
+
+Point WindowHost::toPoints(float windowX, float windowY) const {
+    const float k = profile_.scale * zoom_;
+    return {windowX / k, windowY / k};
+}
+
+bool WindowHost::turnDevice(const std::string& orientation) {
+    media::Acceleration g;
+    std::optional<InterfaceOrientation> shown;
+    if (orientation == "portrait") {
+        g = {0, -1, 0};
+        shown = InterfaceOrientation::Portrait;
+    } else if (orientation == "upside-down") {
+        g = {0, 1, 0};
+        shown = InterfaceOrientation::PortraitUpsideDown;
+    } else if (orientation == "landscape-left") {
+        // The device's top to the left: the interface turns the other way round.
+        g = {-1, 0, 0};
+        shown = InterfaceOrientation::LandscapeRight;
+    } else if (orientation == "landscape-right") {
+        g = {1, 0, 0};
+        shown = InterfaceOrientation::LandscapeLeft;
+    } else if (orientation == "face-up") {
+        g = {0, 0, -1};
+    } else {
+        return false;
+    }
+    media::MotionSensor::shared()->setSimulatedAcceleration(g);
+    if (shown) Application::sharedApplication().deviceOrientationDidChange(*shown);
+    dirty_ = true;
+    return true;
+}
+
+bool WindowHost::pressKey(const std::string& key) {
+    auto& application = Application::sharedApplication();
+    if (key == "volume-up" || key == "volume-down") {
+        media::AudioSession::shared().outputVolumeDidChange();
+    } else if (key == "background") {
+        application.enterBackground();
+    } else if (key == "foreground") {
+        application.enterForeground();
+    } else if (key == "memory-warning") {
+        application.receiveMemoryWarning();
+    } else {
+        return false;
+    }
+    dirty_ = true;
+    return true;
+}
+
+void WindowHost::finishWheelPinch() {
+    wheelPinching_ = false;
+    const float half = wheelDistance_ / 2;
+    window_->handleTouches({{kWheelFingers, TouchPhase::Ended, {wheelCenter_.x - half, wheelCenter_.y}},
+                            {kWheelFingers + 1, TouchPhase::Ended, {wheelCenter_.x + half, wheelCenter_.y}}});
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+    // A pointer passing over the window changes nothing on screen.
+    if (event.type != SDL_MOUSEMOTION || mouseDown_) dirty_ = true;
+    const Point centre{profile_.screenSize.width / 2, profile_.screenSize.height / 2};
+    auto mirror = [&](Point p) { return Point{2 * centre.x - p.x, 2 * centre.y - p.y}; };
+    switch (event.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sharedApplication().enterBackground();
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED &&
+                Application::sharedApplication().applicationState() == ApplicationState::Background)
+                Application::sharedApplication().enterForeground();
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
+            mouseDown_ = true;
+            {
+                const Point p = toPoints(float(event.button.x), float(event.button.y));
+                rotating_ = (SDL_GetModState() & (KMOD_CTRL | KMOD_SHIFT)) != 0;
+                if (rotating_)
+                    window_->handleTouches({{kMouseFinger, TouchPhase::Began, p},
+                                            {kMirrorFinger, TouchPhase::Began, mirror(p)}});
+                else
+                    window_->handleTouch(kMouseFinger, TouchPhase::Began, p);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) break;
+            {
+                const Point p = toPoints(float(event.motion.x), float(event.motion.y));
+                if (rotating_)
+                    window_->handleTouches({{kMouseFinger, TouchPhase::Moved, p},
+                                            {kMirrorFinger, TouchPhase::Moved, mirror(p)}});
+                else
+                    window_->handleTouch(kMouseFinger, TouchPhase::Moved, p);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_ || event.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            mouseDown_ = false;
+            {
+                const Point p = toPoints(float(event.button.x), float(event.button.y));
+                if (rotating_)
+                    window_->handleTouches({{kMouseFinger, TouchPhase::Ended, p},
+                                            {kMirrorFinger, TouchPhase::Ended, mirror(p)}});
+                else
+                    window_->handleTouch(kMouseFinger, TouchPhase::Ended, p);
+                rotating_ = false;
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.y == 0) break;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            const TouchPhase phase = wheelPinching_ ? TouchPhase::Moved : TouchPhase::Began;
+            if (!wheelPinching_) {
+                wheelCenter_ = toPoints(float(mx), float(my));
+                wheelDistance_ = 100;
+                wheelPinching_ = true;
+            } else {
+                wheelDistance_ = std::clamp(wheelDistance_ * std::pow(1.1f, float(event.wheel.y)), 10.0f, 2000.0f);
+            }
+            const float half = wheelDistance_ / 2;
+            window_->handleTouches({{kWheelFingers, phase, {wheelCenter_.x - half, wheelCenter_.y}},
+                                    {kWheelFingers + 1, phase, {wheelCenter_.x + half, wheelCenter_.y}}});
+            // The fingers lift once the wheel has rested for a moment.
+            wheelEnd_ = Clock::now() + std::chrono::milliseconds(250);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                     : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+            const Point p{event.tfinger.x * profile_.screenSize.width, event.tfinger.y * profile_.screenSize.height};
+            window_->handleTouch(fingerIdentifier(event.tfinger.fingerId), phase, p);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            switch (event.key.keysym.sym) {
+                case SDLK_UP: turnDevice("portrait"); break;
+                case SDLK_DOWN: turnDevice("upside-down"); break;
+                case SDLK_LEFT: turnDevice("landscape-left"); break;
+                case SDLK_RIGHT: turnDevice("landscape-right"); break;
+                case SDLK_f: turnDevice("face-up"); break;
+                case SDLK_VOLUMEUP: pressKey("volume-up"); break;
+                case SDLK_VOLUMEDOWN: pressKey("volume-down"); break;
+                default: break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/host/Renderer.h"
+#include "platform/ui/host/ScriptPlayer.h"
+#include "platform/ui/core/Window.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace ui {
+
+// Shows a window's view tree in an SDL2 window of the device profile's size and feeds it input:
+// the left mouse button and touch screens are fingers, the scroll wheel pinches about the
+// pointer, a drag with Ctrl or Shift held turns two fingers about the window's centre, the arrow
+// keys and F turn the simulated device (up: portrait, down: upside down, left and right:
+// landscape, F: face up), the volume keys reach the audio session, minimising and restoring are
+// the background and foreground. Runs on the main thread, driving the main run loop.
+class WindowHost final : public ScriptHost {
+public:
+    // nullptr with `error` set when no window can be opened (no display, no video driver).
+    static std::shared_ptr<WindowHost> create(std::shared_ptr<Window> window, const DeviceProfile& profile,
+                                              const std::string& title, std::string* error);
+    ~WindowHost() override;
+
+    // Runs until the window is closed; then waits for background work the application still has
+    // open (a photo being saved) before it answers.
+    void run();
+    // Keeps the window running until the application has no background work open.
+    void waitForBackgroundWork();
+
+    // ScriptHost.
+    std::shared_ptr<Window> scriptWindow() override { return window_; }
+    void wait(double seconds) override;
+    graphics::ImagePtr screenshot() override;
+    bool turnDevice(const std::string& orientation) override;
+    bool pressKey(const std::string& key) override;
+
+    bool closeRequested() const { return closeRequested_; }
+
+private:
+    WindowHost(std::shared_ptr<Window> window, const DeviceProfile& profile)
+        : window_(std::move(window)), profile_(profile), renderer_(Renderer::create()) {}
+    // One turn: input, queued work and timers, layout, and a new frame when something may have changed.
+    void turn(double maxWaitSeconds);
+    void handle(const SDL_Event& event);
+    void present(graphics::ImagePtr* readBack = nullptr);
+    graphics::Point toPoints(float windowX, float windowY) const;
+    void finishWheelPinch();
+
+    std::shared_ptr<Window> window_;
+    DeviceProfile profile_;
+    RendererPtr renderer_;
+    graphics::ImagePtr frame_;
+    std::shared_ptr<graphics::DrawingContext> frameContext_;
+    SDL_Window* sdlWindow_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    float zoom_ = 1;  // window pixels per screen pixel, below 1 when the screen does not fit the display
+    bool dirty_ = true;
+    bool closeRequested_ = false;
+    bool mouseDown_ = false;
+    bool rotating_ = false;
+    // The pinch the scroll wheel is making: its centre, the fingers' distance, and when it ends.
+    bool wheelPinching_ = false;
+    graphics::Point wheelCenter_;
+    float wheelDistance_ = 0;
+    std::chrono::steady_clock::time_point wheelEnd_;
+};
+
+}  // namespace ui

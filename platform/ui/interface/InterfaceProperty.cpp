@@ -1,0 +1,104 @@
+#include "platform/ui/interface/InterfaceProperty.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/core/ImageNamed.h"
+
+namespace ui {
+
+namespace {
+const nlohmann::json& J(const void* p) { return *static_cast<const nlohmann::json*>(p); }
+}  // namespace
+
+std::optional<std::string> InterfaceProperty::string() const {
+    if (!J(json_).is_string()) return std::nullopt;
+    return J(json_).get<std::string>();
+}
+
+std::optional<double> InterfaceProperty::number() const {
+    if (!J(json_).is_number()) return std::nullopt;
+    return J(json_).get<double>();
+}
+
+std::optional<bool> InterfaceProperty::boolean() const {
+    if (!J(json_).is_boolean()) return std::nullopt;
+    return J(json_).get<bool>();
+}
+
+std::optional<graphics::Color> InterfaceProperty::color() const {
+    const auto& j = J(json_);
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s.size() != 7 && s.size() != 9) return std::nullopt;
+        if (s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return std::nullopt;
+        auto byte = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+        return graphics::Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        for (const auto& v : j) {
+            if (!v.is_number()) return std::nullopt;
+        }
+        return graphics::Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                               j.size() == 4 ? j[3].get<float>() : 1.0f};
+    }
+    return std::nullopt;
+}
+
+std::optional<graphics::Rect> InterfaceProperty::rect() const {
+    const auto& j = J(json_);
+    if (!j.is_array() || j.size() != 4) return std::nullopt;
+    for (const auto& v : j) {
+        if (!v.is_number()) return std::nullopt;
+    }
+    return graphics::Rect::make(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>());
+}
+
+std::optional<graphics::Point> InterfaceProperty::point() const {
+    const auto& j = J(json_);
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
+    return graphics::Point{j[0].get<float>(), j[1].get<float>()};
+}
+
+std::optional<Font> InterfaceProperty::font() const {
+    const auto& j = J(json_);
+    if (!j.is_object() || !j.contains("size") || !j["size"].is_number()) return std::nullopt;
+    Font font = j.value("bold", false) ? Font::boldSystemFont(j["size"].get<float>())
+                                       : Font::systemFont(j["size"].get<float>());
+    if (j.contains("family") && j["family"].is_string()) font.family = j["family"].get<std::string>();
+    return font;
+}
+
+graphics::ImagePtr InterfaceProperty::image() const {
+    const auto name = string();
+    return name ? imageNamed(*name) : nullptr;
+}
+
+std::optional<InterfaceProperty> InterfaceProperty::member(const std::string& key) const {
+    const auto& j = J(json_);
+    if (!j.is_object()) return std::nullopt;
+    auto it = j.find(key);
+    if (it == j.end()) return std::nullopt;
+    return InterfaceProperty(&*it);
+}
+
+std::vector<std::string> InterfaceProperty::keys() const {
+    std::vector<std::string> keys;
+    if (J(json_).is_object()) {
+        for (auto it = J(json_).begin(); it != J(json_).end(); ++it) keys.push_back(it.key());
+    }
+    return keys;
+}
+
+std::vector<std::string> InterfaceProperty::strings() const {
+    std::vector<std::string> list;
+    if (J(json_).is_array()) {
+        for (const auto& v : J(json_)) {
+            if (v.is_string()) list.push_back(v.get<std::string>());
+        }
+    }
+    return list;
+}
+
+bool InterfaceProperty::isObject() const { return J(json_).is_object(); }
+
+}  // namespace ui

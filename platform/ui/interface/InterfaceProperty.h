@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/core/Font.h"
+
+namespace ui {
+
+// A value read from an interface file, as the type a property needs. Each accessor answers
+// nothing when the value has another shape. Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a]
+// in 0..1; rectangles [x, y, w, h]; fonts {"size": 17, "bold": true}; images a resource name.
+class InterfaceProperty {
+public:
+    explicit InterfaceProperty(const void* json) : json_(json) {}
+
+    std::optional<std::string> string() const;
+    std::optional<double> number() const;
+    std::optional<bool> boolean() const;
+    std::optional<graphics::Color> color() const;
+    std::optional<graphics::Rect> rect() const;
+    std::optional<graphics::Point> point() const;
+    std::optional<Font> font() const;
+    // The named bundle image; nullptr (and a log line) when it cannot be read.
+    graphics::ImagePtr image() const;
+    // For values given per control state: {"normal": ..., "selected": ...}.
+    std::optional<InterfaceProperty> member(const std::string& key) const;
+    std::vector<std::string> keys() const;
+    // A list of strings (other entries are skipped).
+    std::vector<std::string> strings() const;
+    bool isObject() const;
+
+private:
+    const void* json_;  // a nlohmann::json, kept out of this header
+};
+
+}  // namespace ui
