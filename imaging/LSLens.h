@@ -10,6 +10,7 @@
 #include "imaging/GPUPowerfulImageInput.h"
 #include "imaging/LSFaceGeometry.h"
 #include "imaging/LSGestureAvailableFilter.h"
+#include "platform/gpu/CameraSourceDelegate.h"
 #include "platform/gpu/Filter.h"
 
 class GPUPowerfulImageView;
@@ -33,6 +34,7 @@ class RotationGestureRecognizer;
 // overrides one form adds `using LSLens::name;` to keep the other. The base takes no lock.
 class LSLens : public gpu::FilterInput,
                public GPUPowerfulImageInput,
+               public gpu::CameraSourceDelegate,
                public std::enable_shared_from_this<LSLens> {
 public:
     using DuplicationBlock = std::function<bool(const std::shared_ptr<LSLens>& newLens)>;
@@ -194,6 +196,9 @@ public:
     graphics::Size maximumOutputSize() const override { return {}; }
     void newFrameReadyAtTime(gpu::FrameTime, int) override {}
     void setInputTexture(std::shared_ptr<gpu::Texture>, int) override {}
+
+    // --- camera delegate: a lens may be a camera's delegate, and needs nothing from the frames ---
+    void willOutputSampleBuffer(const media::CameraFrame&) override {}
 
 protected:
     LSLens() = default;

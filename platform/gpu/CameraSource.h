@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/gpu/CameraSourceDelegate.h"
 #include "platform/gpu/FilterOutput.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/media/CameraDevice.h"
@@ -28,13 +29,6 @@ public:
 
 private:
     std::string name_;
-};
-
-// Told of every frame the camera is about to deliver, on the GL queue.
-class CameraSourceDelegate {
-public:
-    virtual ~CameraSourceDelegate() = default;
-    virtual void willOutputSampleBuffer(const media::CameraFrame& frame) = 0;
 };
 
 // A live camera as a pipeline source. Frames arrive on the device's own capture thread and are

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "imaging/LSLens.h"
+#include "platform/gpu/CameraSource.h"
 #include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/ShaderFilter.h"
+#include "platform/media/CameraDescriptor.h"
 
 namespace {
 
@@ -175,6 +177,21 @@ TEST_F(LSLensTest, ListenerLearnsSizeAndRotation) {
 
     lens->faces = false;
     EXPECT_FALSE(lens->enabled());
+}
+
+TEST_F(LSLensTest, AsACamerasDelegateTheLensLeavesEveryFrameAlone) {
+    auto lens = CountingLens::make();
+    lens->setInputSize({480, 640}, 0);
+    media::CameraSelection::setOption("test");
+    auto camera = gpu::CameraSource::create();
+    camera->setDelegate(lens);
+    ASSERT_EQ(camera->delegate(), lens);
+
+    const media::CameraFrame frame{graphics::Image::create(8, 6, graphics::PixelFormat::BGRX), 0.5};
+    camera->delegate()->willOutputSampleBuffer(frame);
+    EXPECT_FALSE(lens->isLoaded());
+    EXPECT_EQ(lens->inputSize(), (graphics::Size{480, 640}));
+    EXPECT_EQ(lens->longSide(), 640);
 }
 
 TEST_F(LSLensTest, RotationHookLoadsAndTurnsTheFirstFilter) {
