@@ -40,6 +40,12 @@ public:
     // A duplicate of the prototype with that identifier (loaded, with its look); nullptr for none.
     std::shared_ptr<LSLens> newLensForIdentifyString(std::string_view identifier) const;
 
+    // As a picker's data source: one column, one row per prototype.
+    int numberOfComponentsInPickerView() const { return 1; }
+    int pickerViewNumberOfRowsInComponent(int component) const {
+        return component == 0 ? int(numberOfLenses()) : 0;
+    }
+
     // The prototype of the lens chosen last, or the first lens when none was chosen or the stored
     // identifier names no lens any more (the setting itself is left as it is).
     std::shared_ptr<LSLens> recentLens(const Setting& setting) const;

@@ -72,6 +72,10 @@ TEST_F(LSLensCenterTest, CatalogueHoldsTheTwentyFourLensesInDisplayOrder) {
         EXPECT_EQ(i == 3, lens->isKindOfClass("LSBrunetkaLens"));
     }
     EXPECT_EQ(center_->lensAtIndex(24), nullptr);
+    // As a picker's data source: one column of all 24.
+    EXPECT_EQ(center_->numberOfComponentsInPickerView(), 1);
+    EXPECT_EQ(center_->pickerViewNumberOfRowsInComponent(0), 24);
+    EXPECT_EQ(center_->pickerViewNumberOfRowsInComponent(1), 0);
     // The same objects on every call.
     EXPECT_EQ(center_->lensAtIndex(3), LSLensCenter::defaultCenter()->lensAtIndex(3));
     EXPECT_EQ(&center_->allLenses(), &LSLensCenter::defaultCenter()->allLenses());
