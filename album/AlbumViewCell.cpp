@@ -1,26 +1,17 @@
 #include "album/AlbumViewCell.h"
 
-#include "album/AlbumCellLoadOperation.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/OperationQueue.h"
-#include "platform/graphics/ImageFile.h"
-
 #include <cmath>
 #include <utility>
+
+#include "album/AlbumCellLoadOperation.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/ui/core/ImageNamed.h"
 
 namespace {
 
 constexpr float kBorderWidth = 3;
 constexpr float kCheckInset = 7;
 constexpr int kMaximumConcurrentLoads = 4;
-
-graphics::ImagePtr checkImage() {
-    static const graphics::ImagePtr image = [] {
-        const auto path = foundation::Bundle::mainBundle().pathForResource("check_green.png");
-        return path ? graphics::ImageFile::read(*path) : nullptr;
-    }();
-    return image;
-}
 
 }  // namespace
 
@@ -52,7 +43,7 @@ void AlbumViewCell::setUp() {
     addSubview(thumbImageView_);
 
     selectedView_ = ui::ImageView::create();
-    selectedView_->setImage(checkImage());
+    selectedView_->setImage(ui::imageNamed("check_green.png"));
     selectedView_->setHidden(true);
     thumbImageView_->addSubview(selectedView_);
 
@@ -116,7 +107,7 @@ void AlbumViewCell::setSelectedCell(bool selected) {
 }
 
 void AlbumViewCell::setHighlighted(bool highlighted) {
-    highlighted_ = highlighted;
+    ui::GridViewCell::setHighlighted(highlighted);
     auto layer = thumbImageView_->layer();
     if (highlighted) {
         layer->setShadowColor(graphics::Color::redColor());

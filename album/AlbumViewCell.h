@@ -38,8 +38,8 @@ public:
 
     void setSelectedCell(bool selected);
     bool isSelectedCell() const { return selected_; }
-    void setHighlighted(bool highlighted);
-    bool isHighlighted() const { return highlighted_; }
+    // The grid cell's touch highlight, shown as a red glow around the thumbnail.
+    void setHighlighted(bool highlighted) override;
 
     const std::shared_ptr<ui::ImageView>& thumbImageView() const { return thumbImageView_; }
     const std::shared_ptr<ui::ImageView>& selectedView() const { return selectedView_; }
@@ -57,5 +57,4 @@ private:
     std::shared_ptr<const std::string> thumbImagePath_;
     std::shared_ptr<AlbumCellLoadOperation> loadOperation_;
     bool selected_ = false;
-    bool highlighted_ = false;
 };

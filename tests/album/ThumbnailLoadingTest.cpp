@@ -1,14 +1,16 @@
-#include "AlbumTestSupport.h"
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
+#include "AlbumTestSupport.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
-
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace fs = std::filesystem;
 
@@ -180,6 +182,12 @@ TEST_F(ThumbnailLoadingTest, CellLooks) {
     cell->setSelectedCell(true);
     EXPECT_EQ(layer->borderColor(), graphics::Color::greenColor());
     EXPECT_FALSE(cell->selectedView()->isHidden());
+    // The check mark is the resource's sharp variant on this scale-2 screen, 22 points square.
+    const auto check = cell->selectedView()->image();
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check, ui::imageNamed("check_green.png"));
+    EXPECT_EQ(check->scale(), 2);
+    EXPECT_EQ(check->size(), (graphics::Size{22, 22}));
     cell->setHighlighted(true);
     EXPECT_EQ(layer->shadowColor(), graphics::Color::redColor());
     EXPECT_EQ(layer->shadowOpacity(), 1);
@@ -194,6 +202,25 @@ TEST_F(ThumbnailLoadingTest, CellLooks) {
     cell->setThumbImage(makePhoto(240, 120));
     cell->layoutIfNeeded();
     EXPECT_EQ(cell->thumbImageView()->frame(), graphics::Rect::make(0, 30, 120, 60));
+    // The check mark sits 7 points in from the thumbnail's bottom-right corner.
+    EXPECT_EQ(cell->selectedView()->frame(), graphics::Rect::make(91, 31, 22, 22));
+}
+
+TEST_F(ThumbnailLoadingTest, TouchingACellLightsItsGlowUntilTheFingerLifts) {
+    auto window = ui::Window::create(graphics::Rect::make(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto driver = ui::TestDriver::create(window);
+    auto cell = AlbumViewCell::create(graphics::Rect::make(20, 20, 120, 120));
+    window->addSubview(cell);
+    const auto layer = cell->thumbImageView()->layer();
+
+    driver->touchDown({80, 80});
+    EXPECT_TRUE(cell->isHighlighted());
+    EXPECT_EQ(layer->shadowColor(), graphics::Color::redColor());
+    EXPECT_EQ(layer->shadowOpacity(), 1);
+    driver->touchUp({80, 80});
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_EQ(layer->shadowOpacity(), 0);
 }
 
 }  // namespace

@@ -19,6 +19,44 @@ bool GridViewCell::isKindOfClass(const std::string& name) const {
     return name == "GridViewCell" || View::isKindOfClass(name);
 }
 
+void GridViewCell::touchesBegan(const TouchSet& touches, const Event& event) {
+    auto self = shared_from_this();
+    if (!trackedTouch_ && !touches.empty()) {
+        trackedTouch_ = touches.front();
+        setHighlighted(true);
+    }
+    View::touchesBegan(touches, event);
+}
+
+void GridViewCell::touchesMoved(const TouchSet& touches, const Event& event) {
+    auto self = shared_from_this();
+    if (trackedTouch_ && std::find(touches.begin(), touches.end(), trackedTouch_) != touches.end() &&
+        !bounds().contains(trackedTouch_->locationInView(this))) {
+        trackedTouch_.reset();
+        setHighlighted(false);
+    }
+    View::touchesMoved(touches, event);
+}
+
+void GridViewCell::touchesEnded(const TouchSet& touches, const Event& event) {
+    auto self = shared_from_this();
+    if (releaseTrackedTouch(touches)) setHighlighted(false);
+    View::touchesEnded(touches, event);
+}
+
+void GridViewCell::touchesCancelled(const TouchSet& touches, const Event& event) {
+    auto self = shared_from_this();
+    if (releaseTrackedTouch(touches)) setHighlighted(false);
+    View::touchesCancelled(touches, event);
+}
+
+bool GridViewCell::releaseTrackedTouch(const TouchSet& touches) {
+    if (!trackedTouch_ || std::find(touches.begin(), touches.end(), trackedTouch_) == touches.end())
+        return false;
+    trackedTouch_.reset();
+    return true;
+}
+
 std::shared_ptr<GridView> GridView::create(const Rect& frame) {
     auto g = std::shared_ptr<GridView>(new GridView(frame));
     g->setUpRecognizers();

@@ -20,8 +20,26 @@ public:
     // Called before the grid hands the cell out again.
     virtual void prepareForReuse() {}
 
+    // On while a finger is down on the cell: set when it touches down, cleared when it lifts, is
+    // cancelled (a scroll takes it over) or moves off the cell. Subclasses add their look.
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+
+    // The touches go on to the grid as well.
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
+
 protected:
     explicit GridViewCell(const graphics::Rect& frame) : View(frame) {}
+
+private:
+    // Lets go of the tracked touch; true when it was among `touches`.
+    bool releaseTrackedTouch(const TouchSet& touches);
+
+    bool highlighted_ = false;
+    TouchPtr trackedTouch_;
 };
 
 class GridViewDataSource {

@@ -208,5 +208,38 @@ TEST_F(GridViewTest, ReusesCellsAndReportsTapsOnItems) {
     EXPECT_EQ(items->cellsMade, before);
 }
 
+TEST_F(GridViewTest, CellIsHighlightedOnlyWhileAFingerIsOnIt) {
+    items->count = 20;
+    auto grid = makeGrid(320, 480);
+    driver->pump();
+    auto cell = grid->cellForItemAtIndex(0);
+    ASSERT_TRUE(cell);
+    const graphics::Point inside{cell->frame().midX(), cell->frame().midY()};
+    const graphics::Point away{inside.x, inside.y + 150};  // the item below
+
+    driver->touchDown(inside);
+    EXPECT_TRUE(cell->isHighlighted());
+    driver->touchMove({inside.x + 2, inside.y + 2});
+    EXPECT_TRUE(cell->isHighlighted()) << "a small move on the cell keeps it";
+    driver->touchUp({inside.x + 2, inside.y + 2});
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_EQ(items->taps, (std::vector<int>{0}));
+
+    driver->touchDown(inside);
+    driver->touchCancel(inside);
+    EXPECT_FALSE(cell->isHighlighted());
+
+    // A finger that slides off, or that scrolls the grid, leaves the cell unlit.
+    driver->touchDown(inside);
+    driver->touchMove(away);
+    EXPECT_FALSE(cell->isHighlighted());
+    driver->touchUp(away);
+    EXPECT_FALSE(grid->cellForItemAtIndex(2)->isHighlighted());
+    driver->dragWithoutLifting(inside, {inside.x, inside.y - 100});
+    EXPECT_FALSE(cell->isHighlighted());
+    driver->touchUp({inside.x, inside.y - 100});
+    EXPECT_EQ(items->taps, (std::vector<int>{0}));
+}
+
 }  // namespace
 }  // namespace ui
