@@ -80,10 +80,14 @@ public:
 // credentials, so choosing one explains that instead of pretending to share.
 class AccountSharer final : public Sharer {
 public:
-    AccountSharer(std::string identifier, std::string title, std::initializer_list<Kind> kinds)
-        : Sharer(std::move(identifier), std::move(title)), kinds_(kinds) {}
+    AccountSharer(std::string identifier, std::string title, std::initializer_list<Kind> kinds,
+                  std::string systemAccountAlternative = {})
+        : Sharer(std::move(identifier), std::move(title)),
+          kinds_(kinds),
+          systemAccountAlternative_(std::move(systemAccountAlternative)) {}
     bool canShare(Kind kind) const override { return kinds_.count(kind) > 0; }
     bool isAvailable() const override { return false; }
+    std::string systemAccountAlternative() const override { return systemAccountAlternative_; }
     void share(const ShareItem&, Completion completion) override {
         completeOnMain(std::move(completion),
                        sharingError(3, foundation::format(
@@ -94,9 +98,14 @@ public:
 
 private:
     std::set<Kind> kinds_;
+    std::string systemAccountAlternative_;
 };
 
 }  // namespace
+
+void Sharer::share(const ShareItem& /*item*/, Completion completion) {
+    completeOnMain(std::move(completion), sharingError(4, "This service cannot share anything."));
+}
 
 const std::vector<std::string>& Sharer::serviceIdentifiers() {
     static const std::vector<std::string> identifiers = {
@@ -112,7 +121,9 @@ std::shared_ptr<Sharer> Sharer::create(const std::string& identifier) {
     if (identifier == kServicePhotoAlbum) return std::make_shared<PhotoAlbumSharer>();
     if (identifier == kServiceMail) return std::make_shared<MailSharer>();
     if (identifier == kServiceFacebook)
-        return std::make_shared<AccountSharer>(identifier, "Facebook", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
+        return std::make_shared<AccountSharer>(
+            identifier, "Facebook", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text},
+            kFacebookSystemAccountSharer);
     if (identifier == kServiceTwitter)
         return std::make_shared<AccountSharer>(identifier, "Twitter", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
     if (identifier == kServiceEvernote) return std::make_shared<AccountSharer>(identifier, "Evernote", all);

@@ -24,6 +24,10 @@ inline constexpr const char* kServiceReadItLater = "ReadItLater";
 inline constexpr const char* kServiceTumblr = "Tumblr";
 inline constexpr const char* kServiceFoursquare = "Foursquare";
 
+// The sharer the Facebook service names for systems that hold a Facebook account themselves. The
+// application defines it; this system holds no such account, so the kit never makes one.
+inline constexpr const char* kFacebookSystemAccountSharer = "EmptySharer";
+
 // One service of the sharing kit. The photo album and mail work on this system; services that need a
 // network account say so when chosen.
 class Sharer {
@@ -38,11 +42,16 @@ public:
     virtual ~Sharer() = default;
     const std::string& identifier() const { return identifier_; }
     const std::string& title() const { return title_; }
-    virtual bool canShare(ShareItem::Kind kind) const = 0;
+    // The base takes no kind of item.
+    virtual bool canShare(ShareItem::Kind /*kind*/) const { return false; }
     // Whether sharing can succeed here; false for services that need an account this system cannot hold.
     virtual bool isAvailable() const { return true; }
-    // Shares the item; the completion runs once, on the main queue.
-    virtual void share(const ShareItem& item, Completion completion) = 0;
+    // Shares the item; the completion runs once, on the main queue. The base shares nothing and
+    // answers an error.
+    virtual void share(const ShareItem& item, Completion completion);
+    // The name of the sharer that stands in for this one where the system itself holds the
+    // service's account; empty when none.
+    virtual std::string systemAccountAlternative() const { return {}; }
 
 protected:
     Sharer(std::string identifier, std::string title) : identifier_(std::move(identifier)), title_(std::move(title)) {}

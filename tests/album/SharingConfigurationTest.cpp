@@ -1,13 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "album/EmptySharer.h"
 #include "album/SharingConfiguration.h"
 #include "app/BuildSettings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/Sharer.h"
-
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <map>
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 using services::ConfigurationValue;
@@ -113,6 +117,29 @@ TEST(SharingConfigurationTest, EnvironmentNames) {
         {"evernoteConsumerSecret", "TWINKLENOOK_EVERNOTE_CONSUMER_SECRET"},
     };
     for (const auto& [key, name] : names) EXPECT_EQ(BuildSettings::environmentName(key), name);
+}
+
+TEST(SharingConfigurationTest, TheFacebookServiceNamesTheEmptySharerAndTheKitNeverChoosesIt) {
+    auto sharer = EmptySharer::create();
+    EXPECT_EQ(services::Sharer::create(services::kServiceFacebook)->systemAccountAlternative(),
+              sharer->identifier());
+    const auto& kitServices = services::Sharer::serviceIdentifiers();
+    EXPECT_EQ(std::find(kitServices.begin(), kitServices.end(), sharer->identifier()), kitServices.end());
+    EXPECT_EQ(services::Sharer::create(sharer->identifier()), nullptr);
+
+    // Nothing beyond the base: it takes no item, and sharing answers an error once.
+    using Kind = services::ShareItem::Kind;
+    for (const Kind kind : {Kind::URL, Kind::Image, Kind::Text, Kind::File})
+        EXPECT_FALSE(sharer->canShare(kind));
+    int calls = 0;
+    foundation::ErrorPtr error;
+    sharer->share(*services::ShareItem::itemWithImage(nullptr, "photo"), [&](foundation::ErrorPtr e) {
+        ++calls;
+        error = std::move(e);
+    });
+    foundation::testing::pumpMainQueue();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(error);
 }
 
 }  // namespace
