@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "imaging/LSBrunetkaLens.h"
+#include "imaging/LSLensCenter.h"
 #include "imaging/LSLookupLens.h"
 #include "imaging/LSSimpleLookupLens.h"
 #include "platform/graphics/ImageFile.h"
@@ -359,6 +361,80 @@ TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
     ASSERT_TRUE(still);
     gpu::test::expectImageNear(
         *still, 48, 48, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
+}
+
+// What the lookup shader makes of one colour with a 512 x 512 lookup image: bilinear within the
+// tile of each neighbouring blue level, then mixed between the two tiles.
+Rgba lookedUp(const graphics::Image& lookup, Rgba in) {
+    const auto texel = [&](int x, int y, int channel) {
+        return double(lookup.pixels()[size_t(y) * lookup.bytesPerRow() + size_t(x) * 4 + channel]);
+    };
+    const double blue = in.b / 255.0 * 63, u = in.r / 255.0 * 63, v = in.g / 255.0 * 63;
+    const int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+    const int u1 = std::min(u0 + 1, 63), v1 = std::min(v0 + 1, 63);
+    const double fu = u - u0, fv = v - v0;
+    const auto inTile = [&](int level, int channel) {
+        const int ox = (level % 8) * 64, oy = (level / 8) * 64;
+        const double top =
+            texel(ox + u0, oy + v0, channel) * (1 - fu) + texel(ox + u1, oy + v0, channel) * fu;
+        const double bottom =
+            texel(ox + u0, oy + v1, channel) * (1 - fu) + texel(ox + u1, oy + v1, channel) * fu;
+        return top * (1 - fv) + bottom * fv;
+    };
+    const int lo = int(std::floor(blue)), hi = int(std::ceil(blue));
+    const double t = blue - lo;
+    int out[3];
+    for (int c = 0; c < 3; ++c) out[c] = int(std::lround(inTile(lo, c) * (1 - t) + inTile(hi, c) * t));
+    return {out[0], out[1], out[2], 255};
+}
+
+// A catalogue lens with its crop on, on a photo at the size a phone camera takes: the still path
+// and the live chain agree, and both show the catalogue's own lookup image applied.
+TEST_F(LSLookupLensTest, CatalogueLensGivesAFullSizeStillTheLiveChainsColours) {
+    const std::string identifier = "LSSimpleLookupLens:lookup_f_sepia.png";
+    auto lens = std::dynamic_pointer_cast<LSLookupLens>(
+        LSLensCenter::defaultCenter()->newLensForIdentifyString(identifier));
+    ASSERT_TRUE(lens);
+    lens->setCropFilterOn(true);
+    const auto lookup = LSLookupLens::resourceLookupImage("lookup_f_sepia.png");
+    ASSERT_TRUE(lookup);
+
+    constexpr int kWidth = 2448, kHeight = 3264, kTop = kHeight / 8;
+    const auto photo = [](int x, int y) {
+        return Rgba{x * 255 / (kWidth - 1), y * 255 / (kHeight - 1), (x / 7 + y / 5) % 256, 255};
+    };
+    const auto input = gpu::test::makeImage(kWidth, kHeight, photo);
+
+    auto picture = gpu::PictureSource::create(input);
+    picture->addTarget(lens->sourceTarget(), 0);
+    lens->setInputSize(picture->outputImageSize(), 0);
+    lens->processImage();
+    lens->destinationTarget()->prepareForImageCapture();
+    picture->synchronizedProcessImage();
+    auto live = lens->destinationTarget()->newImageFromCurrentlyProcessedOutput();
+    ASSERT_TRUE(live);
+    const auto livePixels = live->convertedTo(graphics::PixelFormat::RGBA);
+    live.reset();  // lets the last filter render again
+    picture->removeAllTargets();
+
+    auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
+    ASSERT_TRUE(still);
+    gpu::test::expectImageNear(
+        *still, kWidth, kWidth, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
+
+    // The sepia look itself, from its lookup image, on a lattice across the crop.
+    int failures = 0;
+    for (int y = 0; y < kWidth && failures < 5; y += 97) {
+        for (int x = 0; x < kWidth && failures < 5; x += 89) {
+            const Rgba got = gpu::test::pixelAt(*still, x, y), want = lookedUp(*lookup, photo(x, y + kTop));
+            if (std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 ||
+                std::abs(got.b - want.b) > 3) {
+                ++failures;
+                ADD_FAILURE() << "(" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b
+                              << " but the lookup gives " << want.r << "," << want.g << "," << want.b;
+            }
+        }
+    }
 }
 
 TEST_F(LSLookupLensTest, StillFilteringFailsRatherThanHandBackAPhotoWithoutItsLook) {
