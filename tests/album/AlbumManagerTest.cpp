@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <regex>
-#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;

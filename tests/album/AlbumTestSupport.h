@@ -9,7 +9,6 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
-#include "platform/services/Sharer.h"
+#include "platform/services/SharingKitConfiguration.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -3,10 +3,8 @@
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/Setting.h"
-#include "imaging/LSBrunetkaLens.h"
 #include "imaging/LSLensCenter.h"
 #include "imaging/LSSimpleLookupLens.h"
 #include "platform/foundation/UserDefaults.h"

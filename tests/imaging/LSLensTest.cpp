@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "imaging/LSLens.h"
-#include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/ShaderFilter.h"

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "CameraTestSupport.h"
 #include "app/MotionOrientation.h"
 #include "app/Setting.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/host/ScriptPlayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/DialogPresenter.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
