@@ -10,8 +10,6 @@
 #include "platform/services/ExclusiveFile.h"
 #include "platform/services/PhotoLibrary.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>

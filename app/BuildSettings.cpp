@@ -4,7 +4,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,6 @@
 #include "app/CommonString.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"

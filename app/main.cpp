@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/StartScreenController.h"
-#include "platform/foundation/Log.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/core/DeviceProfile.h"

@@ -1,7 +1,6 @@
 #include "imaging/GPUPowerfulImageView.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/graphics/DrawingContext.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 
 std::shared_ptr<GPUPowerfulImageView> GPUPowerfulImageView::create(const graphics::Rect& frame) {

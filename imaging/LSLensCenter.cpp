@@ -1,6 +1,7 @@
 #include "imaging/LSLensCenter.h"
 
 #include <mutex>
+#include <string>
 
 #include "app/Setting.h"
 #include "imaging/LSBrunetkaLens.h"

@@ -2,8 +2,6 @@
 
 #include <pango/pangocairo.h>
 
-#include <string>
-
 #include "app/MotionOrientation.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLens.h"

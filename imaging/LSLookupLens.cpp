@@ -323,15 +323,7 @@ std::shared_ptr<LSLens> LSLookupLens::duplicateWithInitialBlock(const Duplicatio
         lens->setVignetteStart(vignetteStart());
         lens->setVignetteEnd(vignetteEnd());
         const bool handled = block ? block(newLens) : false;
-        if (!handled) {
-            lens->setUseCropFilter(useCropFilter());
-            lens->setUseVignetteFilter(useVignetteFilter());
-            lens->setUseBlurFilter(useBlurFilter());
-            if (lens->useBlurFilter()) {
-                lens->setBlurCenter(getBlurCenterValue());
-                lens->setBlurRadius(getBlurRadiusValue());
-            }
-        }
+        if (!handled) lens->copySwitchesOf(*this);
         // Never "handled": the base then copies the rotation, which builds the duplicate's chain.
         return false;
     });
@@ -341,13 +333,17 @@ std::shared_ptr<LSLens> LSLookupLens::duplicateWithCopyingConfigurationsOfLens(c
     return duplicateWithInitialBlock([&other](const std::shared_ptr<LSLens>& newLens) {
         auto lens = std::dynamic_pointer_cast<LSLookupLens>(newLens);
         if (!lens) return false;
-        lens->setUseCropFilter(other.useCropFilter());
-        lens->setUseVignetteFilter(other.useVignetteFilter());
-        lens->setUseBlurFilter(other.useBlurFilter());
-        if (lens->useBlurFilter()) {
-            lens->setBlurCenter(other.getBlurCenterValue());
-            lens->setBlurRadius(other.getBlurRadiusValue());
-        }
+        lens->copySwitchesOf(other);
         return true;
     });
+}
+
+void LSLookupLens::copySwitchesOf(const LSLookupLens& other) {
+    setUseCropFilter(other.useCropFilter());
+    setUseVignetteFilter(other.useVignetteFilter());
+    setUseBlurFilter(other.useBlurFilter());
+    if (useBlurFilter()) {
+        setBlurCenter(other.getBlurCenterValue());
+        setBlurRadius(other.getBlurRadiusValue());
+    }
 }

@@ -119,6 +119,8 @@ private:
     // there, so nothing holding the lock ever waits for the queue.
     void withChainLock(const std::function<void()>& work) const;
     graphics::ImagePtr lookupImageOrIdentity() const;
+    // Takes `other`'s crop, vignette and blur switches, and its blur circle when the blur is on.
+    void copySwitchesOf(const LSLookupLens& other);
 
     graphics::Size lastInputSize_;
     std::atomic<bool> useCropFilter_{false};

@@ -1,6 +1,8 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <thread>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>

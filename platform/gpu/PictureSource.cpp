@@ -1,14 +1,7 @@
 #include "platform/gpu/PictureSource.h"
 
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
-#include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TextureUpload.h"

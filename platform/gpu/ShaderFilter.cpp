@@ -419,9 +419,7 @@ void ShaderFilter::unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget
     preventRendering_.store(false);
 }
 
-}  // namespace gpu
-
-namespace gpu {
+// --- second read-back, at the input size turned on its side ---
 
 graphics::Size ShaderFilter::sizeOfFBO2() const {
     const auto size = inputSize();

@@ -2,7 +2,6 @@
 
 #include <libexif/exif-data.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 

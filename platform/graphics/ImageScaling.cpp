@@ -1,7 +1,5 @@
 #include "platform/graphics/ImageScaling.h"
 
-#include <cmath>
-
 namespace graphics {
 
 namespace {

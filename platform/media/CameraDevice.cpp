@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/media/GstSupport.h"

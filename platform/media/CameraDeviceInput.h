@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <string>
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"

@@ -7,7 +7,6 @@
 #include <dlib/serialize.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>

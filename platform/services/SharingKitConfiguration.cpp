@@ -3,7 +3,6 @@
 #include "platform/services/Sharer.h"
 
 #include <functional>
-#include <map>
 
 namespace services {
 

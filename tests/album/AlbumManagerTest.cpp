@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <regex>
-#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -124,11 +123,11 @@ TEST_F(AlbumManagerTest, DeleteRemovesPhotoAndBothCacheEntries) {
 
 TEST_F(AlbumManagerTest, CopyIntoPhotoLibraryAnswersWhetherItWorked) {
     auto store = AlbumManager::defaultManager();
-    const std::string album = home_ + "/Pictures/" + foundation::localizedString("NUVEL_AppTitle");
+    const std::string album = home_.path() + "/Pictures/" + foundation::localizedString("NUVEL_AppTitle");
 
     EXPECT_FALSE(store->saveToCameraRollWithFullPath(std::nullopt));
-    std::ofstream(home_ + "/not-a-photo.jpg") << "text";
-    EXPECT_FALSE(store->saveToCameraRollWithFullPath(home_ + "/not-a-photo.jpg"));
+    std::ofstream(home_.file("not-a-photo.jpg")) << "text";
+    EXPECT_FALSE(store->saveToCameraRollWithFullPath(home_.file("not-a-photo.jpg")));
     EXPECT_FALSE(fs::exists(album)) << "the photo library was not touched";
 
     EXPECT_TRUE(store->saveToCameraRollWithFullPath(write(makePhoto(16, 16))));

@@ -2,13 +2,13 @@
 
 #include "app/CommonInfo.h"
 #include "app/Setting.h"
+#include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
@@ -35,11 +35,9 @@ class AlbumTest : public ::testing::Test {
 protected:
     void SetUp() override {
         foundation::testing::useManualClock();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tn-album-XXXXXX").string();
-        home_ = ::mkdtemp(pattern.data());
-        ::setenv("TWINKLENOOK_HOME", home_.c_str(), 1);
         std::filesystem::create_directories(documents());
-        Setting::sharedInstance()->setUserDefaults(foundation::UserDefaults::create(home_ + "/defaults.json"));
+        Setting::sharedInstance()->setUserDefaults(
+            foundation::UserDefaults::create(home_.file("defaults.json")));
         setScreenScale(2);
         alerts_ = std::make_shared<AlertRecorder>();
         services::DialogPresenter::setCurrent(alerts_);
@@ -47,9 +45,6 @@ protected:
     void TearDown() override {
         services::DialogPresenter::setCurrent(nullptr);
         CommonInfo::setDeviceScreenProvider({});
-        ::unsetenv("TWINKLENOOK_HOME");
-        std::error_code error;
-        std::filesystem::remove_all(home_, error);
     }
 
     static void setScreenScale(float scale) {
@@ -85,10 +80,10 @@ protected:
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 
-    std::string documents() const { return home_ + "/Documents"; }
-    std::string caches() const { return home_ + "/Library/Caches"; }
+    std::string documents() const { return home_.file("Documents"); }
+    std::string caches() const { return home_.file("Library/Caches"); }
 
-    std::string home_;
+    const foundation::testing::TemporaryHome home_{"tn-album"};
     std::shared_ptr<AlertRecorder> alerts_;
 };
 

@@ -10,10 +10,11 @@
 #include "app/BuildSettings.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/Sharer.h"
+#include "platform/services/SharingKitConfiguration.h"
 
-namespace fs = std::filesystem;
 using services::ConfigurationValue;
 
 namespace {
@@ -22,15 +23,14 @@ std::shared_ptr<const BuildSettings> settingsWith(const std::map<std::string, st
                                                   const std::string& json = R"({"webHost": "www.maker.example",
                                                       "evernoteHost": "notes.example", "facebookAppId": "123456789012345",
                                                       "vkAppId": "1234567"})") {
-    const std::string path = (fs::temp_directory_path() / "tn-build-settings-test.json").string();
+    const foundation::testing::TemporaryFolder folder("tn-build-settings");
+    const std::string path = folder.file("build-settings.json");
     foundation::writeFileAtomically(path, json);
-    auto settings = BuildSettings::load(path, [environment](const std::string& name) -> std::optional<std::string> {
+    return BuildSettings::load(path, [environment](const std::string& name) -> std::optional<std::string> {
         const auto it = environment.find(name);
         if (it == environment.end()) return std::nullopt;
         return it->second;
     });
-    fs::remove(path);
-    return settings;
 }
 
 TEST(SharingConfigurationTest, ValuesAndTheirTypes) {
@@ -97,10 +97,10 @@ TEST(SharingConfigurationTest, SecretsNeverComeFromTheCommittedSettings) {
     EXPECT_EQ(settingsWith({{"TWINKLENOOK_STORE_IDENTIFIER", "99"}}, R"({"storeIdentifier": "42"})")->storeIdentifier(),
               "99");
 
-    const std::string secrets = (fs::temp_directory_path() / "tn-secrets-test.json").string();
+    const foundation::testing::TemporaryFolder outside("tn-secrets");
+    const std::string secrets = outside.file("secrets.json");
     foundation::writeFileAtomically(secrets, R"({"analyticsKey": "ABCDEFGHIJ0123456789"})");
     EXPECT_EQ(settingsWith({{"TWINKLENOOK_SECRETS_FILE", secrets}})->analyticsKey(), "ABCDEFGHIJ0123456789");
-    fs::remove(secrets);
 
     // The shipped file holds no secret.
     const auto shipped = nlohmann::json::parse(*foundation::readFile(TN_SOURCE_DIR "/resources/build-settings.json"));

@@ -6,7 +6,6 @@
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"

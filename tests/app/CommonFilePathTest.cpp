@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/CommonFilePath.h"
+#include "platform/foundation/testing/TemporaryHome.h"
 
 namespace {
 
@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 class CommonFilePathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tn-common-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        ::setenv("TWINKLENOOK_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("TWINKLENOOK_HOME");
-        fs::remove_all(root_);
-    }
     std::string write(const std::string& relative, size_t bytes, long modified = 0) const {
         const std::string path = root_ + "/" + relative;
         fs::create_directories(fs::path(path).parent_path());
@@ -33,7 +24,8 @@ protected:
         }
         return path;
     }
-    std::string root_;
+    const foundation::testing::TemporaryHome home_{"tn-common"};
+    const std::string root_ = home_.path();
 };
 
 TEST_F(CommonFilePathTest, ByteCountsAsText) {

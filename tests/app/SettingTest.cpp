@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -8,26 +7,19 @@
 #include "app/CommonInfo.h"
 #include "app/Setting.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 
 namespace {
 
 class SettingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tn-setting-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        path_ = folder_ + "/defaults.json";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // A launch: a store over a fresh reading of the settings file.
     std::shared_ptr<Setting> launch() const {
         return Setting::create(foundation::UserDefaults::create(path_));
     }
 
-    std::string folder_;
-    std::string path_;
+    const foundation::testing::TemporaryFolder folder_{"tn-setting"};
+    const std::string path_ = folder_.file("defaults.json");
 };
 
 TEST_F(SettingTest, FirstLaunchAnswersTheRegisteredDefaultsWithoutWritingThem) {

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/Setting.h"
-#include "imaging/LSBrunetkaLens.h"
 #include "imaging/LSLensCenter.h"
 #include "imaging/LSSimpleLookupLens.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/gpu/GlQueue.h"
 
 namespace {
@@ -129,17 +127,10 @@ TEST_F(LSLensCenterTest, NewLensesAreTheCallersOwn) {
 
 class RecentLensTest : public LSLensCenterTest {
 protected:
-    void SetUp() override {
-        LSLensCenterTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tn-recent-lens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::shared_ptr<Setting> launch() const {
-        return Setting::create(foundation::UserDefaults::create(folder_ + "/defaults.json"));
+        return Setting::create(foundation::UserDefaults::create(folder_.file("defaults.json")));
     }
-    std::string folder_;
+    const foundation::testing::TemporaryFolder folder_{"tn-recent-lens"};
 };
 
 TEST_F(RecentLensTest, RestoresTheLensChosenLastOrTheFirstLens) {

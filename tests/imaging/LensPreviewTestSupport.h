@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 
+#include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/core/Window.h"
@@ -17,17 +16,7 @@ namespace lens_preview_testing {
 // simulated accelerometer, set up before their first use in the process.
 inline void useTestHome() {
     // Removed when the process ends.
-    struct Home {
-        std::string dir = (std::filesystem::temp_directory_path() / "tn-preview-XXXXXX").string();
-        bool made = ::mkdtemp(dir.data()) != nullptr;
-        ~Home() {
-            std::error_code ignored;
-            if (made) std::filesystem::remove_all(dir, ignored);
-        }
-    };
-    static const Home home;
-    ASSERT_TRUE(home.made);
-    ::setenv("TWINKLENOOK_HOME", home.dir.c_str(), 1);
+    static const foundation::testing::TemporaryHome home("tn-preview");
     ::setenv("TWINKLENOOK_MOTION", "simulated", 1);
 }
 

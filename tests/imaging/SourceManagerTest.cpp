@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-
 #include "CameraTestSupport.h"
 #include "app/MotionOrientation.h"
 #include "app/Setting.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/media/MotionSensor.h"
 
 namespace camera_test {
@@ -20,22 +19,17 @@ class SourceManagerTest : public CameraTest {
 protected:
     void SetUp() override {
         CameraTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tn-source-manager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-        setting_ = Setting::create(foundation::UserDefaults::create((folder_ / "defaults.json").string()));
+        setting_ = Setting::create(foundation::UserDefaults::create(folder_.file("defaults.json")));
         center_ = foundation::NotificationCenter::create();
         sensor_ = media::MotionSensor::createSimulated();  // upright in portrait
         orientation_ = MotionOrientation::create(sensor_, center_);
         settle();
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::shared_ptr<SourceManager> makeManager() { return SourceManager::create(setting_, orientation_, *center_); }
     void settle() { orientation_->operationQueue()->waitUntilAllOperationsAreFinished(); }
 
-    std::filesystem::path folder_;
+    const foundation::testing::TemporaryFolder folder_{"tn-source-manager"};
     std::shared_ptr<Setting> setting_;
     std::shared_ptr<foundation::NotificationCenter> center_;
     std::shared_ptr<media::MotionSensor> sensor_;

@@ -1,6 +1,5 @@
 #include "platform/ui/controllers/Application.h"
 
-#include <cmath>
 #include <limits>
 
 #include "platform/foundation/Clock.h"

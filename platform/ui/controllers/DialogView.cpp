@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/DialogView.h"
 
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/core/ViewAnimation.h"
 
 namespace ui {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/controls/Label.h"
 #include "platform/ui/core/View.h"
 
 namespace ui {

@@ -1,6 +1,5 @@
 #include "platform/ui/core/DeviceProfile.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 

@@ -1,6 +1,7 @@
 #include "platform/ui/host/ScriptPlayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,16 +16,6 @@ namespace ui {
 using graphics::Point;
 
 namespace {
-
-// Each verb and how many words it takes after it (min, max).
-const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
-    static const std::map<std::string, std::pair<size_t, size_t>> table = {
-        {"tap", {1, 1}},  {"tap-at", {2, 2}},     {"drag", {4, 4}},        {"pinch", {4, 4}},
-        {"rotate", {4, 4}}, {"wait", {1, 1}},     {"turn", {1, 1}},        {"screenshot", {1, 1}},
-        {"key", {1, 1}},  {"expect-text", {1, 1}}, {"expect-color", {2, 3}},
-    };
-    return table;
-}
 
 bool splitLine(const std::string& line, std::vector<std::string>& words) {
     size_t i = 0;
@@ -76,6 +67,196 @@ bool pixelAt(const graphics::Image& image, Point point, int rgb[3]) {
     return true;
 }
 
+// One step being played: its words, the host, the window read as a person would read it, the
+// screenshot that colours are checked against, and why the step could not be done.
+struct Play {
+    const std::vector<std::string>& words;
+    ScriptHost& host;
+    const ViewQuery& query;
+    graphics::ImagePtr& lastScreenshot;
+    std::string& failure;
+
+    bool fail(std::string why) {
+        failure = std::move(why);
+        return false;
+    }
+    // `count` words from `from` on, as numbers.
+    bool numbers(size_t from, size_t count, std::vector<float>& n) {
+        n.assign(count, 0);
+        for (size_t i = 0; i < count; ++i)
+            if (!number(words[from + i], n[i])) return fail("\"" + words[from + i] + "\" is not a number");
+        return true;
+    }
+    std::shared_ptr<View> visibleView(const std::string& name) {
+        auto view = query.find(name);
+        if (!view) fail("no visible view named \"" + name + "\"");
+        return view;
+    }
+};
+
+void touch(ScriptHost& host, const std::vector<std::vector<Point>>& paths) {
+    // Every finger follows its own path, all moving in the same input steps, a frame apart.
+    auto window = host.scriptWindow();
+    const size_t moves = paths.front().size();
+    for (size_t i = 0; i < moves; ++i) {
+        std::vector<TouchInput> changes;
+        const TouchPhase phase = i == 0 ? TouchPhase::Began : TouchPhase::Moved;
+        for (size_t f = 0; f < paths.size(); ++f) changes.push_back({int(900 + f), phase, paths[f][i]});
+        window->handleTouches(changes);
+        host.wait(1.0 / 60);
+    }
+    std::vector<TouchInput> up;
+    for (size_t f = 0; f < paths.size(); ++f)
+        up.push_back({int(900 + f), TouchPhase::Ended, paths[f].back()});
+    window->handleTouches(up);
+    host.wait(1.0 / 60);
+}
+
+// Two fingers `distance` apart about `centre` that move apart by `scale` and turn clockwise by
+// `degrees` on the way.
+void twoFingers(ScriptHost& host, Point centre, float distance, float scale, float degrees) {
+    const float half = distance / 2;
+    const float endHalf = half * scale;
+    const float turn = degrees * float(M_PI) / 180;
+    std::vector<Point> a, b;
+    for (int i = 0; i <= 10; ++i) {
+        const float t = float(i) / 10, r = half + (endHalf - half) * t, angle = turn * t;
+        const Point d{r * std::cos(angle), r * std::sin(angle)};
+        a.push_back({centre.x - d.x, centre.y - d.y});
+        b.push_back({centre.x + d.x, centre.y + d.y});
+    }
+    touch(host, {a, b});
+}
+
+bool tap(Play& p) {
+    const auto view = p.visibleView(p.words[1]);
+    if (!view) return false;
+    const auto f = view->frameInWindow();
+    touch(p.host, {{Point{f.midX(), f.midY()}}});
+    return true;
+}
+
+bool tapAt(Play& p) {
+    std::vector<float> n;
+    if (!p.numbers(1, 2, n)) return false;
+    touch(p.host, {{Point{n[0], n[1]}}});
+    return true;
+}
+
+bool drag(Play& p) {
+    std::vector<float> n;
+    if (!p.numbers(1, 4, n)) return false;
+    std::vector<Point> path;
+    for (int i = 0; i <= 10; ++i)
+        path.push_back({n[0] + (n[2] - n[0]) * float(i) / 10, n[1] + (n[3] - n[1]) * float(i) / 10});
+    touch(p.host, {path});
+    return true;
+}
+
+bool pinch(Play& p) {
+    std::vector<float> n;
+    if (!p.numbers(1, 4, n)) return false;
+    twoFingers(p.host, {n[0], n[1]}, n[2], n[3], 0);
+    return true;
+}
+
+bool rotate(Play& p) {
+    std::vector<float> n;
+    if (!p.numbers(1, 4, n)) return false;
+    twoFingers(p.host, {n[0], n[1]}, n[2], 1, n[3]);
+    return true;
+}
+
+bool wait(Play& p) {
+    std::vector<float> n;
+    if (!p.numbers(1, 1, n)) return false;
+    if (n[0] < 0) return p.fail("a wait cannot be negative");
+    p.host.wait(n[0]);
+    return true;
+}
+
+bool turn(Play& p) {
+    const auto named = deviceTurnNamed(p.words[1]);
+    if (!named) return p.fail("no orientation \"" + p.words[1] + "\"");
+    p.host.turnDevice(*named);
+    p.host.wait(0.1);
+    return true;
+}
+
+bool key(Play& p) {
+    const auto named = deviceKeyNamed(p.words[1]);
+    if (!named) return p.fail("no key \"" + p.words[1] + "\"");
+    p.host.pressKey(*named);
+    p.host.wait(0.05);
+    return true;
+}
+
+bool screenshot(Play& p) {
+    p.lastScreenshot = p.host.screenshot();
+    if (!p.lastScreenshot) return p.fail("the window could not be read");
+    foundation::ErrorPtr error;
+    const auto png = graphics::PngCodec::encode(*p.lastScreenshot, &error);
+    if (png.empty() ||
+        foundation::writeFileAtomically(
+            p.words[1], std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
+        return p.fail("could not write " + p.words[1]);
+    return true;
+}
+
+bool expectText(Play& p) {
+    p.host.wait(0);
+    for (const auto& text : p.query.visibleTexts())
+        if (text == p.words[1]) return true;
+    return p.fail("no visible view shows \"" + p.words[1] + "\"");
+}
+
+bool expectColor(Play& p) {
+    const auto& w = p.words;
+    int want[3], got[3];
+    float tolerance = 8;
+    if (!hexColor(w[2], want)) return p.fail("\"" + w[2] + "\" is not a colour like #RRGGBB");
+    if (w.size() > 3 && !number(w[3], tolerance)) return p.fail("\"" + w[3] + "\" is not a number");
+    if (!p.lastScreenshot) return p.fail("no screenshot taken yet");
+    const auto view = p.visibleView(w[1]);
+    if (!view) return false;
+    const auto f = view->frameInWindow();
+    const float s = p.lastScreenshot->scale();
+    const auto shown = p.lastScreenshot->withScaleAndOrientation(s, graphics::ImageOrientation::Up);
+    if (!pixelAt(*shown, {f.midX(), f.midY()}, got)) return p.fail("the view's centre is off the screen");
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - want[i]) > tolerance) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "#%02x%02x%02x", got[0], got[1], got[2]);
+            return p.fail("\"" + w[1] + "\" shows " + hex + ", not " + w[2]);
+        }
+    }
+    return true;
+}
+
+// Every verb: how many words it takes after it (fewest, most) and what it does.
+struct Verb {
+    size_t fewestWords;
+    size_t mostWords;
+    bool (*perform)(Play&);
+};
+
+const std::map<std::string, Verb, std::less<>>& verbs() {
+    static const std::map<std::string, Verb, std::less<>> table = {
+        {"tap", {1, 1, tap}},
+        {"tap-at", {2, 2, tapAt}},
+        {"drag", {4, 4, drag}},
+        {"pinch", {4, 4, pinch}},
+        {"rotate", {4, 4, rotate}},
+        {"wait", {1, 1, wait}},
+        {"turn", {1, 1, turn}},
+        {"screenshot", {1, 1, screenshot}},
+        {"key", {1, 1, key}},
+        {"expect-text", {1, 1, expectText}},
+        {"expect-color", {2, 3, expectColor}},
+    };
+    return table;
+}
+
 }  // namespace
 
 std::shared_ptr<ScriptPlayer> ScriptPlayer::parse(const std::string& text, std::string* error) {
@@ -95,7 +276,7 @@ std::shared_ptr<ScriptPlayer> ScriptPlayer::parse(const std::string& text, std::
         const auto verb = verbs().find(step.words[0]);
         if (verb == verbs().end()) return fail("unknown step \"" + step.words[0] + "\"");
         const size_t count = step.words.size() - 1;
-        if (count < verb->second.first || count > verb->second.second)
+        if (count < verb->second.fewestWords || count > verb->second.mostWords)
             return fail("wrong number of words for \"" + step.words[0] + "\"");
         steps.push_back(std::move(step));
     }
@@ -127,146 +308,11 @@ bool ScriptPlayer::play(ScriptHost& host, std::ostream& out) {
     return true;
 }
 
-void ScriptPlayer::touch(ScriptHost& host, const std::vector<std::vector<Point>>& paths) {
-    // Every finger follows its own path, all moving in the same input steps, a frame apart.
-    auto window = host.scriptWindow();
-    const size_t moves = paths.front().size();
-    for (size_t i = 0; i < moves; ++i) {
-        std::vector<TouchInput> changes;
-        const TouchPhase phase = i == 0 ? TouchPhase::Began : TouchPhase::Moved;
-        for (size_t f = 0; f < paths.size(); ++f) changes.push_back({int(900 + f), phase, paths[f][i]});
-        window->handleTouches(changes);
-        host.wait(1.0 / 60);
-    }
-    std::vector<TouchInput> up;
-    for (size_t f = 0; f < paths.size(); ++f) up.push_back({int(900 + f), TouchPhase::Ended, paths[f].back()});
-    window->handleTouches(up);
-    host.wait(1.0 / 60);
-}
-
 bool ScriptPlayer::perform(const Step& step, ScriptHost& host, std::string& failure) {
-    const auto& w = step.words;
-    const std::string& verb = w[0];
-    std::vector<float> n;
-    auto numbers = [&](size_t from, size_t count) {
-        n.assign(count, 0);
-        for (size_t i = 0; i < count; ++i) {
-            if (!number(w[from + i], n[i])) {
-                failure = "\"" + w[from + i] + "\" is not a number";
-                return false;
-            }
-        }
-        return true;
-    };
-    auto window = host.scriptWindow();
-    const ViewQuery query(window);
-
-    if (verb == "tap") {
-        const auto view = query.find(w[1]);
-        if (!view) {
-            failure = "no visible view named \"" + w[1] + "\"";
-            return false;
-        }
-        const auto f = view->frameInWindow();
-        touch(host, {{Point{f.midX(), f.midY()}}});
-    } else if (verb == "tap-at") {
-        if (!numbers(1, 2)) return false;
-        touch(host, {{Point{n[0], n[1]}}});
-    } else if (verb == "drag") {
-        if (!numbers(1, 4)) return false;
-        std::vector<Point> path;
-        for (int i = 0; i <= 10; ++i)
-            path.push_back({n[0] + (n[2] - n[0]) * float(i) / 10, n[1] + (n[3] - n[1]) * float(i) / 10});
-        touch(host, {path});
-    } else if (verb == "pinch" || verb == "rotate") {
-        if (!numbers(1, 4)) return false;
-        const float half = n[2] / 2;
-        const float endHalf = verb == "pinch" ? half * n[3] : half;
-        const float turn = verb == "rotate" ? n[3] * float(M_PI) / 180 : 0;
-        std::vector<Point> a, b;
-        for (int i = 0; i <= 10; ++i) {
-            const float t = float(i) / 10, r = half + (endHalf - half) * t, angle = turn * t;
-            const Point d{r * std::cos(angle), r * std::sin(angle)};
-            a.push_back({n[0] - d.x, n[1] - d.y});
-            b.push_back({n[0] + d.x, n[1] + d.y});
-        }
-        touch(host, {a, b});
-    } else if (verb == "wait") {
-        if (!numbers(1, 1)) return false;
-        if (n[0] < 0) {
-            failure = "a wait cannot be negative";
-            return false;
-        }
-        host.wait(n[0]);
-    } else if (verb == "turn") {
-        if (!host.turnDevice(w[1])) {
-            failure = "no orientation \"" + w[1] + "\"";
-            return false;
-        }
-        host.wait(0.1);
-    } else if (verb == "key") {
-        if (!host.pressKey(w[1])) {
-            failure = "no key \"" + w[1] + "\"";
-            return false;
-        }
-        host.wait(0.05);
-    } else if (verb == "screenshot") {
-        lastScreenshot_ = host.screenshot();
-        if (!lastScreenshot_) {
-            failure = "the window could not be read";
-            return false;
-        }
-        foundation::ErrorPtr error;
-        const auto png = graphics::PngCodec::encode(*lastScreenshot_, &error);
-        if (png.empty() ||
-            foundation::writeFileAtomically(w[1], std::string_view(reinterpret_cast<const char*>(png.data()),
-                                                                   png.size()))) {
-            failure = "could not write " + w[1];
-            return false;
-        }
-    } else if (verb == "expect-text") {
-        host.wait(0);
-        for (const auto& text : query.visibleTexts())
-            if (text == w[1]) return true;
-        failure = "no visible view shows \"" + w[1] + "\"";
-        return false;
-    } else if (verb == "expect-color") {
-        int want[3], got[3];
-        float tolerance = 8;
-        if (!hexColor(w[2], want)) {
-            failure = "\"" + w[2] + "\" is not a colour like #RRGGBB";
-            return false;
-        }
-        if (w.size() > 3 && !number(w[3], tolerance)) {
-            failure = "\"" + w[3] + "\" is not a number";
-            return false;
-        }
-        if (!lastScreenshot_) {
-            failure = "no screenshot taken yet";
-            return false;
-        }
-        const auto view = query.find(w[1]);
-        if (!view) {
-            failure = "no visible view named \"" + w[1] + "\"";
-            return false;
-        }
-        const auto f = view->frameInWindow();
-        const float s = lastScreenshot_->scale();
-        const auto shown = lastScreenshot_->withScaleAndOrientation(s, graphics::ImageOrientation::Up);
-        if (!pixelAt(*shown, {f.midX(), f.midY()}, got)) {
-            failure = "the view's centre is off the screen";
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (std::abs(got[i] - want[i]) > tolerance) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "#%02x%02x%02x", got[0], got[1], got[2]);
-                failure = "\"" + w[1] + "\" shows " + hex + ", not " + w[2];
-                return false;
-            }
-        }
-    }
-    return true;
+    const ViewQuery query(host.scriptWindow());
+    Play play{step.words, host, query, lastScreenshot_, failure};
+    // parse() let no unknown verb through.
+    return verbs().at(step.words[0]).perform(play);
 }
 
 }  // namespace ui

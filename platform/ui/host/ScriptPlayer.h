@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/DeviceInput.h"
 
 namespace ui {
 
@@ -20,11 +21,8 @@ public:
     virtual void wait(double seconds) = 0;
     // The pixels the window shows now.
     virtual graphics::ImagePtr screenshot() = 0;
-    // "portrait", "upside-down", "landscape-left", "landscape-right", "face-up"; false for others.
-    virtual bool turnDevice(const std::string& orientation) = 0;
-    // A key by name ("volume-up", "volume-down", "background", "foreground", "memory-warning"...);
-    // false for a key the host does not have.
-    virtual bool pressKey(const std::string& key) = 0;
+    virtual void turnDevice(DeviceTurn turn) = 0;
+    virtual void pressKey(DeviceKey key) = 0;
 };
 
 // Plays a list of steps, one per line, words split on blanks, "double quotes" around words with
@@ -35,9 +33,9 @@ public:
 //   pinch X Y DISTANCE SCALE
 //   rotate X Y DISTANCE DEGREES  (clockwise)
 //   wait SECONDS
-//   turn ORIENTATION
+//   turn ORIENTATION             (a DeviceTurn by name: portrait, upside-down, landscape-left...)
 //   screenshot FILE.png
-//   key NAME
+//   key NAME                     (a DeviceKey by name: volume-up, background, memory-warning...)
 //   expect-text TEXT             (some visible view shows exactly TEXT)
 //   expect-color NAME #RRGGBB [TOLERANCE]   (the last screenshot at the centre of the view)
 // Coordinates are window points.
@@ -59,7 +57,6 @@ public:
 private:
     explicit ScriptPlayer(std::vector<Step> steps) : steps_(std::move(steps)) {}
     bool perform(const Step& step, ScriptHost& host, std::string& failure);
-    void touch(ScriptHost& host, const std::vector<std::vector<graphics::Point>>& paths);
 
     std::vector<Step> steps_;
     graphics::ImagePtr lastScreenshot_;

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <thread>
+#include <optional>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -155,48 +154,54 @@ Point WindowHost::toPoints(float windowX, float windowY) const {
     return {windowX / k, windowY / k};
 }
 
-bool WindowHost::turnDevice(const std::string& orientation) {
+void WindowHost::turnDevice(DeviceTurn turn) {
     media::Acceleration g;
     std::optional<InterfaceOrientation> shown;
-    if (orientation == "portrait") {
-        g = {0, -1, 0};
-        shown = InterfaceOrientation::Portrait;
-    } else if (orientation == "upside-down") {
-        g = {0, 1, 0};
-        shown = InterfaceOrientation::PortraitUpsideDown;
-    } else if (orientation == "landscape-left") {
-        // The device's top to the left: the interface turns the other way round.
-        g = {-1, 0, 0};
-        shown = InterfaceOrientation::LandscapeRight;
-    } else if (orientation == "landscape-right") {
-        g = {1, 0, 0};
-        shown = InterfaceOrientation::LandscapeLeft;
-    } else if (orientation == "face-up") {
-        g = {0, 0, -1};
-    } else {
-        return false;
+    switch (turn) {
+        case DeviceTurn::Portrait:
+            g = {0, -1, 0};
+            shown = InterfaceOrientation::Portrait;
+            break;
+        case DeviceTurn::UpsideDown:
+            g = {0, 1, 0};
+            shown = InterfaceOrientation::PortraitUpsideDown;
+            break;
+        case DeviceTurn::LandscapeLeft:
+            // The device's top to the left: the interface turns the other way round.
+            g = {-1, 0, 0};
+            shown = InterfaceOrientation::LandscapeRight;
+            break;
+        case DeviceTurn::LandscapeRight:
+            g = {1, 0, 0};
+            shown = InterfaceOrientation::LandscapeLeft;
+            break;
+        case DeviceTurn::FaceUp:
+            g = {0, 0, -1};
+            break;
     }
     media::MotionSensor::shared()->setSimulatedAcceleration(g);
     if (shown) Application::sharedApplication().deviceOrientationDidChange(*shown);
     dirty_ = true;
-    return true;
 }
 
-bool WindowHost::pressKey(const std::string& key) {
+void WindowHost::pressKey(DeviceKey key) {
     auto& application = Application::sharedApplication();
-    if (key == "volume-up" || key == "volume-down") {
-        media::AudioSession::shared().outputVolumeDidChange();
-    } else if (key == "background") {
-        application.enterBackground();
-    } else if (key == "foreground") {
-        application.enterForeground();
-    } else if (key == "memory-warning") {
-        application.receiveMemoryWarning();
-    } else {
-        return false;
+    switch (key) {
+        case DeviceKey::VolumeUp:
+        case DeviceKey::VolumeDown:
+            media::AudioSession::shared().outputVolumeDidChange();
+            break;
+        case DeviceKey::Background:
+            application.enterBackground();
+            break;
+        case DeviceKey::Foreground:
+            application.enterForeground();
+            break;
+        case DeviceKey::MemoryWarning:
+            application.receiveMemoryWarning();
+            break;
     }
     dirty_ = true;
-    return true;
 }
 
 void WindowHost::finishWheelPinch() {
@@ -292,13 +297,13 @@ void WindowHost::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             switch (event.key.keysym.sym) {
-                case SDLK_UP: turnDevice("portrait"); break;
-                case SDLK_DOWN: turnDevice("upside-down"); break;
-                case SDLK_LEFT: turnDevice("landscape-left"); break;
-                case SDLK_RIGHT: turnDevice("landscape-right"); break;
-                case SDLK_f: turnDevice("face-up"); break;
-                case SDLK_VOLUMEUP: pressKey("volume-up"); break;
-                case SDLK_VOLUMEDOWN: pressKey("volume-down"); break;
+                case SDLK_UP: turnDevice(DeviceTurn::Portrait); break;
+                case SDLK_DOWN: turnDevice(DeviceTurn::UpsideDown); break;
+                case SDLK_LEFT: turnDevice(DeviceTurn::LandscapeLeft); break;
+                case SDLK_RIGHT: turnDevice(DeviceTurn::LandscapeRight); break;
+                case SDLK_f: turnDevice(DeviceTurn::FaceUp); break;
+                case SDLK_VOLUMEUP: pressKey(DeviceKey::VolumeUp); break;
+                case SDLK_VOLUMEDOWN: pressKey(DeviceKey::VolumeDown); break;
                 default: break;
             }
             break;

@@ -41,8 +41,8 @@ public:
     std::shared_ptr<Window> scriptWindow() override { return window_; }
     void wait(double seconds) override;
     graphics::ImagePtr screenshot() override;
-    bool turnDevice(const std::string& orientation) override;
-    bool pressKey(const std::string& key) override;
+    void turnDevice(DeviceTurn turn) override;
+    void pressKey(DeviceKey key) override;
 
     bool closeRequested() const { return closeRequested_; }
 

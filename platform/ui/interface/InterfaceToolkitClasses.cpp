@@ -1,7 +1,6 @@
 // The toolkit's classes as interface files name them, with the properties a file may set.
 #include <map>
 
-#include "platform/foundation/Log.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"

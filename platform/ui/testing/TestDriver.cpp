@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "platform/foundation/testing/TestSupport.h"
-#include "platform/ui/core/GestureRecognizer.h"
 
 namespace ui {
 

@@ -8,7 +8,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Directories.h"
-#include "tests/platform/foundation/TemporaryHome.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/foundation/testing/TemporaryHome.h"
 
 namespace foundation {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DirectoriesTest, OneHomeFolderHoldsEverythingAndFoldersAreCreatedOnDemand) {
-    testing::TemporaryHome home;
+    const testing::TemporaryHome home;
     const std::string h = home.path();
     EXPECT_EQ(Directories::home(), h);
     EXPECT_EQ(Directories::documents(), h + "/Documents");
@@ -31,7 +32,7 @@ TEST(DirectoriesTest, OneHomeFolderHoldsEverythingAndFoldersAreCreatedOnDemand) 
 }
 
 TEST(DirectoriesTest, WithoutOverrideFollowsTheXdgFolders) {
-    testing::TemporaryHome base;  // only used as a scratch folder
+    const testing::TemporaryFolder base("tn-xdg");
     ::unsetenv("TWINKLENOOK_HOME");
     const std::string b = base.path();
     ::setenv("XDG_DATA_HOME", (b + "/data").c_str(), 1);

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
 
 namespace foundation {

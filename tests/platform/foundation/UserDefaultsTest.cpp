@@ -7,7 +7,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tests/platform/foundation/TemporaryHome.h"
+#include "platform/foundation/testing/TemporaryHome.h"
 
 namespace foundation {
 namespace {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>

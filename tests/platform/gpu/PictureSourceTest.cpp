@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <future>
 
 #include "platform/gpu/PictureSource.h"

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "platform/gpu/CropFilter.h"
-#include "platform/gpu/PictureSource.h"
 #include "platform/gpu/ShaderFilter.h"
 #include "platform/gpu/TwoPassFilter.h"
 #include "tests/platform/gpu/GpuTestSupport.h"

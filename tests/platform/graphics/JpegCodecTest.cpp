@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
@@ -31,10 +32,11 @@ size_t sofSizeOffset(const std::vector<uint8_t>& jpeg) {
 }
 
 std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("tn-graphics-" + name);
+    static const foundation::testing::TemporaryFolder folder("tn-graphics");
+    const auto path = folder.file(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path.string();
+    return path;
 }
 
 }  // namespace

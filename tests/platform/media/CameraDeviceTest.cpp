@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/media/CameraDevice.h"
 
 using namespace media;
@@ -154,9 +155,8 @@ TEST(CameraDevice, MissingVideoFileFailsToStart) {
 // pipeline syntax, which must reach the file source as a plain path.
 TEST(CameraDevice, VideoFileLoopsAsACamera) {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    const auto dir = std::filesystem::temp_directory_path() / ("tn-media-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto clip = dir / "clip ! fakesink.avi";
+    const foundation::testing::TemporaryFolder dir("tn-media");
+    const auto clip = std::filesystem::path(dir.file("clip ! fakesink.avi"));
     GstElement* writer = gst_parse_launch(
         "videotestsrc num-buffers=4 ! video/x-raw,width=322,height=240,framerate=30/1 ! jpegenc ! avimux ! "
         "filesink name=out",
@@ -189,7 +189,6 @@ TEST(CameraDevice, VideoFileLoopsAsACamera) {
     ASSERT_EQ(camera->start(), nullptr);
     EXPECT_TRUE(enough.take());
     camera->stop();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CameraDeviceInput, TestPatternRecordsFocusUnderTheLock) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/media/MotionSensor.h"
 
 using namespace media;
@@ -18,11 +18,6 @@ struct Reading {
 
 class FakeIio {
 public:
-    FakeIio() : root_(std::filesystem::temp_directory_path() / ("tn-iio-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(root_);
-    }
-    ~FakeIio() { std::filesystem::remove_all(root_); }
-
     std::filesystem::path device(const std::string& name) {
         const auto dir = root_ / name;
         std::filesystem::create_directories(dir);
@@ -34,7 +29,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
 private:
-    std::filesystem::path root_;
+    const foundation::testing::TemporaryFolder folder_{"tn-iio"};
+    const std::filesystem::path root_ = folder_.path();
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ServicesTestSupport.h"
 
-#include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/DocumentInteractionController.h"
 #include "platform/services/URLHandler.h"
 

@@ -1,6 +1,8 @@
 #include "ServicesTestSupport.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/ExclusiveFile.h"
@@ -21,11 +23,8 @@ class PhotoLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         foundation::testing::useManualClock();
-        std::string pattern = (fs::temp_directory_path() / "tn-library-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
         library_ = PhotoLibrary::createAtFolder(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::vector<fs::path> filesIn(const fs::path& folder) {
         std::vector<fs::path> files;
@@ -34,7 +33,8 @@ protected:
         return files;
     }
 
-    std::string root_;
+    const foundation::testing::TemporaryFolder folder_{"tn-library"};
+    const std::string root_ = folder_.path();
     std::shared_ptr<PhotoLibrary> library_;
 };
 

@@ -20,8 +20,6 @@ void writeText(const std::string& path, const std::string& text, bool executable
 
 TestDesktop makeDesktop() {
     TestDesktop d;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tn-services-XXXXXX").string();
-    d.root = ::mkdtemp(pattern.data());
     d.binFolder = d.root + "/bin";
     d.launchRecord = d.root + "/launched.txt";
     d.mailRecord = d.root + "/mail.txt";

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/DialogPresenter.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +16,8 @@ namespace services::testing {
 // "instagram://", and a mail client; and a folder of fake helper programs. Set up before any test runs,
 // because the registry is read once per process.
 struct TestDesktop {
-    std::string root;
+    foundation::testing::TemporaryFolder folder{"tn-services"};  // removed when the process ends
+    std::string root = folder.path();
     std::string binFolder;       // holds xdg-email when mail is "installed"
     std::string launchRecord;    // what the registered applications were started with
     std::string mailRecord;      // the arguments xdg-email was given

@@ -1,5 +1,6 @@
 #include "ServicesTestSupport.h"
 
+#include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/MailComposer.h"
@@ -30,10 +31,7 @@ class SharingKitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         foundation::testing::useManualClock();
-        std::string pattern = (fs::temp_directory_path() / "tn-sharing-XXXXXX").string();
-        home_ = ::mkdtemp(pattern.data());
-        ::setenv("TWINKLENOOK_HOME", home_.c_str(), 1);
-        SharingKit::setUserDefaults(foundation::UserDefaults::create(home_ + "/defaults.json"));
+        SharingKit::setUserDefaults(foundation::UserDefaults::create(home_.file("defaults.json")));
         SharingKit::setConfiguration(std::make_shared<FourFavouritesConfiguration>());
         presenter_ = std::make_shared<RecordingPresenter>();
         DialogPresenter::setCurrent(presenter_);
@@ -43,8 +41,6 @@ protected:
         SharingKit::setConfiguration(nullptr);
         SharingKit::setUserDefaults(nullptr);
         desktop_.installMailHelper(false);
-        ::unsetenv("TWINKLENOOK_HOME");
-        fs::remove_all(home_);
     }
 
     std::shared_ptr<ShareActionSheet> showSheet() {
@@ -58,7 +54,7 @@ protected:
     }
 
     const TestDesktop& desktop_ = TestDesktop::instance();
-    std::string home_;
+    const foundation::testing::TemporaryHome home_{"tn-sharing"};
     std::shared_ptr<RecordingPresenter> presenter_;
 };
 
@@ -82,14 +78,14 @@ TEST_F(SharingKitTest, UsedServiceMovesToTheFrontAndIsRemembered) {
     EXPECT_EQ(SharingKit::favoriteServices(ShareItem::Kind::Image),
               (std::vector<std::string>{kServiceTwitter, kServicePhotoAlbum, kServiceMail}));
     SharingKit::recordUse(ShareItem::Kind::Image, kServiceReadability);  // cannot take images: ignored
-    SharingKit::setUserDefaults(foundation::UserDefaults::create(home_ + "/defaults.json"));
+    SharingKit::setUserDefaults(foundation::UserDefaults::create(home_.file("defaults.json")));
     EXPECT_EQ(SharingKit::favoriteServices(ShareItem::Kind::Image).front(), kServiceTwitter);
 }
 
 TEST_F(SharingKitTest, PhotoAlbumServiceSavesIntoThePicturesFolder) {
     auto sheet = showSheet();
     sheet->chooseButton(0);
-    const std::string pictures = home_ + "/Pictures";
+    const std::string pictures = home_.file("Pictures");
     auto saved = [&] {
         if (!fs::exists(pictures)) return false;
         for (const auto& entry : fs::directory_iterator(pictures))

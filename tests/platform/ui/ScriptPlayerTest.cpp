@@ -42,8 +42,11 @@ public:
     std::shared_ptr<Window> scriptWindow() override { return window_; }
     void wait(double seconds) override { TestDriver::create(window_)->advance(seconds); }
     graphics::ImagePtr screenshot() override { return nullptr; }
-    bool turnDevice(const std::string& o) override { return o == "portrait"; }
-    bool pressKey(const std::string&) override { return false; }
+    void turnDevice(DeviceTurn turn) override { turns.push_back(turn); }
+    void pressKey(DeviceKey key) override { keys.push_back(key); }
+
+    std::vector<DeviceTurn> turns;
+    std::vector<DeviceKey> keys;
 
 private:
     std::shared_ptr<Window> window_;
@@ -60,12 +63,16 @@ TEST_F(ScriptPlayerTest, PlaysStepsAndStopsAtTheFirstThatCannotBeDone) {
     FakeHost host(window);
 
     std::string error;
-    auto player = ScriptPlayer::parse("tap Go\ntap-at 60 30\nturn portrait\ntap Missing\ntap Go\n", &error);
+    auto player = ScriptPlayer::parse(
+        "tap Go\ntap-at 60 30\nturn landscape-left\nkey memory-warning\ntap Missing\ntap Go\n", &error);
     ASSERT_TRUE(player) << error;
     std::ostringstream out;
     EXPECT_FALSE(player->play(host, out));
     EXPECT_EQ(taps, 2) << "the step after the failure is not played";
-    EXPECT_NE(out.str().find("step 4 failed: no visible view named \"Missing\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("step 5 failed: no visible view named \"Missing\""), std::string::npos)
+        << out.str();
+    EXPECT_EQ(host.turns, std::vector<DeviceTurn>{DeviceTurn::LandscapeLeft});
+    EXPECT_EQ(host.keys, std::vector<DeviceKey>{DeviceKey::MemoryWarning});
 
     for (const char* failing : {"turn sideways\n", "key power\n", "wait -1\n", "screenshot /tmp/x.png\n",
                                 "expect-text Stop\n", "tap-at one 2\n"}) {
