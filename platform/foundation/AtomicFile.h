@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@ namespace foundation {
 // Answers nullptr on success.
 ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Temporary files are named by their prefix and this many random letters or digits.
+inline constexpr std::size_t kTemporarySuffixLength = 6;
+
 // Writes `bytes` into a new temporary file in `folder` named `prefix` plus a random suffix, with
-// the usual permissions, and flushes it to disk. On success `temporaryPath` names it and the
-// caller renames or links it into place; on failure nothing is left behind.
+// the usual permissions (the process's umask applied), and flushes it to disk. On success `temporaryPath`
+// names it and the caller renames or links it into place; on failure nothing is left behind.
 ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,
                             std::string* temporaryPath);
 
