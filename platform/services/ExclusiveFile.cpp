@@ -1,9 +1,12 @@
 #include "platform/services/ExclusiveFile.h"
 
-#include "platform/foundation/AtomicFile.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <unistd.h>
+#include <cstdio>
+
+#include "platform/foundation/AtomicFile.h"
 
 namespace services {
 
@@ -11,28 +14,51 @@ namespace {
 
 constexpr int kMaximumSuffix = 10000;
 
-std::string candidate(const std::string& folder, const std::string& stem, const std::string& extension, int n) {
+std::string candidate(const std::string& folder, const std::string& stem, const std::string& extension,
+                      int n) {
     std::string name = n == 0 ? stem : stem + "_" + std::to_string(n);
     if (!extension.empty()) name += "." + extension;
     return folder + "/" + name;
 }
 
+int systemRenameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 }  // namespace
 
-foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                                  std::string_view bytes, std::string* path) {
+const NameClaimCalls& NameClaimCalls::system() {
+    static const NameClaimCalls calls{&systemRenameNoReplace, &::link};
+    return calls;
+}
+
+foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
+                                  const std::string& extension, std::string_view bytes, std::string* path,
+                                  const NameClaimCalls& calls) {
     const std::string first = candidate(folder, stem, extension, 0);
     if (path) *path = first;
 
     // Hidden and without the extension, so listings never take it for a picture.
     std::string temporary;
-    if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary)) return error;
+    if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary))
+        return error;
 
-    // link() fails with EEXIST instead of replacing, which is what makes the name ours alone.
+    // Both calls fail with EEXIST instead of replacing, which is what makes the name ours alone. The
+    // rename is tried first because vfat and exFAT, the file systems of memory cards, have no hard links;
+    // link() serves file systems that cannot rename this way.
+    bool useLink = false;
     for (int n = 0; n < kMaximumSuffix; ++n) {
         const std::string target = candidate(folder, stem, extension, n);
-        if (::link(temporary.c_str(), target.c_str()) == 0) {
-            ::unlink(temporary.c_str());
+        int result = -1;
+        if (!useLink) {
+            result = calls.renameNoReplace(temporary.c_str(), target.c_str());
+            useLink = result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+        }
+        if (useLink) {
+            result = calls.link(temporary.c_str(), target.c_str());
+            if (result == 0) ::unlink(temporary.c_str());
+        }
+        if (result == 0) {
             if (path) *path = target;
             foundation::syncFolder(folder);
             return nullptr;
