@@ -2,6 +2,7 @@
 
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/ImageFile.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr const char* kAlbumExtension = "jpg";
+// A photo write takes well under a second; an hour-old temporary file belongs to nobody.
+constexpr double kStaleTemporaryFileAge = 3600;
 
 std::string lastPathComponent(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -90,6 +93,11 @@ std::optional<std::vector<FileModDateEntry>> AlbumManager::list() const {
     if (!entries) return std::nullopt;
     std::erase_if(*entries, [&](const FileModDateEntry& e) { return !isAlbumPhoto(folder, e.path); });
     return entries;
+}
+
+int AlbumManager::removeStaleTemporaryFiles() {
+    return services::removeStaleTemporaryFiles(CommonFilePath::documentDirectory(), foundation::wallTimeNow(),
+                                               kStaleTemporaryFileAge);
 }
 
 bool AlbumManager::deleteFile(const std::string& fullPath) {

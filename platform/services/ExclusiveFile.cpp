@@ -1,12 +1,18 @@
 #include "platform/services/ExclusiveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 
 namespace services {
 
@@ -19,6 +25,15 @@ std::string candidate(const std::string& folder, const std::string& stem, const 
     std::string name = n == 0 ? stem : stem + "_" + std::to_string(n);
     if (!extension.empty()) name += "." + extension;
     return folder + "/" + name;
+}
+
+// "." + stem + "." + random suffix, as writeNewFile names its temporary files.
+bool isTemporaryName(const std::string& name) {
+    const size_t suffixLength = foundation::kTemporarySuffixLength;
+    if (name.size() < 3 + suffixLength || name[0] != '.' || name[1] == '.') return false;
+    if (name[name.size() - suffixLength - 1] != '.') return false;
+    return std::all_of(name.end() - long(suffixLength), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 int systemRenameNoReplace(const char* from, const char* to) {
@@ -71,6 +86,29 @@ foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& 
     }
     ::unlink(temporary.c_str());
     return foundation::posixError("no free name for", first, EEXIST);
+}
+
+int removeStaleTemporaryFiles(const std::string& folder, double now, double minimumAge) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryName(entry->d_name)) names.push_back(entry->d_name);
+    ::closedir(listing);
+
+    int removed = 0;
+    for (const auto& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
+        if (now - modified < minimumAge) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            foundation::logInfo("files", "removed " + path + ", left by a write that was cut short");
+        }
+    }
+    return removed;
 }
 
 }  // namespace services

@@ -25,4 +25,10 @@ foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& 
                                   const std::string& extension, std::string_view bytes, std::string* path,
                                   const NameClaimCalls& calls = NameClaimCalls::system());
 
+// Removes the temporary files that writes of writeNewFile into `folder` left when the process died
+// inside them: regular files of its hidden naming pattern last modified at least `minimumAge` seconds
+// before `now` (seconds since the epoch). A write still in progress, in this or another process, touched
+// its file moments ago and is left alone. Answers how many were removed.
+int removeStaleTemporaryFiles(const std::string& folder, double now, double minimumAge);
+
 }  // namespace services
