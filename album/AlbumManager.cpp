@@ -3,6 +3,7 @@
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/ImageFile.h"
@@ -78,6 +79,9 @@ void AlbumManager::writeImage(const graphics::ImagePtr& image, const std::shared
     const std::string stem = CommonString::currentDateTimeString();
     std::string path = folder + "/" + stem + "." + kAlbumExtension;
     if (!bytes.empty()) {
+        // The path of the folder is looked up once per run, but the folder itself can be removed while
+        // the application runs; without it every later photo would fail.
+        foundation::Directories::createDirectory(folder);
         error = services::writeNewFile(folder, stem, kAlbumExtension,
                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                        &path);

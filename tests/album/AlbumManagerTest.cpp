@@ -122,6 +122,18 @@ TEST_F(AlbumManagerTest, ListingOfAnUnreadableFolderIsNothing) {
     EXPECT_FALSE(AlbumManager::defaultManager()->list().has_value());
 }
 
+TEST_F(AlbumManagerTest, AWriteMakesTheDocumentsFolderAgainWhenItWasRemoved) {
+    const std::string folder = documents();
+    write(makePhoto(8, 8));
+    fs::remove_all(folder);  // by the user, or a cleaner, while the application runs
+    foundation::ErrorPtr error;
+    const std::string path = write(makePhoto(8, 8), &error);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
+    EXPECT_TRUE(graphics::ImageFile::readInfo(path).has_value());
+    EXPECT_EQ(listedNames().size(), 1u);
+}
+
 TEST_F(AlbumManagerTest, WriteIntoAFolderThatCannotBeWrittenFailsWithThePath) {
     const std::string folder = documents();  // remembered by the store before it goes away
     fs::remove_all(folder);
