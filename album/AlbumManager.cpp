@@ -105,13 +105,15 @@ int AlbumManager::removeStaleTemporaryFiles() {
 }
 
 bool AlbumManager::deleteFile(const std::string& fullPath) {
+    // The photo goes first: a thumbnail being made meanwhile is written only while the photo exists, and
+    // looks again after writing, so the entries removed here cannot come back.
+    struct stat info {};
+    const bool removed = ::lstat(fullPath.c_str(), &info) == 0 && ::unlink(fullPath.c_str()) == 0;
     const std::string key = lastPathComponent(fullPath);
     auto cache = CacheManager::defaultManager();
     cache->removeCacheForKey(key, kThumbCacheSubpath);
     cache->removeCacheForKey(key, kPreviewCacheSubpath);
-    struct stat info {};
-    if (::lstat(fullPath.c_str(), &info) != 0) return false;
-    return ::unlink(fullPath.c_str()) == 0;
+    return removed;
 }
 
 bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath) {

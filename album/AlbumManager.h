@@ -42,7 +42,7 @@ public:
     // in progress (in this or another process) can own them. Run at start-up; answers how many went.
     int removeStaleTemporaryFiles();
 
-    // Removes the photo's cached thumbnail and preview, then the photo; true only when a file was removed.
+    // Removes the photo, then its cached thumbnail and preview; true only when a file was removed.
     bool deleteFile(const std::string& fullPath);
 
     // Copies the photo into the photo-library album named by the application's short title, waiting
