@@ -68,7 +68,9 @@ std::optional<std::vector<uint8_t>> CacheManager::cachedDataForKey(const std::st
 void CacheManager::cacheData(const std::vector<uint8_t>& data, const std::string& key, const std::string& subpath) {
     const auto path = entryPath(key, subpath);
     if (!path) return;
-    foundation::writeFileAtomically(*path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    foundation::writeFileAtomically(*path,
+                                    std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                    foundation::Durability::Rebuildable);
 }
 
 bool CacheManager::removeCacheForKey(const std::string& key, const std::string& subpath) {

@@ -48,7 +48,7 @@ ErrorPtr posixError(const std::string& what, const std::string& path, int code) 
 }
 
 ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,
-                            std::string* temporaryPath) {
+                            std::string* temporaryPath, Durability durability) {
     // Not mkstemp: it makes the file private, and widening that afterwards needs the umask, which can
     // only be read by setting it, a race with every other thread that creates a file. open() with the
     // usual mode lets the kernel apply the mask.
@@ -61,7 +61,7 @@ ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix
     }
     if (fd < 0) return posixError("cannot create a temporary file in", folder, errno);
 
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes) || (durability == Durability::Synced && ::fsync(fd) != 0)) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -84,21 +84,22 @@ void syncFolder(const std::string& folder) {
     }
 }
 
-ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes) {
+ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     if (!Directories::createDirectory(folder))
         return posixError("cannot create the folder of", path, ENOTDIR);
 
     std::string temporary;
-    if (auto error = writeTemporaryFile(folder, target.filename().string() + ".", bytes, &temporary))
+    if (auto error =
+            writeTemporaryFile(folder, target.filename().string() + ".", bytes, &temporary, durability))
         return error;
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
         return posixError("cannot replace", path, code);
     }
-    syncFolder(folder);
+    if (durability == Durability::Synced) syncFolder(folder);
     return nullptr;
 }
 
