@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -185,8 +184,10 @@ bool UserDefaults::readAgainIfUnreadable() {
     if (parsed.is_object()) {
         for (auto it = parsed.begin(); it != parsed.end(); ++it)
             if (!domain_->changedWhileUnreadable.count(it.key())) domain_->stored[it.key()] = it.value();
-    } else if (file.outcome != FileRead::Missing) {
-        moveAside(file.outcome == FileRead::TooLarge ? kTooLarge : "does not hold a JSON object");
+    } else if (file.outcome == FileRead::TooLarge) {
+        moveAside(kTooLarge);
+    } else if (file.outcome == FileRead::Read) {
+        moveAside(parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object");
     }
     domain_->unreadable = false;
     domain_->changedWhileUnreadable.clear();
