@@ -101,9 +101,9 @@ void AlbumCellLoadOperation::main() {
     if (!image) {
         const graphics::Size bounds = resizeBounds();
         const float scale = Common::preperedScale();
-        image = thumbnailOfFile(CommonFilePath::documentDirectory() + "/" + *path,
-                                graphics::Size{bounds.width * scale, bounds.height * scale});
-        if (image) cache->cacheImage(*image, *path, kThumbCacheSubpath);
+        const std::string fullPath = CommonFilePath::documentDirectory() + "/" + *path;
+        image = thumbnailOfFile(fullPath, graphics::Size{bounds.width * scale, bounds.height * scale});
+        if (image) cache->cacheImageOfFile(*image, *path, kThumbCacheSubpath, fullPath);
     }
     if (isCancelled()) return;
 

@@ -2,6 +2,8 @@
 
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/ImageFile.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr const char* kAlbumExtension = "jpg";
+// A photo write takes well under a second; an hour-old temporary file belongs to nobody.
+constexpr double kStaleTemporaryFileAge = 3600;
 
 std::string lastPathComponent(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -73,6 +77,9 @@ void AlbumManager::writeImage(const graphics::ImagePtr& image, const std::shared
     const std::string stem = CommonString::currentDateTimeString();
     std::string path = folder + "/" + stem + "." + kAlbumExtension;
     if (!bytes.empty()) {
+        // The path of the folder is looked up once per run, but the folder itself can be removed while
+        // the application runs; without it every later photo would fail.
+        foundation::Directories::createDirectory(folder);
         error = services::writeNewFile(folder, stem, kAlbumExtension,
                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                        &path);
@@ -90,14 +97,21 @@ std::optional<std::vector<FileModDateEntry>> AlbumManager::list() const {
     return entries;
 }
 
+int AlbumManager::removeStaleTemporaryFiles() {
+    return services::removeStaleTemporaryFiles(CommonFilePath::documentDirectory(), foundation::wallTimeNow(),
+                                               kStaleTemporaryFileAge);
+}
+
 bool AlbumManager::deleteFile(const std::string& fullPath) {
+    // The photo goes first: a thumbnail being made meanwhile is written only while the photo exists, and
+    // looks again after writing, so the entries removed here cannot come back.
+    struct stat info {};
+    const bool removed = ::lstat(fullPath.c_str(), &info) == 0 && ::unlink(fullPath.c_str()) == 0;
     const std::string key = lastPathComponent(fullPath);
     auto cache = CacheManager::defaultManager();
     cache->removeCacheForKey(key, kThumbCacheSubpath);
     cache->removeCacheForKey(key, kPreviewCacheSubpath);
-    struct stat info {};
-    if (::lstat(fullPath.c_str(), &info) != 0) return false;
-    return ::unlink(fullPath.c_str()) == 0;
+    return removed;
 }
 
 bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath) {

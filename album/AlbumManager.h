@@ -37,7 +37,12 @@ public:
     // Nothing when the folder cannot be read.
     std::optional<std::vector<FileModDateEntry>> list() const;
 
-    // Removes the photo's cached thumbnail and preview, then the photo; true only when a file was removed.
+    // Removes the temporary files that photo writes cut short by a crash left in the documents folder:
+    // only files of the writer's own hidden naming pattern, and only ones old enough that no write still
+    // in progress (in this or another process) can own them. Run at start-up; answers how many went.
+    int removeStaleTemporaryFiles();
+
+    // Removes the photo, then its cached thumbnail and preview; true only when a file was removed.
     bool deleteFile(const std::string& fullPath);
 
     // Copies the photo into the photo-library album named by the application's short title, waiting

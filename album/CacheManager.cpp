@@ -44,6 +44,18 @@ void CacheManager::cacheImage(const graphics::Image& image, const std::string& k
     if (!bytes.empty()) cacheData(bytes, key, subpath);
 }
 
+bool CacheManager::cacheImageOfFile(const graphics::Image& image, const std::string& key,
+                                    const std::string& subpath, const std::string& sourcePath) {
+    struct stat info {};
+    if (::lstat(sourcePath.c_str(), &info) != 0) return false;
+    cacheImage(image, key, subpath);
+    // Looked at again once the entry is in place: a deletion that removed the entries before this write
+    // has removed the file by now (the album removes the photo first, then its entries).
+    if (::lstat(sourcePath.c_str(), &info) == 0) return true;
+    removeCacheForKey(key, subpath);
+    return false;
+}
+
 std::optional<std::vector<uint8_t>> CacheManager::cachedDataForKey(const std::string& key,
                                                                    const std::string& subpath) const {
     const auto path = entryPath(key, subpath);
@@ -56,7 +68,9 @@ std::optional<std::vector<uint8_t>> CacheManager::cachedDataForKey(const std::st
 void CacheManager::cacheData(const std::vector<uint8_t>& data, const std::string& key, const std::string& subpath) {
     const auto path = entryPath(key, subpath);
     if (!path) return;
-    foundation::writeFileAtomically(*path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    foundation::writeFileAtomically(*path,
+                                    std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                    foundation::Durability::Rebuildable);
 }
 
 bool CacheManager::removeCacheForKey(const std::string& key, const std::string& subpath) {

@@ -25,6 +25,10 @@ public:
     graphics::ImagePtr cachedImageForKey(const std::string& key, const std::string& subpath) const;
     // Stores the image as JPEG at compressionQuality; failures are ignored (the next load tries again).
     void cacheImage(const graphics::Image& image, const std::string& key, const std::string& subpath);
+    // Stores an image made from the file at sourcePath, only while that file exists: a photo deleted while
+    // its thumbnail was being made leaves no thumbnail behind. Answers whether the entry is stored.
+    bool cacheImageOfFile(const graphics::Image& image, const std::string& key, const std::string& subpath,
+                          const std::string& sourcePath);
     std::optional<std::vector<uint8_t>> cachedDataForKey(const std::string& key, const std::string& subpath) const;
     void cacheData(const std::vector<uint8_t>& data, const std::string& key, const std::string& subpath);
     // True when the entry existed (whether or not it could be removed).

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "album/AlbumManager.h"
 #include "app/StartScreenController.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/ui/controllers/Application.h"
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) setenv("TWINKLENOOK_HOME", options.home.c_str(), 1);
     if (!options.camera.empty()) media::CameraSelection::setOption(options.camera);
     ui::DeviceProfile::setCurrent(profile);
+
+    // Photos a crash cut short left hidden temporary files behind; nothing else would ever remove them.
+    AlbumManager::defaultManager()->removeStaleTemporaryFiles();
 
     std::shared_ptr<ui::ScriptPlayer> script;
     if (!options.script.empty()) {

@@ -1,6 +1,8 @@
 // Grid thumbnails for 100 eight-megapixel photos at 240 px, made the way the album grid makes them
-// (AlbumCellLoadOperation on the shared four-wide queue: DCT-scaled JPEG decode, resize, cache write),
-// against vipsthumbnail on the same files in the same run. Reports both times and their ratio.
+// (AlbumCellLoadOperation on the shared queue, as many at once as its width: DCT-scaled JPEG decode,
+// resize, cache write), against vipsthumbnail on the same files in the same run at the same width: one
+// single-threaded vipsthumbnail process (VIPS_CONCURRENCY=1) per lane, each over its share of the files.
+// Reports both times and their ratio.
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
@@ -10,6 +12,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <glib.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -86,20 +90,46 @@ double ourThumbnails(const Fixture& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The queue's width: the number of lanes both sides get.
+int lanes() {
+    return std::max(1, AlbumViewCell::operationQueue()->maxConcurrentOperationCount());
+}
+
+// Starts one vipsthumbnail per lane over every lanes()-th file and waits for all of them.
 double vipsThumbnails(const Fixture& f) {
     const std::string out = f.home + "/vips";
     fs::remove_all(out);
     fs::create_directories(out);
-    std::vector<std::string> args{f.vips, "-s", std::to_string(kThumbnailSide), "-o", out + "/%s.jpg"};
     const std::string documents = CommonFilePath::documentDirectory();
-    for (const auto& name : f.names) args.push_back(documents + "/" + name);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    // One thread inside each process, so the lanes match ours one for one.
+    gchar** environment = g_environ_setenv(g_get_environ(), "VIPS_CONCURRENCY", "1", TRUE);
+    const int width = lanes();
+    std::vector<std::vector<std::string>> commands(static_cast<size_t>(width));
+    for (int lane = 0; lane < width; ++lane) {
+        auto& args = commands[size_t(lane)];
+        args = {f.vips, "-s", std::to_string(kThumbnailSide), "-o", out + "/%s.jpg"};
+        for (size_t i = size_t(lane); i < f.names.size(); i += size_t(width))
+            args.push_back(documents + "/" + f.names[i]);
+    }
     const auto start = std::chrono::steady_clock::now();
-    gint status = 0;
-    g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status, nullptr);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<GPid> children;
+    for (auto& args : commands) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        GPid child = 0;
+        if (g_spawn_async(nullptr, argv.data(), environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                          &child, nullptr))
+            children.push_back(child);
+    }
+    for (GPid child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        g_spawn_close_pid(child);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_strfreev(environment);
+    return seconds;
 }
 
 void BM_AlbumThumbnailsAgainstVips(benchmark::State& state) {
@@ -118,8 +148,10 @@ void BM_AlbumThumbnailsAgainstVips(benchmark::State& state) {
     if (f.vips.empty()) {
         state.SetLabel("vipsthumbnail not installed (libvips-tools): no baseline");
     } else {
+        state.counters["lanes"] = lanes();
         state.counters["vipsthumbnail_ms"] = 1000 * vips / n;
         state.counters["ratio"] = ours / vips;
+        state.SetLabel("vipsthumbnail: one single-threaded process per lane");
     }
 }
 BENCHMARK(BM_AlbumThumbnailsAgainstVips)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

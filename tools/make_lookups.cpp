@@ -268,18 +268,16 @@ std::vector<Look> looks() {
          }},
         {"lookup_bw_infrared.png", "Infrared",
          [](Rgb c) {
-             // False-colour infrared: foliage glows red, reds turn yellow-green, skies go lavender.
-             const double m[3][3] = {{0.15, 0.95, 0.0}, {0.9, 0.1, 0.0}, {0.1, 0.0, 0.8}};
-             c = channelMix(c, m);
-             c = perChannel(c, [](double v) { return contrast(v, 3.0); });
-             return saturation(c, 1.2);
+             // Black and white infrared film: leaves and skin reflect the infrared and glow white, a blue
+             // sky holds almost none of it and goes dark.
+             const double infrared = 0.5 * c.r + 1.4 * c.g - 0.9 * c.b;
+             return grey(contrast(gammaCurve(infrared, 0.8), 2.5));
          }},
         {"lookup_bw_natural.png", "Natural",
          [](Rgb c) {
-             // True to life, a touch crisper and warmer.
-             c = perChannel(c, [](double v) { return contrast(v, 3.2); });
-             c = saturation(c, 1.15);
-             return clamp01(c + Rgb{0.015, 0.006, -0.015});
+             // Neutral black and white: the eye's own brightness of each colour, soft tones, open shadows.
+             const double luminance = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+             return grey(fade(gammaCurve(luminance, 0.85), 0.04, 0.98));
          }},
         {"lookup.png", "Soft Elegance",
          [](Rgb c) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/foundation/Directories.h"
@@ -28,6 +29,18 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+constexpr int kNameAttempts = 100;
+
+// Letters and digits, as mkstemp picks them, so every temporary name keeps one shape.
+std::string randomNameSuffix() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+    std::string suffix(kTemporarySuffixLength, 'X');
+    for (char& c : suffix) c = kAlphabet[pick(generator)];
+    return suffix;
+}
+
 }  // namespace
 
 ErrorPtr posixError(const std::string& what, const std::string& path, int code) {
@@ -35,16 +48,20 @@ ErrorPtr posixError(const std::string& what, const std::string& path, int code) 
 }
 
 ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,
-                            std::string* temporaryPath) {
-    std::string temporary = folder + "/" + prefix + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+                            std::string* temporaryPath, Durability durability) {
+    // Not mkstemp: it makes the file private, and widening that afterwards needs the umask, which can
+    // only be read by setting it, a race with every other thread that creates a file. open() with the
+    // usual mode lets the kernel apply the mask.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+        temporary = folder + "/" + prefix + randomNameSuffix();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return posixError("cannot create a temporary file in", folder, errno);
-    // mkstemp makes the file private; a settings or photo file is as readable as any other.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
 
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes) || (durability == Durability::Synced && ::fsync(fd) != 0)) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -67,20 +84,22 @@ void syncFolder(const std::string& folder) {
     }
 }
 
-ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes) {
+ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     if (!Directories::createDirectory(folder))
         return posixError("cannot create the folder of", path, ENOTDIR);
 
     std::string temporary;
-    if (auto error = writeTemporaryFile(folder, target.filename().string() + ".", bytes, &temporary)) return error;
+    if (auto error =
+            writeTemporaryFile(folder, target.filename().string() + ".", bytes, &temporary, durability))
+        return error;
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
         return posixError("cannot replace", path, code);
     }
-    syncFolder(folder);
+    if (durability == Durability::Synced) syncFolder(folder);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,16 +9,26 @@
 
 namespace foundation {
 
+// Whether a write must be on the disk before it counts. Files that are made again when lost (caches)
+// skip the flushes, which cost milliseconds each on a phone's storage, and keep the atomic rename, so
+// a reader still sees a whole file or none.
+enum class Durability { Synced, Rebuildable };
+
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it into place,
 // so a crash at any moment leaves either the old file or the new one. Creates missing folders.
 // Answers nullptr on success.
-ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes);
+ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes,
+                             Durability durability = Durability::Synced);
+
+// Temporary files are named by their prefix and this many random letters or digits.
+inline constexpr std::size_t kTemporarySuffixLength = 6;
 
 // Writes `bytes` into a new temporary file in `folder` named `prefix` plus a random suffix, with
-// the usual permissions, and flushes it to disk. On success `temporaryPath` names it and the
-// caller renames or links it into place; on failure nothing is left behind.
+// the usual permissions (the process's umask applied), and flushes it to disk unless it is Rebuildable.
+// On success `temporaryPath` names it and the caller renames or links it into place; on failure nothing
+// is left behind.
 ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,
-                            std::string* temporaryPath);
+                            std::string* temporaryPath, Durability durability = Durability::Synced);
 
 // A rename or link in `folder` survives a crash only once the folder itself is on disk.
 void syncFolder(const std::string& folder);

@@ -1,12 +1,16 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
@@ -20,6 +24,15 @@ using Json = nlohmann::json;
 struct UserDefaults::Domain {
     Json stored = Json::object();
     Json registered = Json::object();
+    // The file exists but could not be read: it is left alone, and the keys set or removed since are
+    // remembered so that they win over the file's values once it can be read again.
+    bool unreadable = false;
+    bool unreadableWriteLogged = false;
+    std::set<std::string> changedWhileUnreadable;
+
+    void changed(const std::string& key) {
+        if (unreadable) changedWhileUnreadable.insert(key);
+    }
 
     const Json* find(const std::string& key) const {
         if (auto it = stored.find(key); it != stored.end()) return &*it;
@@ -58,6 +71,48 @@ double numberOf(const Json& value) {
     return 0;
 }
 
+// No settings file of ours comes near this; a larger one would stall every start, so it counts as corrupt.
+constexpr size_t kMaximumFileBytes = 4 << 20;
+
+const std::string kTooLarge = "is larger than " + std::to_string(kMaximumFileBytes >> 20) + " MB";
+
+struct FileRead {
+    enum Outcome { Missing, Read, TooLarge, Unreadable } outcome = Missing;
+    std::string bytes;
+    int error = 0;
+};
+
+FileRead readSettingsFile(const std::string& path) {
+    FileRead result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno;
+        result.outcome = result.error == ENOENT ? FileRead::Missing : FileRead::Unreadable;
+        return result;
+    }
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            result.error = errno;
+            result.outcome = FileRead::Unreadable;
+            break;
+        }
+        if (count == 0) {
+            result.outcome = FileRead::Read;
+            break;
+        }
+        result.bytes.append(buffer, size_t(count));
+        if (result.bytes.size() > kMaximumFileBytes) {
+            result.outcome = FileRead::TooLarge;
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 }  // namespace
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), domain_(std::make_unique<Domain>()) {
@@ -77,20 +132,27 @@ std::shared_ptr<UserDefaults> UserDefaults::create(std::string path) {
 }
 
 void UserDefaults::load() {
-    std::error_code error;
-    if (!std::filesystem::exists(path_, error) && !error) return;  // first launch: nothing stored yet
-
-    std::string problem;
-    if (const auto bytes = readFile(path_)) {
-        Json parsed = Json::parse(*bytes, nullptr, false);
-        if (parsed.is_object()) {
-            domain_->stored = std::move(parsed);
+    const FileRead file = readSettingsFile(path_);
+    switch (file.outcome) {
+        case FileRead::Missing:  // first launch: nothing stored yet
             return;
-        }
-        problem = parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object";
-    } else {
-        problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+        case FileRead::Unreadable:
+            domain_->unreadable = true;
+            logError("defaults", "settings file " + path_ + " cannot be read (" + std::strerror(file.error) +
+                                     "); leaving it in place and using default settings");
+            return;
+        case FileRead::TooLarge:
+            return moveAside(kTooLarge);
+        case FileRead::Read:
+            break;
     }
+    Json parsed = Json::parse(file.bytes, nullptr, false);
+    if (!parsed.is_object())
+        return moveAside(parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object");
+    domain_->stored = std::move(parsed);
+}
+
+void UserDefaults::moveAside(const std::string& problem) {
     // Keep the user's file for inspection, but out of the way of the next write.
     const std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(wallTimeNow()));
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
@@ -100,6 +162,36 @@ void UserDefaults::load() {
         logError("defaults", "settings file " + path_ + " " + problem + " and could not be moved aside (" +
                                  std::strerror(errno) + "); using default settings");
     }
+}
+
+bool UserDefaults::readAgainIfUnreadable() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!domain_->unreadable) return true;
+    }
+    const FileRead file = readSettingsFile(path_);
+    std::lock_guard lock(mutex_);
+    if (file.outcome == FileRead::Unreadable) {
+        if (!domain_->unreadableWriteLogged) {
+            domain_->unreadableWriteLogged = true;
+            logError("defaults", "settings file " + path_ + " still cannot be read (" +
+                                     std::strerror(file.error) +
+                                     "); changed settings are kept in memory and the file is not replaced");
+        }
+        return false;
+    }
+    Json parsed = file.outcome == FileRead::Read ? Json::parse(file.bytes, nullptr, false) : Json();
+    if (parsed.is_object()) {
+        for (auto it = parsed.begin(); it != parsed.end(); ++it)
+            if (!domain_->changedWhileUnreadable.count(it.key())) domain_->stored[it.key()] = it.value();
+    } else if (file.outcome == FileRead::TooLarge) {
+        moveAside(kTooLarge);
+    } else if (file.outcome == FileRead::Read) {
+        moveAside(parsed.is_discarded() ? "is not valid JSON" : "does not hold a JSON object");
+    }
+    domain_->unreadable = false;
+    domain_->changedWhileUnreadable.clear();
+    return true;
 }
 
 void UserDefaults::registerDefaults(const std::map<std::string, Value>& defaults) {
@@ -149,31 +241,37 @@ bool UserDefaults::hasValueForKey(const std::string& key) const {
 void UserDefaults::setBool(const std::string& key, bool value) {
     std::lock_guard lock(mutex_);
     domain_->stored[key] = value;
+    domain_->changed(key);
 }
 
 void UserDefaults::setInteger(const std::string& key, std::int32_t value) {
     std::lock_guard lock(mutex_);
     domain_->stored[key] = value;
+    domain_->changed(key);
 }
 
 void UserDefaults::setDouble(const std::string& key, double value) {
     std::lock_guard lock(mutex_);
     // JSON has no NaN or infinity; storing one would make the whole file unreadable.
     domain_->stored[key] = std::isfinite(value) ? value : 0.0;
+    domain_->changed(key);
 }
 
 void UserDefaults::setString(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     domain_->stored[key] = value;
+    domain_->changed(key);
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     domain_->stored.erase(key);
+    domain_->changed(key);
 }
 
 bool UserDefaults::synchronize() {
     std::lock_guard writeLock(writeMutex_);
+    if (!readAgainIfUnreadable()) return false;
     std::string bytes;
     {
         std::lock_guard lock(mutex_);

@@ -18,8 +18,11 @@ public:
 
     // The application's domain, stored at Directories::defaultsFile().
     static UserDefaults& standardUserDefaults();
-    // A domain kept in `path`; reads the file now. A missing file is an empty domain; an unreadable
-    // or corrupt one is moved aside (and logged) so the defaults answer and the next write succeeds.
+    // A domain kept in `path`; reads the file now. A missing file is an empty domain; a corrupt one
+    // (not a JSON object, or larger than a few megabytes) is moved aside (and logged) so the defaults
+    // answer and the next write succeeds. A file that cannot be read is left in place and logged: the
+    // defaults answer, and synchronize() keeps what is set in memory without replacing the file until
+    // it can be read again.
     static std::shared_ptr<UserDefaults> create(std::string path);
     ~UserDefaults();
 
@@ -39,7 +42,8 @@ public:
     void removeObjectForKey(const std::string& key);
 
     // Writes the whole stored domain atomically (temporary file, flush, rename). Answers false
-    // when it could not be written; the values stay in memory either way.
+    // when it could not be written; the values stay in memory either way. While the file cannot be
+    // read nothing is written; once it can, its values are kept where this run did not set the key.
     bool synchronize();
     const std::string& path() const { return path_; }
 
@@ -47,6 +51,9 @@ private:
     explicit UserDefaults(std::string path);
     struct Domain;
     void load();
+    void moveAside(const std::string& problem);
+    // Answers whether synchronize may write.
+    bool readAgainIfUnreadable();
 
     std::string path_;
     mutable std::mutex mutex_;

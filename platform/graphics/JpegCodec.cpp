@@ -2,13 +2,24 @@
 
 #include <turbojpeg.h>
 
+// clang-format off
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+// clang-format on
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/JpegExifRepair.h"
 
 namespace graphics {
 
@@ -46,29 +57,88 @@ void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
     if (out) *out = std::move(error);
 }
 
-struct Header {
-    int width = 0, height = 0;
+foundation::ErrorPtr tooLarge(int width, int height) {
+    return makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" + std::to_string(width) +
+                                                        " by " + std::to_string(height) + " pixels).");
+}
+
+J_COLOR_SPACE colorSpaceFor(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::RGBA:
+        case PixelFormat::RGBAPremultiplied:
+            return JCS_EXT_RGBA;
+        case PixelFormat::BGRAPremultiplied:
+            return JCS_EXT_BGRA;
+        case PixelFormat::BGRX:
+            return JCS_EXT_BGRX;
+    }
+    return JCS_EXT_RGBA;
+}
+
+// libjpeg's error handling: a fatal error jumps back to the reader; warnings are collected, because
+// one of them says the data ended early, and libjpeg then fills the rest of the picture with grey.
+struct ErrorHandler {
+    jpeg_error_mgr library{};  // first, so libjpeg's pointer to it is a pointer to the whole
+    std::jmp_buf jump{};
+    bool endedEarly = false;
+    char message[JMSG_LENGTH_MAX] = {};
+
+    static void exit(j_common_ptr info) {
+        auto* self = reinterpret_cast<ErrorHandler*>(info->err);
+        (*info->err->format_message)(info, self->message);
+        std::longjmp(self->jump, 1);
+    }
+    static void emit(j_common_ptr info, int level) {
+        if (level >= 0) return;  // trace output
+        auto* self = reinterpret_cast<ErrorHandler*>(info->err);
+        ++info->err->num_warnings;
+        // Read by code, not by text: the library's wording differs between its versions and messages.
+        const int code = info->err->msg_code;
+        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+            self->endedEarly = true;
+            (*info->err->format_message)(info, self->message);
+        } else if (foundation::debugLoggingEnabled()) {
+            char text[JMSG_LENGTH_MAX];
+            (*info->err->format_message)(info, text);
+            foundation::log(foundation::LogLevel::Debug, "graphics", std::string("JPEG warning: ") + text);
+        }
+    }
 };
 
-std::optional<Header> readHeader(void* handle, std::span<const uint8_t> data, foundation::ErrorPtr* error) {
-    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) {
-        setError(error, corrupt("not a JPEG file"));
-        return std::nullopt;
+// One decompression through libjpeg. Every libjpeg call that can fail must be made under the setjmp of
+// the caller (on handler().jump); the object outlives the jump and cleans up.
+class Decompression {
+public:
+    explicit Decompression(std::span<const uint8_t> data) {
+        info_.err = jpeg_std_error(&handler_.library);
+        handler_.library.error_exit = &ErrorHandler::exit;
+        handler_.library.emit_message = &ErrorHandler::emit;
+        jpeg_create_decompress(&info_);
+        jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
     }
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, data.data(), (unsigned long)data.size(), &width, &height, &subsampling,
-                            &colorspace) != 0 ||
-        width <= 0 || height <= 0) {
-        setError(error, corrupt(tjGetErrorStr2(handle)));
-        return std::nullopt;
-    }
-    if (int64_t(width) * height > kMaximumImagePixels) {
-        setError(error, makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" +
-                                                                     std::to_string(width) + " by " +
-                                                                     std::to_string(height) + " pixels)."));
-        return std::nullopt;
-    }
-    return Header{width, height};
+    ~Decompression() { jpeg_destroy_decompress(&info_); }
+    Decompression(const Decompression&) = delete;
+    Decompression& operator=(const Decompression&) = delete;
+
+    ErrorHandler& handler() { return handler_; }
+    jpeg_decompress_struct& info() { return info_; }
+
+private:
+    ErrorHandler handler_;
+    jpeg_decompress_struct info_{};
+};
+
+// The bytes to decode: the file itself, or a repaired copy when its EXIF segment's length is broken.
+std::span<const uint8_t> decodable(std::span<const uint8_t> data,
+                                   std::optional<std::vector<uint8_t>>& repaired) {
+    repaired = jpegWithBrokenExifDropped(data);
+    return repaired ? std::span<const uint8_t>(*repaired) : data;
+}
+
+bool startsLikeAJpeg(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
+    if (data.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) return true;
+    setError(error, corrupt("not a JPEG file"));
+    return false;
 }
 
 }  // namespace
@@ -120,46 +190,63 @@ std::vector<uint8_t> JpegCodec::encode(const Image& image, float quality, founda
     return bytes;
 }
 
-ImagePtr JpegCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options,
+ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& options,
                            foundation::ErrorPtr* error) {
-    Handle handle(tjInitDecompress());
-    if (!handle) {
-        setError(error, corrupt(tjGetErrorStr2(nullptr)));
+    if (!startsLikeAJpeg(file, error)) return nullptr;
+    std::optional<std::vector<uint8_t>> repaired;
+    const std::span<const uint8_t> data = decodable(file, repaired);
+    ImagePtr image;
+    // Construction cannot fail: libjpeg only allocates, and its allocations do not fail here.
+    Decompression decompression(data);
+    jpeg_decompress_struct& info = decompression.info();
+    if (setjmp(decompression.handler().jump)) {
+        setError(error, corrupt(decompression.handler().message));
         return nullptr;
     }
-    const auto header = readHeader(handle.get(), data, error);
-    if (!header) return nullptr;
-    const int factor = shrinkFactorFor(header->width, header->height, options.minimumLongSide);
-    const tjscalingfactor scaling{1, factor};
-    const int width = TJSCALED(header->width, scaling), height = TJSCALED(header->height, scaling);
-    const int exif = readJpegExifOrientation(data);
-    auto image = allocateDecodedImage(width, height, options, orientationFromExif(exif), error);
+    jpeg_read_header(&info, TRUE);
+    const int fullWidth = int(info.image_width), fullHeight = int(info.image_height);
+    if (int64_t(fullWidth) * fullHeight > kMaximumImagePixels) {
+        setError(error, tooLarge(fullWidth, fullHeight));
+        return nullptr;
+    }
+    info.out_color_space = colorSpaceFor(options.format);
+    info.scale_num = 1;
+    info.scale_denom = unsigned(shrinkFactorFor(fullWidth, fullHeight, options.minimumLongSide));
+    jpeg_start_decompress(&info);
+    image = allocateDecodedImage(int(info.output_width), int(info.output_height), options,
+                                 orientationFromExif(readJpegExifOrientation(data)), error);
     if (!image) return nullptr;
-    if (tjDecompress2(handle.get(), data.data(), (unsigned long)data.size(), image->mutablePixels(), width,
-                      int(image->bytesPerRow()), height, tjFormatFor(options.format), 0) != 0) {
-        const std::string message = tjGetErrorStr2(handle.get());
-        // Warnings such as stray bytes before a marker still give the whole picture, as every viewer shows
-        // it; a file that ends early leaves part of it grey, and that we refuse.
-        const bool truncated = message.find("Premature end") != std::string::npos;
-        if (tjGetErrorCode(handle.get()) != TJERR_WARNING || truncated) {
-            setError(error, corrupt(message));
-            return nullptr;
-        }
-        foundation::log(foundation::LogLevel::Debug, "graphics", "JPEG warning: " + message);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image->mutablePixels() + size_t(info.output_scanline) * image->bytesPerRow();
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    // Other warnings, such as stray bytes before a marker, still leave the whole picture, as every viewer
+    // shows it; data that ended early leaves part of it grey, and that we refuse.
+    if (decompression.handler().endedEarly) {
+        setError(error, corrupt(decompression.handler().message));
+        return nullptr;
     }
     return image;
 }
 
-std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
-    Handle handle(tjInitDecompress());
-    if (!handle) {
-        setError(error, corrupt(tjGetErrorStr2(nullptr)));
+std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> file, foundation::ErrorPtr* error) {
+    if (!startsLikeAJpeg(file, error)) return std::nullopt;
+    std::optional<std::vector<uint8_t>> repaired;
+    const std::span<const uint8_t> data = decodable(file, repaired);
+    Decompression decompression(data);
+    jpeg_decompress_struct& info = decompression.info();
+    if (setjmp(decompression.handler().jump)) {
+        setError(error, corrupt(decompression.handler().message));
         return std::nullopt;
     }
-    const auto header = readHeader(handle.get(), data, error);
-    if (!header) return std::nullopt;
-    return ImageInfo{ImageFileType::JPEG, header->width, header->height,
-                     orientationFromExif(readJpegExifOrientation(data))};
+    jpeg_read_header(&info, TRUE);
+    const int width = int(info.image_width), height = int(info.image_height);
+    if (int64_t(width) * height > kMaximumImagePixels) {
+        setError(error, tooLarge(width, height));
+        return std::nullopt;
+    }
+    return ImageInfo{ImageFileType::JPEG, width, height, orientationFromExif(readJpegExifOrientation(data))};
 }
 
 }  // namespace graphics

@@ -9,7 +9,8 @@
 
 namespace graphics {
 
-// JPEG through TurboJPEG, with the orientation carried in an EXIF tag as cameras write it.
+// JPEG with the orientation carried in an EXIF tag as cameras write it. Encoding goes through TurboJPEG,
+// decoding through libjpeg's own interface, which tells its warnings apart by code.
 class JpegCodec {
 public:
     // Quality runs from 0 (smallest file) to 1 (best). The pixels go to the encoder as they lie, without a
@@ -19,10 +20,12 @@ public:
                                        foundation::ErrorPtr* error = nullptr);
 
     // The pixels as stored, with the EXIF orientation as the image's orientation (never rotated here).
+    // Image data that ends early is refused, though the library would fill the rest with grey; an EXIF
+    // segment whose length is broken is left out, and the picture shows as stored.
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 
-    // Size and orientation from the headers only.
+    // Size and orientation from the headers only (a broken EXIF segment left out, as decode() does).
     static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data,
                                              foundation::ErrorPtr* error = nullptr);
 

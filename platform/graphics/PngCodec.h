@@ -10,6 +10,8 @@
 namespace graphics {
 
 // PNG through libpng. Files hold straight alpha; premultiplied images are converted on the way in and out.
+// Decoding skips text and other unused chunks unread and bounds what any other chunk may allocate, so a
+// file cannot make the decoder reserve the memory its chunk lengths claim.
 class PngCodec {
 public:
     static std::vector<uint8_t> encode(const Image& image, foundation::ErrorPtr* error = nullptr);

@@ -24,7 +24,7 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::open() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(deviceMutex_);
     if (tried_) return device_ != 0;
     tried_ = true;
     // Short sounds over whatever else plays: the sound server mixes us in as an event stream.
@@ -59,19 +59,19 @@ bool AudioOutput::isAvailable() {
 
 AudioOutput::VoiceId AudioOutput::play(std::shared_ptr<const SoundData> sound, float volume) {
     if (!sound || !open()) return 0;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(voicesMutex_);
     const VoiceId id = nextId_++;
     voices_.push_back({id, std::move(sound), std::clamp(volume, 0.0f, 1.0f), 0});
     return id;
 }
 
 void AudioOutput::stop(VoiceId voice) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(voicesMutex_);
     std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
 }
 
 bool AudioOutput::isPlaying(VoiceId voice) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(voicesMutex_);
     return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
 }
 
@@ -80,7 +80,7 @@ void AudioOutput::mix(void* self, uint8_t* stream, int length) {
     auto* out = reinterpret_cast<float*>(stream);
     const size_t count = size_t(length) / sizeof(float);
     std::memset(stream, 0, size_t(length));
-    std::lock_guard lock(output->mutex_);
+    std::lock_guard lock(output->voicesMutex_);
     for (auto& voice : output->voices_) {
         const auto& samples = voice.sound->samples();
         const size_t n = std::min(count, samples.size() - voice.position);

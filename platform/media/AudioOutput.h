@@ -40,9 +40,14 @@ private:
         size_t position;  // in samples
     };
 
-    std::mutex mutex_;
+    // Two locks, never held together. SDL's audio thread holds the device's own lock while it calls
+    // mix(), which takes voicesMutex_; so voicesMutex_ is never held across a call into SDL, and
+    // deviceMutex_, held across opening the device, is never taken by mix().
+    std::mutex deviceMutex_;
     bool tried_ = false;
     uint32_t device_ = 0;
+
+    std::mutex voicesMutex_;
     VoiceId nextId_ = 1;
     std::vector<Voice> voices_;
 };

@@ -1,9 +1,18 @@
 #include "platform/services/ExclusiveFile.h"
 
-#include "platform/foundation/AtomicFile.h"
-
-#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 
 namespace services {
 
@@ -11,28 +20,60 @@ namespace {
 
 constexpr int kMaximumSuffix = 10000;
 
-std::string candidate(const std::string& folder, const std::string& stem, const std::string& extension, int n) {
+std::string candidate(const std::string& folder, const std::string& stem, const std::string& extension,
+                      int n) {
     std::string name = n == 0 ? stem : stem + "_" + std::to_string(n);
     if (!extension.empty()) name += "." + extension;
     return folder + "/" + name;
 }
 
+// "." + stem + "." + random suffix, as writeNewFile names its temporary files.
+bool isTemporaryName(const std::string& name) {
+    const size_t suffixLength = foundation::kTemporarySuffixLength;
+    if (name.size() < 3 + suffixLength || name[0] != '.' || name[1] == '.') return false;
+    if (name[name.size() - suffixLength - 1] != '.') return false;
+    return std::all_of(name.end() - long(suffixLength), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+int systemRenameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 }  // namespace
 
-foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                                  std::string_view bytes, std::string* path) {
+const NameClaimCalls& NameClaimCalls::system() {
+    static const NameClaimCalls calls{&systemRenameNoReplace, &::link};
+    return calls;
+}
+
+foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
+                                  const std::string& extension, std::string_view bytes, std::string* path,
+                                  const NameClaimCalls& calls) {
     const std::string first = candidate(folder, stem, extension, 0);
     if (path) *path = first;
 
     // Hidden and without the extension, so listings never take it for a picture.
     std::string temporary;
-    if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary)) return error;
+    if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary))
+        return error;
 
-    // link() fails with EEXIST instead of replacing, which is what makes the name ours alone.
+    // Both calls fail with EEXIST instead of replacing, which is what makes the name ours alone. The
+    // rename is tried first because vfat and exFAT, the file systems of memory cards, have no hard links;
+    // link() serves file systems that cannot rename this way.
+    bool useLink = false;
     for (int n = 0; n < kMaximumSuffix; ++n) {
         const std::string target = candidate(folder, stem, extension, n);
-        if (::link(temporary.c_str(), target.c_str()) == 0) {
-            ::unlink(temporary.c_str());
+        int result = -1;
+        if (!useLink) {
+            result = calls.renameNoReplace(temporary.c_str(), target.c_str());
+            useLink = result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+        }
+        if (useLink) {
+            result = calls.link(temporary.c_str(), target.c_str());
+            if (result == 0) ::unlink(temporary.c_str());
+        }
+        if (result == 0) {
             if (path) *path = target;
             foundation::syncFolder(folder);
             return nullptr;
@@ -45,6 +86,29 @@ foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& 
     }
     ::unlink(temporary.c_str());
     return foundation::posixError("no free name for", first, EEXIST);
+}
+
+int removeStaleTemporaryFiles(const std::string& folder, double now, double minimumAge) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryName(entry->d_name)) names.push_back(entry->d_name);
+    ::closedir(listing);
+
+    int removed = 0;
+    for (const auto& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
+        if (now - modified < minimumAge) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            foundation::logInfo("files", "removed " + path + ", left by a write that was cut short");
+        }
+    }
+    return removed;
 }
 
 }  // namespace services

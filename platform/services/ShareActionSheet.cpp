@@ -68,8 +68,14 @@ void ShareActionSheet::showMoreServices() {
 void ShareActionSheet::shareWithService(const std::string& identifier) {
     auto sharer = Sharer::create(identifier);
     if (!sharer || !sharer->canShare(item_->kind())) return;
-    SharingKit::recordUse(item_->kind(), identifier);
-    sharer->share(*item_, [](foundation::ErrorPtr error) { reportFailure(error); });
+    // Only a share that worked counts as a use: a service that merely said it is unavailable must not
+    // push the ones that work out of the favourites.
+    sharer->share(*item_, [kind = item_->kind(), identifier](foundation::ErrorPtr error) {
+        if (error)
+            reportFailure(error);
+        else
+            SharingKit::recordUse(kind, identifier);
+    });
 }
 
 }  // namespace services

@@ -31,7 +31,7 @@ public:
     bool showInView(const std::shared_ptr<ui::View>& view);
     // What a button does: index into services(), services().size() for "More...", -1 for cancel.
     void chooseButton(int index);
-    // Shares the item with the service and records the use among the favourites.
+    // Shares the item with the service and, once that has worked, records the use among the favourites.
     void shareWithService(const std::string& identifier);
 
     static constexpr const char* kMoreButtonTitle = "More...";

@@ -84,11 +84,53 @@ TEST_F(AlbumManagerTest, ListingShowsOnlyFinishedVisiblePhotos) {
     EXPECT_EQ(listedNames(), std::vector<std::string>{"20130214_093005_123.jpg"});
 }
 
+TEST_F(AlbumManagerTest, StaleTemporaryFilesOfCutShortWritesAreRemovedAndNothingElse) {
+    const long now = long(foundation::wallTimeNow());
+    const long dayAgo = now - 24 * 3600;
+    struct Entry {
+        const char* name;
+        long modified;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {".20130214_093005_123.Ab12Cd", dayAgo, true},  // a write the process died in
+        {".IMG_20130214_093005_123.x9Y8z7", dayAgo, true},
+        {".20130214_093005_124.Qw3Er4", now, false},  // a write that may still be going on
+        {"20130214_093005_123.jpg", dayAgo, false},   // photos, and files of other shapes
+        {".20130214_093005_125.jpg", dayAgo, false},
+        {".20130214_093005_126.Ab12C", dayAgo, false},
+        {".hidden", dayAgo, false},
+        {"notes.Ab12Cd", dayAgo, false},
+    };
+    for (const Entry& e : entries) {
+        std::ofstream(documents() + "/" + e.name) << "bytes";
+        setModificationTime(documents() + "/" + e.name, e.modified);
+    }
+    fs::create_directory(documents() + "/.folder.Zx12Cv");
+    setModificationTime(documents() + "/.folder.Zx12Cv", dayAgo);
+
+    EXPECT_EQ(AlbumManager::defaultManager()->removeStaleTemporaryFiles(), 2);
+    for (const Entry& e : entries) EXPECT_EQ(fs::exists(documents() + "/" + e.name), !e.removed) << e.name;
+    EXPECT_TRUE(fs::is_directory(documents() + "/.folder.Zx12Cv"));
+}
+
 TEST_F(AlbumManagerTest, ListingOfAnUnreadableFolderIsNothing) {
     EXPECT_TRUE(AlbumManager::defaultManager()->list().value().empty());
     fs::remove_all(documents());
     std::ofstream(documents()) << "not a folder";
     EXPECT_FALSE(AlbumManager::defaultManager()->list().has_value());
+}
+
+TEST_F(AlbumManagerTest, AWriteMakesTheDocumentsFolderAgainWhenItWasRemoved) {
+    const std::string folder = documents();
+    write(makePhoto(8, 8));
+    fs::remove_all(folder);  // by the user, or a cleaner, while the application runs
+    foundation::ErrorPtr error;
+    const std::string path = write(makePhoto(8, 8), &error);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
+    EXPECT_TRUE(graphics::ImageFile::readInfo(path).has_value());
+    EXPECT_EQ(listedNames().size(), 1u);
 }
 
 TEST_F(AlbumManagerTest, WriteIntoAFolderThatCannotBeWrittenFailsWithThePath) {

@@ -1,11 +1,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <unistd.h>
 
 #include "AlbumTestSupport.h"
 #include "album/AlbumCellLoadOperation.h"
+#include "album/AlbumManager.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
@@ -84,6 +87,23 @@ TEST_F(ThumbnailLoadingTest, MissingPhotoEmptiesTheThumbnailAndCachesNothing) {
     showAndWait(cell, "gone.jpg");
     EXPECT_EQ(cell->thumbImageView()->image(), nullptr);
     EXPECT_FALSE(fs::exists(caches() + "/_thumb/gone.jpg"));
+}
+
+TEST_F(ThumbnailLoadingTest, PhotoDeletedWhileItsThumbnailLoadsLeavesNoThumbnailBehind) {
+    // The album file is a pipe, so the load holds it open until this test has deleted the photo.
+    const std::string path = documents() + "/photo.jpg";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto cell = AlbumViewCell::create(graphics::Rect::make(0, 0, 120, 120));
+    cell->setThumbImagePath("photo.jpg");
+    const int pipe = ::open(path.c_str(), O_WRONLY);  // returns once the load has opened the file
+    ASSERT_GE(pipe, 0);
+    const auto bytes = graphics::JpegCodec::encode(*makePhoto(400, 300), 0.9f);
+    ASSERT_EQ(::write(pipe, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    EXPECT_TRUE(AlbumManager::defaultManager()->deleteFile(path));
+    EXPECT_FALSE(fs::exists(path));
+    ::close(pipe);  // the load now has the whole picture, of a photo that no longer exists
+    waitForLoads();
+    EXPECT_FALSE(fs::exists(caches() + "/_thumb/photo.jpg"));
 }
 
 TEST_F(ThumbnailLoadingTest, ReusedCellShowsTheSecondPhotoWhicheverLoadEndsFirst) {

@@ -142,7 +142,8 @@ TEST(LookupResourcesTest, IdentityFixtureMapsEveryColourToItself) {
 }
 
 TEST(LookupResourcesTest, MonochromeLooksMapEveryColourToGrey) {
-    for (const std::string name : {"lookup_jj-20.png", "lookup_bw_blue.png"}) {
+    for (const std::string name :
+         {"lookup_jj-20.png", "lookup_bw_blue.png", "lookup_bw_infrared.png", "lookup_bw_natural.png"}) {
         SCOPED_TRACE(name);
         const Lookup lookup = Lookup::load(lookupPath(name));
         ASSERT_TRUE(lookup.error.empty()) << lookup.error;
@@ -184,15 +185,17 @@ TEST(LookupResourcesTest, LooksMatchTheirTitles) {
          }},
         {"lookup_f_underwater.png", "a red patch loses most of its red",
          [](const Lookup& l) { return l.map(220, 30, 30).r < 110; }},
-        {"lookup_bw_infrared.png", "foliage glows red",
+        {"lookup_bw_infrared.png", "foliage and skin glow, a blue sky goes dark",
          [](const Lookup& l) {
-             const Rgb leaf = l.map(60, 140, 50);
-             return leaf.r > leaf.g + 40 && leaf.r > leaf.b + 40;
+             const int leaf = l.map(60, 140, 50).r, skin = l.map(240, 195, 165).r,
+                       sky = l.map(56, 115, 217).r;
+             return leaf > 150 && skin > 200 && sky < 40;
          }},
-        {"lookup_bw_infrared.png", "reds turn green",
+        {"lookup_bw_natural.png",
+         "brightness as the eye sees it: green lighter than red, red lighter than blue",
          [](const Lookup& l) {
-             const Rgb red = l.map(220, 30, 30);
-             return red.g > red.r + 60;
+             const int green = l.map(0, 200, 0).r, red = l.map(200, 0, 0).r, blue = l.map(0, 0, 200).r;
+             return green > red + 40 && red > blue + 20;
          }},
         {"lookup_ttt_polaroid.png", "faded: blacks lifted, whites held down and warm",
          [](const Lookup& l) {

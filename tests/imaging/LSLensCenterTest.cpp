@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/Setting.h"
@@ -77,6 +80,28 @@ TEST_F(LSLensCenterTest, CatalogueHoldsTheTwentyFourLensesInDisplayOrder) {
     // The same objects on every call.
     EXPECT_EQ(center_->lensAtIndex(3), LSLensCenter::defaultCenter()->lensAtIndex(3));
     EXPECT_EQ(&center_->allLenses(), &LSLensCenter::defaultCenter()->allLenses());
+}
+
+// "Black & White", "High Contrast", "Infrared" and "Natural" close the catalogue as one family: every
+// colour of each lookup is a grey.
+TEST_F(LSLensCenterTest, TheLastFourLensesAreBlackAndWhite) {
+    constexpr int kTolerance = 2;  // in 8-bit levels
+    for (std::size_t i = 20; i < 24; ++i) {
+        auto lens = std::dynamic_pointer_cast<LSLookupLens>(center_->lensAtIndex(i));
+        ASSERT_TRUE(lens);
+        SCOPED_TRACE(lens->title());
+        const auto lookup = lens->lookupImage();
+        ASSERT_TRUE(lookup);
+        ASSERT_EQ(lookup->pixelWidth(), 512);
+        int worst = 0;
+        for (int y = 0; y < lookup->pixelHeight(); ++y) {
+            const uint8_t* p = lookup->pixels() + std::size_t(y) * lookup->bytesPerRow();
+            for (int x = 0; x < lookup->pixelWidth(); ++x, p += 4)
+                worst =
+                    std::max({worst, std::abs(p[0] - p[1]), std::abs(p[1] - p[2]), std::abs(p[0] - p[2])});
+        }
+        EXPECT_LE(worst, kTolerance);
+    }
 }
 
 TEST_F(LSLensCenterTest, LookUpsByIdentifierClassAndNeighbour) {

@@ -45,6 +45,28 @@ uint32_t controlEventNamed(const std::string& name) {
     return it->second;
 }
 
+// Views inside views are made by recursion, one level a call: deeper than any screen needs, a file is
+// refused before it can overflow the stack.
+constexpr int kMaximumNesting = 100;
+
+// How many levels of objects hold one another through "subviews" and "items", counted without recursion.
+int nestingDepth(const json& topLevel) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> pending{{&topLevel, 1}};
+    while (!pending.empty()) {
+        const auto [list, level] = pending.back();
+        pending.pop_back();
+        if (!list->is_array()) continue;
+        for (const auto& entry : *list) {
+            if (level > deepest) deepest = level;
+            if (!entry.is_object()) continue;
+            for (const char* key : {"subviews", "items"})
+                if (auto it = entry.find(key); it != entry.end()) pending.emplace_back(&*it, level + 1);
+        }
+    }
+    return deepest;
+}
+
 class Loader {
 public:
     explicit Loader(const std::shared_ptr<Responder>& owner) {
@@ -54,6 +76,10 @@ public:
     std::vector<InterfaceObject> load(const json& document) {
         if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
             fail("the document has no \"objects\" list");
+        }
+        if (const int depth = nestingDepth(document["objects"]); depth > kMaximumNesting) {
+            fail("objects are nested " + std::to_string(depth) + " levels deep; at most " +
+                 std::to_string(kMaximumNesting) + " are allowed");
         }
         std::vector<InterfaceObject> topLevel;
         for (const auto& entry : document["objects"]) topLevel.push_back(make(entry, nullptr));

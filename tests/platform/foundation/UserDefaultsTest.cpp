@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
@@ -93,6 +95,75 @@ TEST_F(UserDefaultsTest, CorruptOrWrongFileIsMovedAsideAndDefaultsAnswer) {
         defaults->setBool("kUseCrop", true);
         ASSERT_TRUE(defaults->synchronize());
         EXPECT_TRUE(open()->boolForKey("kUseCrop"));
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileTooLargeForSettingsIsTreatedAsCorrupt) {
+    fs::create_directories(fs::path(path()).parent_path());
+    // Valid JSON, but no settings file of ours grows to megabytes: reading it would stall every start.
+    const std::string bytes = "{\"kUseCrop\": true, \"padding\": \"" + std::string(6 << 20, 'x') + "\"}";
+    std::ofstream(path()) << bytes;
+    auto defaults = open();
+    EXPECT_FALSE(defaults->boolForKey("kUseCrop"));
+    EXPECT_FALSE(fs::exists(path()));
+    const auto files = filesBesideDefaults();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].filename().string().find("defaults.json.corrupt-"), std::string::npos);
+    EXPECT_EQ(fs::file_size(files[0]), bytes.size());
+}
+
+// A file that cannot be read now (permissions, a failing disk, a folder in its way) may read fine later:
+// it is no reason to throw the user's settings away, nor to write over them with this run's.
+TEST_F(UserDefaultsTest, AnUnreadableFileIsLeftAloneUntilItCanBeReadAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> makeUnreadable;
+        std::function<void()> makeReadable;
+        bool needsUnprivilegedUser;
+    };
+    const std::string stored = R"({"kCaptureFrame": 7, "kUseCrop": false})";
+    const Case cases[] = {
+        {"a folder in its place", [&] { fs::create_directories(path() + "/inside"); },
+         [&] {
+             fs::remove_all(path());
+             std::ofstream(path()) << stored;
+         },
+         false},
+        {"no permission to read",
+         [&] {
+             std::ofstream(path()) << stored;
+             fs::permissions(path(), fs::perms::none);
+         },
+         [&] { fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUnprivilegedUser && ::geteuid() == 0) continue;  // root reads everything
+        fs::remove_all(fs::path(path()).parent_path());
+        fs::create_directories(fs::path(path()).parent_path());
+        c.makeUnreadable();
+
+        auto defaults = open();
+        EXPECT_EQ(defaults->integerForKey("kCaptureFrame"), 257);
+        EXPECT_EQ(filesBesideDefaults(), std::vector<fs::path>{path()})
+            << "left in place, nothing moved aside";
+
+        defaults->setBool("kUseCrop", true);
+        EXPECT_TRUE(defaults->boolForKey("kUseCrop"));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_FALSE(defaults->synchronize());
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "said once: " << log;
+        EXPECT_EQ(filesBesideDefaults(), std::vector<fs::path>{path()});
+
+        // Readable again: the stored values come back, and what this run set wins over them.
+        c.makeReadable();
+        EXPECT_EQ(*readFile(path()), stored) << "the file was never replaced";
+        EXPECT_TRUE(defaults->synchronize());
+        auto reopened = open();
+        EXPECT_TRUE(reopened->boolForKey("kUseCrop"));
+        EXPECT_EQ(reopened->integerForKey("kCaptureFrame"), 7);
     }
 }
 

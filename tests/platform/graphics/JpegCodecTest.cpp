@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/ExifOrientation.h"
@@ -169,6 +171,115 @@ TEST(JpegCodec, RefusesDamagedTruncatedAndOverLargeFiles) {
         damaged[i] ^= 0xFF;
         const int exif = readJpegExifOrientation(damaged);
         EXPECT_TRUE(exif >= 0 && exif <= 8);
+    }
+}
+
+namespace {
+
+// Offset of the first marker `code` (its 0xFF byte).
+size_t markerOffset(const std::vector<uint8_t>& jpeg, uint8_t code) {
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == code) return i;
+    return 0;
+}
+
+std::vector<uint8_t> spliced(std::vector<uint8_t> bytes, size_t at, std::initializer_list<uint8_t> inserted) {
+    bytes.insert(bytes.begin() + long(at), inserted);
+    return bytes;
+}
+
+}  // namespace
+
+// libjpeg fills what is missing with grey and only warns; a file that ends early must still be refused,
+// whichever of its warnings comes first, while stray bytes between markers stay a harmless oddity.
+TEST(JpegCodec, ImageDataThatEndsEarlyIsRefusedWhicheverWarningComesFirst) {
+    const auto good = encodeOrDie(*quadrantPicture(64, 64));
+    const size_t scan = markerOffset(good, 0xDA);
+    ASSERT_NE(scan, 0u);
+    const size_t middle = scan + (good.size() - scan) / 2;
+    std::vector<uint8_t> cut(good.begin(), good.begin() + long(middle));
+    std::vector<uint8_t> cutAndClosed = cut;
+    cutAndClosed.insert(cutAndClosed.end(), {0xFF, 0xD9});
+    const auto strayThenCutAndClosed = spliced(cutAndClosed, scan, {0x00, 0x00, 0x00});
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"cut in the image data", cut},
+        {"cut in the image data, then closed with an end marker", cutAndClosed},
+        {"stray bytes before the scan, then cut and closed", strayThenCutAndClosed},
+        {"only start and end markers", {0xFF, 0xD8, 0xFF, 0xD9}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        foundation::ErrorPtr error;
+        EXPECT_FALSE(JpegCodec::decode(c.bytes, {}, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), int(ImageErrorCode::Corrupt));
+        EXPECT_EQ(error->localizedDescription().find("No error"), std::string::npos)
+            << error->localizedDescription();
+    }
+    foundation::ErrorPtr error;
+    EXPECT_FALSE(JpegCodec::readInfo(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9}, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription().find("No error"), std::string::npos)
+        << error->localizedDescription();
+
+    // Stray bytes alone: every viewer shows the whole picture, and so do we.
+    const auto stray = spliced(good, scan, {0x00, 0x00, 0x00});
+    const auto expected = JpegCodec::decode(good);
+    const auto decoded = JpegCodec::decode(stray, {}, &error);
+    ASSERT_TRUE(decoded) << error->localizedDescription();
+    EXPECT_EQ(maxDifference(*decoded, *expected), 0);
+}
+
+// Cameras and editors sometimes write an EXIF segment whose length is wrong. The picture itself is intact:
+// it is decoded without that segment, and with the orientation it held lost, shown as stored.
+TEST(JpegCodec, ABrokenExifSegmentLengthIsDroppedAndThePictureShowsAsStored) {
+    const auto stored = quadrantPicture(64, 48)->withScaleAndOrientation(1, ImageOrientation::Right);
+    const auto good = encodeOrDie(*stored);
+    const size_t app1 = markerOffset(good, 0xE1);
+    ASSERT_NE(app1, 0u);
+    const size_t app1Length = (size_t(good[app1 + 2]) << 8) | good[app1 + 3];
+    const auto expected = JpegCodec::decode(good);
+    ASSERT_TRUE(expected);
+
+    // The same file with a thumbnail inside its EXIF data, as cameras write: a whole small JPEG.
+    const auto thumbnail = encodeOrDie(*quadrantPicture(8, 8));
+    std::vector<uint8_t> withThumbnail(good.begin(), good.begin() + long(app1 + 4 + app1Length - 2));
+    withThumbnail.insert(withThumbnail.end(), thumbnail.begin(), thumbnail.end());
+    withThumbnail.insert(withThumbnail.end(), good.begin() + long(app1 + 2 + app1Length), good.end());
+    const size_t thumbnailLength = app1Length + thumbnail.size();
+    withThumbnail[app1 + 2] = uint8_t(thumbnailLength >> 8);
+    withThumbnail[app1 + 3] = uint8_t(thumbnailLength);
+    ASSERT_TRUE(JpegCodec::decode(withThumbnail));
+
+    const auto withLength = [app1](std::vector<uint8_t> bytes, size_t length) {
+        bytes[app1 + 2] = uint8_t(length >> 8), bytes[app1 + 3] = uint8_t(length);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"length past the end of the file", withLength(good, 0xFFF0)},
+        {"length running into the tables after it", withLength(good, app1Length + 40)},
+        {"with a thumbnail, length past the end of the file", withLength(withThumbnail, 0xFFF0)},
+        {"with a thumbnail, length ending where the thumbnail starts", withLength(withThumbnail, app1Length)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::ErrorPtr error;
+        const auto decoded = JpegCodec::decode(c.bytes, {}, &error);
+        ASSERT_TRUE(decoded) << error->localizedDescription();
+        EXPECT_EQ(decoded->orientation(), ImageOrientation::Up);
+        ASSERT_EQ(decoded->size(), (Size{64, 48}));
+        EXPECT_EQ(maxDifference(*decoded, *expected), 0);
+        const auto info = JpegCodec::readInfo(c.bytes, &error);
+        ASSERT_TRUE(info) << error->localizedDescription();
+        EXPECT_EQ(info->pixelWidth, 64);
+        EXPECT_EQ(info->orientation, ImageOrientation::Up);
     }
 }
 

@@ -2,6 +2,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/PngCodec.h"
@@ -114,4 +116,163 @@ TEST(PngCodec, RefusesDamagedTruncatedAndOverLargeFiles) {
     foundation::ErrorPtr error;
     EXPECT_FALSE(PngCodec::readInfo(overLarge, &error));
     EXPECT_EQ(error->code(), int(ImageErrorCode::TooLarge));
+}
+
+namespace {
+
+// A PNG written through libpng's full interface, so every colour type, depth and interlacing can be made.
+struct PngRecipe {
+    const char* name;
+    int colorType;
+    int bitDepth;
+    bool interlaced = false;
+    bool transparency = false;  // a tRNS chunk: palette alphas, or one transparent grey or colour
+    double gamma = 0;           // a gAMA chunk when not 0
+    bool srgb = false;          // an sRGB chunk
+};
+
+std::vector<uint8_t> writePng(const PngRecipe& r, int width, int height) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), r.bitDepth, r.colorType,
+                 r.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const int maximum = (1 << r.bitDepth) - 1;
+    if (r.colorType == PNG_COLOR_TYPE_PALETTE) {
+        std::vector<png_color> palette;
+        std::vector<png_byte> alphas;
+        for (int i = 0; i <= maximum; ++i) {
+            palette.push_back(
+                {png_byte(i * 60 % 256), png_byte(255 - i * 25 % 256), png_byte(i * 110 % 256)});
+            alphas.push_back(png_byte(i % 3 == 0 ? 255 : i * 40 % 256));
+        }
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        if (r.transparency) png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+    } else if (r.transparency) {
+        png_color_16 key{};
+        key.gray = key.red = png_uint_16(maximum / 3), key.green = png_uint_16(maximum / 2);
+        key.blue = png_uint_16(maximum);
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (r.gamma != 0) png_set_gAMA(png, info, r.gamma);
+    if (r.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+
+    const int channels = png_get_channels(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(height), std::vector<png_byte>(rowBytes));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                // Every sample differs, reaches both ends of its range and hits the transparent key.
+                const int value =
+                    (x * 37 + y * 91 + c * 53 + (x == 1 && y == 1 ? maximum : 0)) % (maximum + 1);
+                const int sample = x * channels + c;
+                if (r.bitDepth == 16) {
+                    rows[size_t(y)][size_t(sample) * 2] = png_byte(value >> 8);
+                    rows[size_t(y)][size_t(sample) * 2 + 1] = png_byte(value);
+                } else if (r.bitDepth == 8) {
+                    rows[size_t(y)][size_t(sample)] = png_byte(value);
+                } else {
+                    const int perByte = 8 / r.bitDepth, shift = 8 - r.bitDepth * (sample % perByte + 1);
+                    rows[size_t(y)][size_t(sample / perByte)] |= png_byte(value << shift);
+                }
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What libpng's own high-level reader makes of the file, in the given four-channel layout.
+std::vector<uint8_t> libpngReading(const std::vector<uint8_t>& bytes, png_uint_32 format) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = format;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+}  // namespace
+
+TEST(PngCodec, DecodesEveryColourTypeDepthAndInterlacingLikeLibpngsOwnReader) {
+    const PngRecipe recipes[] = {
+        {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1},
+        {"grey 4-bit with a transparent grey", PNG_COLOR_TYPE_GRAY, 4, false, true},
+        {"grey 8-bit", PNG_COLOR_TYPE_GRAY, 8},
+        {"grey 16-bit", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey and alpha 8-bit", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey and alpha 16-bit", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+        {"RGB 8-bit", PNG_COLOR_TYPE_RGB, 8},
+        {"RGB 8-bit with a transparent colour", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"RGB 8-bit, linear gamma", PNG_COLOR_TYPE_RGB, 8, false, false, 1.0},
+        {"RGB 16-bit", PNG_COLOR_TYPE_RGB, 16},
+        {"RGB 16-bit, sRGB", PNG_COLOR_TYPE_RGB, 16, false, false, 0, true},
+        {"RGBA 8-bit", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"RGBA 16-bit", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"palette 2-bit", PNG_COLOR_TYPE_PALETTE, 2},
+        {"palette 8-bit with alphas", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"RGBA 8-bit interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+        {"palette 4-bit interlaced with alphas", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+        {"grey 16-bit interlaced", PNG_COLOR_TYPE_GRAY, 16, true},
+    };
+    constexpr int kWidth = 11, kHeight = 7;  // odd sizes leave every interlace pass partly filled
+    for (const PngRecipe& r : recipes) {
+        SCOPED_TRACE(r.name);
+        const auto bytes = writePng(r, kWidth, kHeight);
+        ASSERT_FALSE(bytes.empty());
+        // An interlaced file holds the same picture as its plain twin. (libpng's high-level reader gets
+        // some interlaced 16-bit files wrong, so it only judges plain ones.)
+        PngRecipe plain = r;
+        plain.interlaced = false;
+        const auto plainBytes = writePng(plain, kWidth, kHeight);
+        for (const auto& [format, libpngFormat] :
+             {std::pair{PixelFormat::RGBA, PNG_FORMAT_RGBA}, std::pair{PixelFormat::BGRX, PNG_FORMAT_BGRA}}) {
+            const auto expected = libpngReading(plainBytes, libpngFormat);
+            ASSERT_EQ(expected.size(), size_t(kWidth * kHeight * 4));
+            foundation::ErrorPtr error;
+            const auto image = PngCodec::decode(bytes, {.format = format}, &error);
+            ASSERT_TRUE(image) << (error ? error->localizedDescription() : "");
+            ASSERT_EQ(image->pixelWidth(), kWidth);
+            ASSERT_EQ(image->pixelHeight(), kHeight);
+            for (int y = 0; y < kHeight; ++y) {
+                const uint8_t* row = image->pixels() + size_t(y) * image->bytesPerRow();
+                // BGRX shows translucent pixels as if laid on black, which the reference does not do.
+                const int compared = format == PixelFormat::RGBA ? 4 * kWidth : 0;
+                ASSERT_EQ(std::memcmp(row, &expected[size_t(y) * kWidth * 4], size_t(compared)), 0)
+                    << "row " << y;
+            }
+            if (format == PixelFormat::BGRX) {
+                // Opaque pixels are the same bytes; translucent ones are premultiplied.
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        const uint8_t* p = image->pixels() + size_t(y) * image->bytesPerRow() + size_t(x) * 4;
+                        const uint8_t* e = &expected[(size_t(y) * kWidth + size_t(x)) * 4];
+                        for (int c = 0; c < 3; ++c)
+                            ASSERT_EQ(p[c], (e[c] * e[3] + 127) / 255) << x << "," << y;
+                        ASSERT_EQ(p[3], e[3]);
+                    }
+                }
+            }
+        }
+    }
 }

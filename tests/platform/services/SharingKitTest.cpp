@@ -82,6 +82,30 @@ TEST_F(SharingKitTest, UsedServiceMovesToTheFrontAndIsRemembered) {
     EXPECT_EQ(SharingKit::favoriteServices(ShareItem::Kind::Image).front(), kServiceTwitter);
 }
 
+TEST_F(SharingKitTest, OnlyAServiceThatWorkedMovesToTheFront) {
+    const std::vector<std::string> initial{kServicePhotoAlbum, kServiceMail, kServiceFacebook};
+    ASSERT_EQ(SharingKit::favoriteServices(ShareItem::Kind::Image), initial);
+    // Facebook needs an account, and mail without a mail client cannot be sent: both only say so.
+    desktop_.installMailHelper(false);
+    for (int button : {2, 1}) {
+        SCOPED_TRACE(button);
+        presenter_->alerts.clear();
+        showSheet()->chooseButton(button);
+        pumpUntilAlertOr([] { return false; });
+        ASSERT_EQ(presenter_->alerts.size(), 1u);
+        EXPECT_EQ(SharingKit::favoriteServices(ShareItem::Kind::Image), initial);
+    }
+
+    desktop_.installMailHelper(true);
+    presenter_->alerts.clear();
+    showSheet()->chooseButton(1);
+    EXPECT_TRUE(foundation::testing::pumpMainQueueUntil(
+        [] { return SharingKit::favoriteServices(ShareItem::Kind::Image).front() == kServiceMail; }, 20));
+    EXPECT_TRUE(presenter_->alerts.empty());
+    EXPECT_EQ(SharingKit::favoriteServices(ShareItem::Kind::Image),
+              (std::vector<std::string>{kServiceMail, kServicePhotoAlbum, kServiceFacebook}));
+}
+
 TEST_F(SharingKitTest, PhotoAlbumServiceSavesIntoThePicturesFolder) {
     auto sheet = showSheet();
     sheet->chooseButton(0);

@@ -122,6 +122,26 @@ TEST_F(InterfaceLoaderTest, FaultyFilesFailWithAnErrorThatNamesTheFault) {
     ASSERT_TRUE(error);
 }
 
+// Loading recurses once per level; a file nested thousands of levels deep must fail, not overflow the stack.
+TEST_F(InterfaceLoaderTest, FilesNestedTooDeepAreRefusedWithTheirDepth) {
+    const auto nested = [](int levels) {
+        std::string document = R"({"objects": [)";
+        for (int i = 1; i < levels; ++i) document += R"({"class": "View", "subviews": [)";
+        document += R"({"class": "View"})";
+        for (int i = 1; i < levels; ++i) document += "]}";
+        return document + "]}";
+    };
+    foundation::ErrorPtr error;
+    EXPECT_EQ(ui::InterfaceLoader::loadString(nested(100), nullptr, &error).size(), 1u);
+    EXPECT_FALSE(error);
+    for (int levels : {101, 5000}) {
+        EXPECT_TRUE(ui::InterfaceLoader::loadString(nested(levels), nullptr, &error).empty());
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find(std::to_string(levels) + " levels"), std::string::npos)
+            << error->localizedDescription();
+    }
+}
+
 // An owner that is also a scroll view's delegate, as a screen with a zooming picture is.
 class ScrollingScreen : public ui::ViewController, public ui::ScrollViewDelegate {
 public:
