@@ -15,10 +15,6 @@ std::shared_ptr<GridViewCell> GridViewCell::create(const Rect& frame) {
     return std::shared_ptr<GridViewCell>(new GridViewCell(frame));
 }
 
-bool GridViewCell::isKindOfClass(const std::string& name) const {
-    return name == "GridViewCell" || View::isKindOfClass(name);
-}
-
 std::shared_ptr<GridView> GridView::create(const Rect& frame) {
     auto g = std::shared_ptr<GridView>(new GridView(frame));
     g->setUpRecognizers();
@@ -34,10 +30,6 @@ std::shared_ptr<GridView> GridView::create(const Rect& frame) {
 
 GridView::GridView(const Rect& frame) : ScrollView(frame) {
     setAlwaysBounceVertical(true);
-}
-
-bool GridView::isKindOfClass(const std::string& name) const {
-    return name == "GridView" || ScrollView::isKindOfClass(name);
 }
 
 void GridView::setItemSpacing(float s) {
