@@ -23,10 +23,6 @@ std::shared_ptr<AlbumViewCell> AlbumViewCell::create(const graphics::Rect& frame
 
 AlbumViewCell::AlbumViewCell(const graphics::Rect& frame) : ui::GridViewCell(frame) {}
 
-bool AlbumViewCell::isKindOfClass(const std::string& name) const {
-    return name == "AlbumViewCell" || ui::GridViewCell::isKindOfClass(name);
-}
-
 std::shared_ptr<foundation::OperationQueue> AlbumViewCell::operationQueue() {
     static const std::shared_ptr<foundation::OperationQueue> queue = [] {
         auto q = foundation::OperationQueue::create("album-thumbnails");

@@ -16,11 +16,10 @@ class AlbumCellLoadOperation;
 // A photo in the album grid: a bordered thumbnail, a check mark while selected and a red glow while
 // touched. Giving it a photo starts a thumbnail load on the queue every cell shares.
 class AlbumViewCell : public ui::GridViewCell {
+    TN_OBJECT(AlbumViewCell, ui::GridViewCell);
+
 public:
     static std::shared_ptr<AlbumViewCell> create(const graphics::Rect& frame);
-
-    std::string className() const override { return "AlbumViewCell"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     // Runs every cell's thumbnail loads, at most four at a time.
     static std::shared_ptr<foundation::OperationQueue> operationQueue();

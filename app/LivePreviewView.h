@@ -12,11 +12,12 @@ class CameraSource;
 // The live camera in a view: the camera chosen at start (the test pattern by default) drawn
 // straight into the view's GL frame, which the renderer shows.
 class LivePreviewView : public ui::View, public gpu::FilterView {
+    TN_OBJECT(LivePreviewView, ui::View);
+
 public:
     static std::shared_ptr<LivePreviewView> create(const graphics::Rect& frame);
     ~LivePreviewView() override;
 
-    std::string className() const override { return "LivePreviewView"; }
     // Starts the camera; false (and a log line) when there is none to start.
     bool startCamera();
     void stopCamera();

@@ -13,10 +13,11 @@ class LivePreviewView;
 // application's bars, take button, value slider and a switch, so that the window host, the renderer and scripted
 // runs have real controls to show and touch.
 class StartScreenController : public ui::ViewController {
+    TN_OBJECT(StartScreenController, ui::ViewController);
+
 public:
     static std::shared_ptr<StartScreenController> create();
 
-    std::string className() const override { return "StartScreenController"; }
     void loadView() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;

@@ -3,6 +3,54 @@
 set(TN_SOURCE_ROOT ${CMAKE_SOURCE_DIR})
 set(TN_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
 
+# Classes register themselves in the class registry from a static initialiser (TN_OBJECT), and a
+# class that only a name reaches (an interface file, the lens catalogue, the application loop)
+# has no symbol the linker would follow into its object file. So the project's own libraries are
+# linked whole, everywhere the same way: CMake refuses a library linked whole in one place and
+# plainly in another. tn_link_items(<out> items...) wraps the project's libraries (the type is read
+# when the build is generated, so a module may name one defined later; a module without sources is
+# an interface library and passes as it is) and leaves out one that another item already brings:
+# an archive named twice on a whole link defines everything twice.
+function(tn_link_items out)
+  set(below)
+  foreach(item IN LISTS ARGN)
+    tn_modules_below(found ${item})
+    list(APPEND below ${found})
+  endforeach()
+  set(items)
+  foreach(item IN LISTS ARGN)
+    if(item IN_LIST below)
+      continue()
+    elseif(item MATCHES "^tn_")
+      set(static "$<STREQUAL:$<TARGET_PROPERTY:${item},TYPE>,STATIC_LIBRARY>")
+      list(APPEND items "$<IF:${static},$<LINK_LIBRARY:WHOLE_ARCHIVE,${item}>,${item}>")
+    else()
+      list(APPEND items ${item})
+    endif()
+  endforeach()
+  set(${out} ${items} PARENT_SCOPE)
+endfunction()
+
+# tn_link_executable(<target> items...): links an executable the way every project target links.
+function(tn_link_executable target)
+  tn_link_items(deps ${ARGN})
+  target_link_libraries(${target} PRIVATE ${deps})
+endfunction()
+
+# The project's modules that <module> depends on, directly or not.
+function(tn_modules_below out module)
+  set(found)
+  get_property(deps GLOBAL PROPERTY TN_MODULE_DEPS_${module})
+  foreach(dep IN LISTS deps)
+    if(dep MATCHES "^tn_")
+      tn_modules_below(further ${dep})
+      list(APPEND found ${dep} ${further})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # tn_module(<target> [DEPS targets...] [EXCLUDE files...] [SUBDIRS folders...])
 # With SUBDIRS the sources come from those sub-folders instead of the folder itself.
 function(tn_module target)
@@ -19,14 +67,16 @@ function(tn_module target)
   foreach(ex IN LISTS M_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
+  set_property(GLOBAL PROPERTY TN_MODULE_DEPS_${target} ${M_DEPS})
+  tn_link_items(deps ${M_DEPS})
   if(srcs)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${TN_SOURCE_ROOT})
-    target_link_libraries(${target} PUBLIC ${M_DEPS} Threads::Threads)
+    target_link_libraries(${target} PUBLIC ${deps} Threads::Threads)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${TN_SOURCE_ROOT})
-    target_link_libraries(${target} INTERFACE ${M_DEPS} Threads::Threads)
+    target_link_libraries(${target} INTERFACE ${deps} Threads::Threads)
   endif()
 endfunction()
 
@@ -38,7 +88,8 @@ function(tn_test target)
     return()
   endif()
   add_executable(${target} ${srcs})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} tn_foundation_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  tn_link_items(deps ${T_DEPS} tn_foundation_testing)
+  target_link_libraries(${target} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     TN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -50,6 +101,7 @@ endfunction()
 function(tn_bench target source)
   cmake_parse_arguments(B "" "" "DEPS" ${ARGN})
   add_executable(${target} ${source})
-  target_link_libraries(${target} PRIVATE ${B_DEPS} benchmark::benchmark)
+  tn_link_items(deps ${B_DEPS})
+  target_link_libraries(${target} PRIVATE ${deps} benchmark::benchmark)
   target_compile_definitions(${target} PRIVATE TN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()

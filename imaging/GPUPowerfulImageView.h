@@ -27,15 +27,12 @@ public:
 // the view's own framebuffer (its bounds at its content scale); the renderer paints the latest
 // of them. A touch that ends on it is reported to the delegate, whether or not the finger moved.
 class GPUPowerfulImageView : public ui::View, public gpu::FilterView, public ui::ExternalContent {
+    TN_OBJECT(GPUPowerfulImageView, ui::View);
+
 public:
     using UserInfo = std::map<std::string, std::shared_ptr<void>>;
 
     static std::shared_ptr<GPUPowerfulImageView> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "GPUPowerfulImageView"; }
-    bool isKindOfClass(const std::string& name) const override {
-        return name == "GPUPowerfulImageView" || ui::View::isKindOfClass(name);
-    }
 
     // Free the display framebuffer / make it now; both wait for the GL queue.
     void destroyDFB() { destroyDisplayFramebuffer(); }

@@ -8,14 +8,14 @@
 // A nine-tap separable blur: the first pass blurs across, the second down. Taps are `blurSize`
 // times the pipeline's texel offsets apart; the first pass steps by one over the input's height.
 class GaussianBlurFilter : public gpu::TwoPassFilter {
+    TN_OBJECT(GaussianBlurFilter, gpu::TwoPassFilter);
+
 public:
     // Empty sources take the blur's own; nullptr when a program does not build.
     static std::shared_ptr<GaussianBlurFilter> create(const std::string& firstVertexShader = {},
                                                       const std::string& firstFragmentShader = {},
                                                       const std::string& secondVertexShader = {},
                                                       const std::string& secondFragmentShader = {});
-
-    std::string className() const override { return "GaussianBlurFilter"; }
 
     float blurSize() const { return blurSize_.load(); }
     // Applied on the GL queue without waiting.

@@ -6,14 +6,11 @@
 
 // The lookup lens "Brunk", with its own image and a fixed identifier.
 class LSBrunetkaLens : public LSLookupLens {
+    TN_OBJECT(LSBrunetkaLens, LSLookupLens);
+
 public:
     static std::shared_ptr<LSBrunetkaLens> create() {
         return std::shared_ptr<LSBrunetkaLens>(new LSBrunetkaLens());
-    }
-
-    std::string className() const override { return "LSBrunetkaLens"; }
-    bool isKindOfClass(std::string_view name) const override {
-        return name == "LSBrunetkaLens" || LSLookupLens::isKindOfClass(name);
     }
 
     graphics::ImagePtr lookupImage() const override;
@@ -22,5 +19,4 @@ public:
 
 protected:
     LSBrunetkaLens() = default;
-    std::shared_ptr<LSLens> newInstance() const override { return create(); }
 };

@@ -5,6 +5,7 @@
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLensPreview.h"
 #include "imaging/SourceManager.h"
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Localization.h"
 #include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/ShaderFilter.h"
@@ -20,7 +21,7 @@ LSLens::~LSLens() {
 }
 
 std::shared_ptr<LSLens> LSLens::newInstance() const {
-    return create();
+    return foundation::ClassRegistry::shared().make<LSLens>(className());
 }
 
 // --- loading and the chain ---
@@ -122,6 +123,7 @@ bool LSLens::isEqualToLens(const LSLens& other) const {
 
 std::shared_ptr<LSLens> LSLens::duplicateWithInitialBlock(const DuplicationBlock& block) {
     auto lens = newInstance();
+    if (!lens) return nullptr;
     const bool handled = block ? block(lens) : false;
     if (!handled) {
         // Setting the rotation builds the new lens's chain, so a duplicate comes back loaded.

@@ -10,6 +10,7 @@
 #include "imaging/GPUPowerfulImageInput.h"
 #include "imaging/LSFaceGeometry.h"
 #include "imaging/LSGestureAvailableFilter.h"
+#include "platform/foundation/Object.h"
 #include "platform/gpu/CameraSourceDelegate.h"
 #include "platform/gpu/Filter.h"
 
@@ -27,26 +28,24 @@ class RotationGestureRecognizer;
 // to a camera with a plain add, the lens is a listener: it learns the size and rotation of the
 // frames and is never asked to render.
 //
-// Subclasses build their chain in loadLens() and answer the hooks below. Each subclass also
-// overrides className(), isKindOfClass() and newInstance(), so that identity and duplication see
-// its exact class. Several operations come in two forms (the hook setInputRotation(r) and the
+// Subclasses build their chain in loadLens() and answer the hooks below. Each subclass states its
+// identity with TN_OBJECT, so that identity, duplication and the catalogue's making by class name
+// see its exact class. Several operations come in two forms (the hook setInputRotation(r) and the
 // pipeline's setInputRotation(r, index), likewise setInputSize and facesDetected): a subclass that
 // overrides one form adds `using LSLens::name;` to keep the other. The base takes no lock.
-class LSLens : public gpu::FilterInput,
+class LSLens : public foundation::Object,
+               public gpu::FilterInput,
                public GPUPowerfulImageInput,
                public gpu::CameraSourceDelegate,
                public std::enable_shared_from_this<LSLens> {
+    TN_ROOT_OBJECT(LSLens);
+
 public:
     using DuplicationBlock = std::function<bool(const std::shared_ptr<LSLens>& newLens)>;
 
     static std::shared_ptr<LSLens> create();
     // Cleans the preview first.
     ~LSLens() override;
-
-    // --- the class as data ---
-    virtual std::string className() const { return "LSLens"; }
-    // Whether this lens is of the named class or of a subclass of it.
-    virtual bool isKindOfClass(std::string_view name) const { return name == "LSLens"; }
 
     // --- loading and the chain ---
     bool isLoaded() const { return lensLoaded_; }
@@ -98,7 +97,7 @@ public:
     bool isEqualToLens(const LSLens& other) const;
     std::shared_ptr<LSLens> duplicate() { return duplicateWithInitialBlock(nullptr); }
     // `block` may set up the new lens and answer true ("handled") to skip copying the rotation
-    // and the value. Reading the value may load this lens.
+    // and the value. Reading the value may load this lens. nullptr when newInstance() makes nothing.
     virtual std::shared_ptr<LSLens> duplicateWithInitialBlock(const DuplicationBlock& block);
 
     // --- hooks ---
@@ -202,7 +201,8 @@ public:
 
 protected:
     LSLens() = default;
-    // A new lens of this exact class with its defaults.
+    // A new lens of this exact class with its defaults, made by class name; a lens that cannot be
+    // made without arguments answers its own.
     virtual std::shared_ptr<LSLens> newInstance() const;
 
     // Gesture state of the preview's handlers.

@@ -6,6 +6,7 @@
 #include "app/Setting.h"
 #include "imaging/LSBrunetkaLens.h"
 #include "imaging/LSSimpleLookupLens.h"
+#include "platform/foundation/ClassRegistry.h"
 
 namespace {
 
@@ -114,11 +115,7 @@ std::shared_ptr<LSLens> LSLensCenter::lensForClass(std::string_view className) c
 }
 
 std::shared_ptr<LSLens> LSLensCenter::newLensForClass(std::string_view className) {
-    if (className == "LSSimpleLookupLens") return LSSimpleLookupLens::create();
-    if (className == "LSBrunetkaLens") return LSBrunetkaLens::create();
-    if (className == "LSLookupLens") return LSLookupLens::create();
-    if (className == "LSLens") return LSLens::create();
-    return nullptr;
+    return foundation::ClassRegistry::shared().make<LSLens>(className);
 }
 
 std::shared_ptr<LSLens> LSLensCenter::newLensAtIndex(std::size_t index) const {

@@ -33,7 +33,8 @@ public:
     std::shared_ptr<LSLens> lensForClass(std::string_view className) const;
 
     // New lenses the caller owns. A lens made by class is unconfigured (a simple lookup lens has no
-    // image); nullptr for a class the catalogue cannot make.
+    // image); any lens class made without arguments is made by its name, nullptr for the others
+    // and for names that are not lenses.
     static std::shared_ptr<LSLens> newLensForClass(std::string_view className);
     std::shared_ptr<LSLens> newLensAtIndex(std::size_t index) const;
     // A duplicate of the prototype with that identifier (loaded, with its look); nullptr for none.

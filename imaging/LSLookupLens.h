@@ -22,13 +22,10 @@
 // Building and tearing down the chain run on the GL queue under a lock on the lens, so the lens
 // picker and the camera screen never build and tear down the same lens at once.
 class LSLookupLens : public LSLens {
+    TN_OBJECT(LSLookupLens, LSLens);
+
 public:
     static std::shared_ptr<LSLookupLens> create();
-
-    std::string className() const override { return "LSLookupLens"; }
-    bool isKindOfClass(std::string_view name) const override {
-        return name == "LSLookupLens" || LSLens::isKindOfClass(name);
-    }
 
     // The lookup image: "lookup.png" here; subclasses answer their own. nullptr when it cannot be
     // read, in which case the lens shows the picture's own colours.
@@ -112,7 +109,6 @@ public:
 
 protected:
     LSLookupLens() = default;
-    std::shared_ptr<LSLens> newInstance() const override { return create(); }
 
 private:
     // Runs `work` on the GL queue under the lens's lock: the chain's filters are made and dropped

@@ -11,6 +11,8 @@
 // A lookup lens named by its lookup image among the application's resources; its identifier is
 // "LSSimpleLookupLens:" followed by the image name.
 class LSSimpleLookupLens : public LSLookupLens {
+    TN_OBJECT(LSSimpleLookupLens, LSLookupLens);
+
 public:
     using InitialBlock = std::function<void(const std::shared_ptr<LSSimpleLookupLens>& lens)>;
 
@@ -22,11 +24,6 @@ public:
     // `block` sets the new lens up (title, vignette) once its image name is in place.
     static std::shared_ptr<LSSimpleLookupLens> createWithImageNameInitialBlock(const std::string& imageName,
                                                                                const InitialBlock& block);
-
-    std::string className() const override { return "LSSimpleLookupLens"; }
-    bool isKindOfClass(std::string_view name) const override {
-        return name == "LSSimpleLookupLens" || LSLookupLens::isKindOfClass(name);
-    }
 
     std::string imageName() const;
     void setImageName(const std::string& name);
@@ -43,7 +40,6 @@ public:
 
 protected:
     LSSimpleLookupLens() = default;
-    std::shared_ptr<LSLens> newInstance() const override { return create(); }
 
 private:
     mutable std::mutex mutex_;

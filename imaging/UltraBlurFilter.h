@@ -11,11 +11,11 @@
 // circle's radius. The circle is in texture coordinates; its radius and edge are in units of the
 // picture's width, so it stays round on a frame that is not square.
 class UltraBlurFilter : public gpu::FilterGroup {
+    TN_OBJECT(UltraBlurFilter, gpu::FilterGroup);
+
 public:
     // nullptr when a program does not build.
     static std::shared_ptr<UltraBlurFilter> create();
-
-    std::string className() const override { return "UltraBlurFilter"; }
 
     graphics::Point excludeCirclePoint() const;
     void setExcludeCirclePoint(graphics::Point point);

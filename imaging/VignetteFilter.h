@@ -9,11 +9,11 @@
 // from `vignetteEnd` on (distances in texture coordinates, so the shape follows the frame).
 // The output is always opaque.
 class VignetteFilter : public gpu::ShaderFilter {
+    TN_OBJECT(VignetteFilter, gpu::ShaderFilter);
+
 public:
     // nullptr when the program does not build.
     static std::shared_ptr<VignetteFilter> create(float start = 0.3f, float end = 0.75f);
-
-    std::string className() const override { return "VignetteFilter"; }
 
     float vignetteStart() const { return vignetteStart_.load(); }
     void setVignetteStart(float start);

@@ -8,9 +8,10 @@ namespace gpu {
 // one tile per blue level (64 levels, row by row), red across and green down within a tile.
 // The two tiles around the colour's blue level are mixed by its fraction; alpha is kept.
 class ColorLookupFilter : public TwoInputShaderFilter {
+    TN_OBJECT(ColorLookupFilter, TwoInputShaderFilter);
+
 public:
     static std::shared_ptr<ColorLookupFilter> create();
-    std::string className() const override { return "ColorLookupFilter"; }
 
     static const char* const kFragmentShader;
 

@@ -7,10 +7,11 @@ namespace gpu {
 // Passes on a region of the upright input, given in normalised coordinates (0-1, y down), at
 // the input's pixel density.
 class CropFilter : public ShaderFilter {
+    TN_OBJECT(CropFilter, ShaderFilter);
+
 public:
     static std::shared_ptr<CropFilter> create(graphics::Rect cropRegion = graphics::Rect::make(0, 0, 1, 1));
 
-    std::string className() const override { return "CropFilter"; }
     graphics::Rect cropRegion() const;
     void setCropRegion(graphics::Rect region);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/foundation/Object.h"
 #include "platform/gpu/FilterInput.h"
 #include "platform/gpu/FilterOutput.h"
 
@@ -9,7 +10,9 @@ namespace gpu {
 
 // A stage of a chain: takes frames in and renders them out. Shader filters and filter groups
 // are filters; a lens keeps its chain as filters.
-class Filter : public FilterOutput, public FilterInput {
+class Filter : public foundation::Object, public FilterOutput, public FilterInput {
+    TN_ROOT_OBJECT(Filter);
+
 public:
     // Render at this size (pixels) whatever the input size; a zero size follows the input again.
     virtual void forceProcessingAtSize(graphics::Size size) = 0;
@@ -17,8 +20,6 @@ public:
     virtual void destroyFilterFBO() = 0;
     // Frees the output image (framebuffer and texture) once it has been read back.
     void cleanupOutputImage() { destroyFilterFBO(); }
-    // The class name as data, for logs and identifiers.
-    virtual std::string className() const { return "Filter"; }
     // "<ClassName: 0x...>", as the log lines print a filter.
     std::string description() const;
 };

@@ -11,10 +11,10 @@ namespace gpu {
 // Several filters that act as one: frames given to the group go to its initial filters, and
 // targets of the group are targets of its terminal filter.
 class FilterGroup : public Filter {
+    TN_OBJECT(FilterGroup, Filter);
+
 public:
     static std::shared_ptr<FilterGroup> create();
-
-    std::string className() const override { return "FilterGroup"; }
 
     void addFilter(const std::shared_ptr<Filter>& filter);
     std::shared_ptr<Filter> filterAtIndex(size_t index) const;

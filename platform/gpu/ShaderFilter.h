@@ -20,6 +20,8 @@ namespace gpu {
 // framebuffer and hands that to its targets. Subclasses make themselves through a factory that
 // calls initWithShaders() and answer the size hook where they need the input size.
 class ShaderFilter : public Filter {
+    TN_OBJECT(ShaderFilter, Filter);
+
 public:
     // With the standard vertex stage. nullptr (with the shader log in `error` and the log) when
     // the program does not build.
@@ -29,8 +31,6 @@ public:
                                                 const std::string& fragmentShader,
                                                 foundation::ErrorPtr* error = nullptr);
     ~ShaderFilter() override;
-
-    std::string className() const override { return "ShaderFilter"; }
 
     // Input role.
     void newFrameReadyAtTime(FrameTime time, int textureIndex) override;

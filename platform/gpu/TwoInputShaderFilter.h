@@ -9,6 +9,8 @@ namespace gpu {
 // the last render; an input whose last frame was a still counts as always fresh, so frames on
 // the other input render at once while it holds the still.
 class TwoInputShaderFilter : public ShaderFilter {
+    TN_OBJECT(TwoInputShaderFilter, ShaderFilter);
+
 public:
     // With the two-input vertex stage.
     static std::shared_ptr<TwoInputShaderFilter> create(const std::string& fragmentShader,
@@ -16,8 +18,6 @@ public:
     static std::shared_ptr<TwoInputShaderFilter> create(const std::string& vertexShader,
                                                         const std::string& fragmentShader,
                                                         foundation::ErrorPtr* error = nullptr);
-
-    std::string className() const override { return "TwoInputShaderFilter"; }
 
     void newFrameReadyAtTime(FrameTime time, int textureIndex) override;
     void setInputTexture(std::shared_ptr<Texture> texture, int textureIndex) override;

@@ -10,6 +10,8 @@ namespace gpu {
 // input rotation is RotateLeft, RotateRight or RotateRightFlipVertical and 1/h down otherwise,
 // the second pass 1/w across.
 class TwoPassFilter : public ShaderFilter {
+    TN_OBJECT(TwoPassFilter, ShaderFilter);
+
 public:
     static std::shared_ptr<TwoPassFilter> create(const std::string& firstVertexShader,
                                                  const std::string& firstFragmentShader,
@@ -17,7 +19,6 @@ public:
                                                  const std::string& secondFragmentShader,
                                                  foundation::ErrorPtr* error = nullptr);
 
-    std::string className() const override { return "TwoPassFilter"; }
     const std::shared_ptr<Program>& secondProgram() const { return secondProgram_; }
     void setInputRotation(Rotation rotation, int textureIndex) override;
     void destroyFilterFBO() override;

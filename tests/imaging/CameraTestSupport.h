@@ -18,13 +18,14 @@ namespace camera_test {
 // A lens over a colour lookup whose every entry is one colour, so a picture that went through it
 // is that colour all over.
 class SolidLookupLens : public LSLens {
+    TN_OBJECT(SolidLookupLens, LSLens);
+
 public:
     static std::shared_ptr<SolidLookupLens> create(uint8_t r = 255, uint8_t g = 0, uint8_t b = 0) {
         std::shared_ptr<SolidLookupLens> lens(new SolidLookupLens());
         lens->r_ = r, lens->g_ = g, lens->b_ = b;
         return lens;
     }
-    std::string className() const override { return "SolidLookupLens"; }
     void loadLens() override {
         auto lookup = graphics::Image::create(512, 512, graphics::PixelFormat::RGBA);
         for (int i = 0; i < 512 * 512; ++i) {

@@ -147,7 +147,24 @@ TEST_F(LSLensCenterTest, NewLensesAreTheCallersOwn) {
     EXPECT_NE(brunk, center_->lensAtIndex(3));
     EXPECT_EQ(brunk->identifyString(), "brunetka");
     EXPECT_EQ(center_->newLensAtIndex(24), nullptr);
-    EXPECT_EQ(LSLensCenter::newLensForClass("NoSuchLens"), nullptr);
+}
+
+TEST_F(LSLensCenterTest, AnyLensClassIsMadeByItsName) {
+    // NameOnlyLens is known to no code here: its own library registers it.
+    for (const char* name :
+         {"LSLens", "LSLookupLens", "LSSimpleLookupLens", "LSBrunetkaLens", "NameOnlyLens"}) {
+        SCOPED_TRACE(name);
+        const auto lens = LSLensCenter::newLensForClass(name);
+        ASSERT_TRUE(lens);
+        EXPECT_EQ(lens->className(), name);
+        EXPECT_TRUE(lens->isKindOfClass("LSLens"));
+        EXPECT_EQ(lens->duplicate()->className(), name);
+    }
+    EXPECT_EQ(LSLensCenter::newLensForClass("NameOnlyLens")->identifyString(), "name-only");
+    // Unknown, and known but no lens.
+    for (const char* name : {"NoSuchLens", "FilterGroup", "View", ""}) {
+        EXPECT_EQ(LSLensCenter::newLensForClass(name), nullptr) << name;
+    }
 }
 
 class RecentLensTest : public LSLensCenterTest {

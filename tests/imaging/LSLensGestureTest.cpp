@@ -25,9 +25,10 @@ struct MovableFilter : LSGestureAvailableFilter {
 };
 
 class GestureLens : public LSLens {
+    TN_OBJECT(GestureLens, LSLens);
+
 public:
     static std::shared_ptr<GestureLens> make() { return std::shared_ptr<GestureLens>(new GestureLens()); }
-    std::string className() const override { return "GestureLens"; }
     bool shouldReceiveGestures() const override { return true; }
     std::shared_ptr<LSGestureAvailableFilter> gestureTarget() const override { return target; }
     std::shared_ptr<MovableFilter> target = std::make_shared<MovableFilter>();

@@ -19,9 +19,10 @@ using graphics::Rect;
 
 // A lens with no translation of its name (so its title is its class name) and a one-filter chain.
 class PreviewLens : public LSLens {
+    TN_OBJECT(PreviewLens, LSLens);
+
 public:
     static std::shared_ptr<PreviewLens> make() { return std::shared_ptr<PreviewLens>(new PreviewLens()); }
-    std::string className() const override { return "PreviewLens"; }
     void loadLens() override { setSingleFilter(gpu::ShaderFilter::create(gpu::kPassthroughFragmentShader)); }
     void setPreviewImageDefault() override { ++previewDefaults; }
     int previewDefaults = 0;

@@ -12,15 +12,13 @@ namespace {
 
 // A lens whose chain is two real shader filters (or one, or none), counting its loads.
 class CountingLens : public LSLens {
+    TN_OBJECT(CountingLens, LSLens);
+
 public:
-    static std::shared_ptr<CountingLens> make(int filters = 2) {
+    static std::shared_ptr<CountingLens> create(int filters = 2) {
         auto lens = std::shared_ptr<CountingLens>(new CountingLens());
         lens->filters_ = filters;
         return lens;
-    }
-    std::string className() const override { return "CountingLens"; }
-    bool isKindOfClass(std::string_view name) const override {
-        return name == "CountingLens" || LSLens::isKindOfClass(name);
     }
     void loadLens() override {
         ++loads;
@@ -54,7 +52,6 @@ public:
 
 protected:
     CountingLens() = default;
-    std::shared_ptr<LSLens> newInstance() const override { return make(filters_); }
 
 private:
     int filters_ = 2;
@@ -78,7 +75,7 @@ TEST_F(LSLensTest, FirstUseOfTheChainBuildsItOnce) {
     };
     for (const auto& [name, use] : firstUses) {
         SCOPED_TRACE(name);
-        auto lens = CountingLens::make();
+        auto lens = CountingLens::create();
         EXPECT_FALSE(lens->isLoaded());
         use(*lens);
         EXPECT_TRUE(lens->isLoaded());
@@ -93,7 +90,7 @@ TEST_F(LSLensTest, FirstUseOfTheChainBuildsItOnce) {
 }
 
 TEST_F(LSLensTest, PrepareForCaptureKeepsTheLastFilterOfTheChainItBuilt) {
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     lens->prepareForImageCapture();
     auto last = std::dynamic_pointer_cast<gpu::ShaderFilter>(lens->destinationTarget());
     ASSERT_TRUE(last);
@@ -104,7 +101,7 @@ TEST_F(LSLensTest, PrepareForCaptureKeepsTheLastFilterOfTheChainItBuilt) {
 }
 
 TEST_F(LSLensTest, UnloadTearsDownAndTheNextUseBuildsAfresh) {
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     lens->unloadLens();  // not loaded: nothing happens
     EXPECT_EQ(lens->loads, 0);
 
@@ -124,7 +121,7 @@ TEST_F(LSLensTest, UnloadTearsDownAndTheNextUseBuildsAfresh) {
 }
 
 TEST_F(LSLensTest, UnloadedLensIgnoresSizeAndBufferRequests) {
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     lens->forceProcessingAtSize({10, 10});
     lens->destroyBuffers();
     lens->cleanupOutputImage();
@@ -134,7 +131,7 @@ TEST_F(LSLensTest, UnloadedLensIgnoresSizeAndBufferRequests) {
 
 TEST_F(LSLensTest, DestroyBuffersFreesFramebuffersButKeepsTheChain) {
     for (const int filters : {1, 2}) {
-        auto lens = CountingLens::make(filters);
+        auto lens = CountingLens::create(filters);
         auto picture = gpu::PictureSource::create(graphics::Image::create(4, 4, graphics::PixelFormat::RGBA));
         picture->addTarget(lens->sourceTarget(), 0);
         lens->forceProcessingAtSize({2, 2});
@@ -156,7 +153,7 @@ TEST_F(LSLensTest, ListenerLearnsSizeAndRotation) {
         graphics::Size size;
         float longSide;
     };
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     for (const auto& c : {Case{{480, 640}, 640}, Case{{640, 640}, 640}, Case{{700, 300}, 700}}) {
         lens->setInputSize(c.size, 0);
         EXPECT_EQ(lens->inputSize(), c.size);
@@ -180,7 +177,7 @@ TEST_F(LSLensTest, ListenerLearnsSizeAndRotation) {
 }
 
 TEST_F(LSLensTest, AsACamerasDelegateTheLensLeavesEveryFrameAlone) {
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     lens->setInputSize({480, 640}, 0);
     media::CameraSelection::setOption("test");
     auto camera = gpu::CameraSource::create();
@@ -195,7 +192,7 @@ TEST_F(LSLensTest, AsACamerasDelegateTheLensLeavesEveryFrameAlone) {
 }
 
 TEST_F(LSLensTest, RotationHookLoadsAndTurnsTheFirstFilter) {
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     lens->setInputRotation(gpu::Rotation::RotateRight);
     auto first = std::dynamic_pointer_cast<gpu::ShaderFilter>(lens->sourceTarget());
     EXPECT_EQ(first->inputRotation(), gpu::Rotation::RotateRight);
@@ -209,7 +206,7 @@ TEST_F(LSLensTest, FacesReachTheLensOnlyWhenDetectionIsOnAndSupported) {
         int seen, orientation;
     };
     for (const auto& c : {Case{true, true, 2, 1}, Case{false, true, 0, 6}, Case{true, false, 0, 6}}) {
-        auto lens = CountingLens::make();
+        auto lens = CountingLens::create();
         lens->faces = c.supported;
         lens->setFaceDetectionEnabled(c.enabled);
         lens->facesDetected(faces, 1);
@@ -220,20 +217,20 @@ TEST_F(LSLensTest, FacesReachTheLensOnlyWhenDetectionIsOnAndSupported) {
 }
 
 TEST_F(LSLensTest, EqualityByIdentifierElseByClass) {
-    auto a = CountingLens::make(), b = CountingLens::make();
+    auto a = CountingLens::create(), b = CountingLens::create();
     a->identifier = b->identifier = "LSSimpleLookupLens:lookup_f_cool.png";
     EXPECT_TRUE(a->isEqualToLens(*b));
     b->identifier = "other";
     EXPECT_FALSE(a->isEqualToLens(*b));
 
-    auto subclass = CountingLens::make();
+    auto subclass = CountingLens::create();
     auto base = LSLens::create();
     EXPECT_TRUE(subclass->isEqualToLens(*base));
     EXPECT_FALSE(base->isEqualToLens(*subclass));
 }
 
 TEST_F(LSLensTest, DuplicateCopiesRotationAndValueAndComesBackLoaded) {
-    auto lens = CountingLens::make();
+    auto lens = CountingLens::create();
     lens->setInputRotation(gpu::Rotation::RotateLeft, 0);
     lens->value = 0.25f;
 
@@ -256,12 +253,12 @@ TEST_F(LSLensTest, DuplicateCopiesRotationAndValueAndComesBackLoaded) {
 }
 
 TEST_F(LSLensTest, TitleWithoutTranslationIsTheClassName) {
-    EXPECT_EQ(CountingLens::make()->title(), "CountingLens");
+    EXPECT_EQ(CountingLens::create()->title(), "CountingLens");
     EXPECT_EQ(LSLens::create()->title(), "LSLens");
 }
 
 TEST_F(LSLensTest, ChainThatBuildsNothingStaysQuiet) {
-    auto lens = CountingLens::make(0);
+    auto lens = CountingLens::create(0);
     EXPECT_EQ(lens->sourceTarget(), nullptr);
     EXPECT_TRUE(lens->isLoaded());
     lens->setInputRotation(gpu::Rotation::RotateLeft);
@@ -276,7 +273,7 @@ TEST_F(LSLensTest, ChainThatBuildsNothingStaysQuiet) {
 }
 
 TEST_F(LSLensTest, StillFilteringRunsTheLastFilter) {
-    auto lens = CountingLens::make(1);
+    auto lens = CountingLens::create(1);
     auto still = graphics::Image::create(3, 2, graphics::PixelFormat::RGBA);
     for (int i = 0; i < 3 * 2 * 4; ++i) still->mutablePixels()[i] = uint8_t(i * 10);
     auto out = lens->newCGImageByFilteringCGImage(still, graphics::ImageOrientation::Left);

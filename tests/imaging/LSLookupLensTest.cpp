@@ -19,13 +19,14 @@ using gpu::test::Rgba;
 
 // A lookup lens over a lookup image made by the test.
 class TestLookupLens : public LSLookupLens {
+    TN_OBJECT(TestLookupLens, LSLookupLens);
+
 public:
     static std::shared_ptr<TestLookupLens> make(graphics::ImagePtr lookup) {
         auto lens = std::shared_ptr<TestLookupLens>(new TestLookupLens());
         lens->lookup_ = std::move(lookup);
         return lens;
     }
-    std::string className() const override { return "TestLookupLens"; }
     graphics::ImagePtr lookupImage() const override { return lookup_; }
 
 protected:

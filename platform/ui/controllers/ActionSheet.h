@@ -24,13 +24,14 @@ public:
 // destructive button first (when given), then the other buttons in order, the cancel button
 // last (when given).
 class ActionSheet : public DialogView {
+    TN_OBJECT(ActionSheet, DialogView);
+
 public:
     static std::shared_ptr<ActionSheet> create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
                                                const std::string& cancelButtonTitle,
                                                const std::string& destructiveButtonTitle,
                                                const std::vector<std::string>& otherButtonTitles);
 
-    std::string className() const override { return "ActionSheet"; }
     int destructiveButtonIndex() const { return destructiveIndex_; }
     void setDelegate(std::weak_ptr<ActionSheetDelegate> d) { delegate_ = std::move(d); }
 

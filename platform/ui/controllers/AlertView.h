@@ -22,13 +22,14 @@ public:
 // index 0 when given, the other buttons follow in order. Alerts shown while one is up wait
 // their turn and appear, in order, as each one goes.
 class AlertView : public DialogView {
+    TN_OBJECT(AlertView, DialogView);
+
 public:
     static std::shared_ptr<AlertView> create(std::string title, std::string message,
                                              std::weak_ptr<AlertViewDelegate> delegate = {},
                                              const std::string& cancelButtonTitle = {},
                                              const std::vector<std::string>& otherButtonTitles = {});
 
-    std::string className() const override { return "AlertView"; }
     std::string message() const override { return message_; }
     int addButtonWithTitle(const std::string& title) { return addButtonTitle(title); }
     void setDelegate(std::weak_ptr<AlertViewDelegate> d) { delegate_ = std::move(d); }

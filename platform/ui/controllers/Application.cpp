@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -14,24 +15,13 @@ Application& Application::sharedApplication() {
     return *application;
 }
 
-namespace {
-std::map<std::string, Application::DelegateFactory>& delegateClasses() {
-    static std::map<std::string, Application::DelegateFactory> classes;
-    return classes;
-}
-}  // namespace
-
-void Application::registerDelegateClass(const std::string& name, DelegateFactory factory) {
-    delegateClasses()[name] = std::move(factory);
-}
-
 int Application::run(const std::string& delegateClassName) {
-    auto it = delegateClasses().find(delegateClassName);
-    if (it == delegateClasses().end() || !it->second) {
+    auto delegate = foundation::ClassRegistry::shared().make<ApplicationDelegate>(delegateClassName);
+    if (!delegate) {
         foundation::logError("ui", "no application delegate class named " + delegateClassName);
         return 1;
     }
-    setDelegate(it->second());
+    setDelegate(std::move(delegate));
     if (!launch()) return 1;
     foundation::RunLoop::main().run();
     terminate();

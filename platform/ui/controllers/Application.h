@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/core/InterfaceOrientation.h"
 
@@ -29,8 +30,11 @@ enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 using BackgroundTaskIdentifier = uint32_t;
 inline constexpr BackgroundTaskIdentifier kBackgroundTaskInvalid = 0;
 
-// What the application object tells the application. Every call is on the main thread.
-class ApplicationDelegate {
+// What the application object tells the application. Every call is on the main thread. The
+// application loop makes its delegate by class name, so a delegate class states TN_OBJECT.
+class ApplicationDelegate : public foundation::Object {
+    TN_ROOT_OBJECT(ApplicationDelegate);
+
 public:
     virtual ~ApplicationDelegate() = default;
     virtual bool didFinishLaunching(Application& /*application*/) { return true; }
@@ -55,11 +59,9 @@ class Application {
 public:
     static Application& sharedApplication();
 
-    // The process's application loop: makes the delegate registered under `delegateClassName`,
-    // launches and runs the main run loop until it is stopped; answers the exit status (1 when
-    // no such delegate class is registered).
-    using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
-    static void registerDelegateClass(const std::string& name, DelegateFactory factory);
+    // The process's application loop: makes the delegate of class `delegateClassName` through the
+    // class registry, launches and runs the main run loop until it is stopped; answers the exit
+    // status (1 when no application delegate of that name can be made).
     int run(const std::string& delegateClassName);
 
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -13,6 +13,8 @@ namespace ui {
 // touches, a panel with a title, an optional message and a column (or pair) of buttons, and
 // the rule that a touched button is reported, then the dialog goes. Main thread only.
 class DialogView : public View {
+    TN_OBJECT(DialogView, View);
+
 public:
     int numberOfButtons() const { return static_cast<int>(titles_.size()); }
     std::string buttonTitleAtIndex(int index) const;

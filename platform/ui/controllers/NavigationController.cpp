@@ -14,10 +14,6 @@ std::shared_ptr<NavigationController> NavigationController::create(const std::sh
     return nav;
 }
 
-bool NavigationController::isKindOfClass(const std::string& name) const {
-    return name == "NavigationController" || ViewController::isKindOfClass(name);
-}
-
 std::shared_ptr<ViewController> NavigationController::topViewController() const {
     return controllers_.empty() ? nullptr : controllers_.back();
 }

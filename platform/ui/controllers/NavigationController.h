@@ -12,11 +12,10 @@ namespace ui {
 // popping slides it out; the bar shows the top screen's navigation item and its back button
 // pops. The top screen appears and disappears with the navigation controller.
 class NavigationController : public ViewController {
+    TN_OBJECT(NavigationController, ViewController);
+
 public:
     static std::shared_ptr<NavigationController> create(const std::shared_ptr<ViewController>& root);
-
-    std::string className() const override { return "NavigationController"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return controllers_; }
     std::shared_ptr<ViewController> topViewController() const;

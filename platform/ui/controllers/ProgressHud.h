@@ -29,12 +29,12 @@ enum class ProgressHudMode { Indeterminate, AnnularDeterminate };
 // it was shown) when the task returns. Once hidden it tells its delegate, exactly once per
 // showing. Main thread only, except setProgress.
 class ProgressHud : public View {
+    TN_OBJECT(ProgressHud, View);
+
 public:
     static std::shared_ptr<ProgressHud> create(const std::shared_ptr<View>& view);
     // Made over the view, added to it and shown.
     static std::shared_ptr<ProgressHud> showHUDAddedTo(const std::shared_ptr<View>& view, bool animated);
-
-    std::string className() const override { return "ProgressHud"; }
 
     ProgressHudMode mode() const { return mode_; }
     void setMode(ProgressHudMode mode);

@@ -25,10 +25,6 @@ ViewController::~ViewController() {
     if (view_) view_->setViewController({});
 }
 
-bool ViewController::isKindOfClass(const std::string& name) const {
-    return name == "ViewController" || Responder::isKindOfClass(name);
-}
-
 void ViewController::setTitle(std::string title) {
     title_ = std::move(title);
     if (navigationItem_) navigationItem_->setTitle(title_);

@@ -26,14 +26,13 @@ enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDi
 // a memory warning unloads the view of a controller that is not on screen (viewWillUnload,
 // viewDidUnload). Main thread only.
 class ViewController : public Responder, public InterfaceConnectable {
+    TN_OBJECT(ViewController, Responder);
+
 public:
     using Completion = std::function<void()>;
 
     static std::shared_ptr<ViewController> create(std::string nibName = {});
     ~ViewController() override;
-
-    std::string className() const override { return "ViewController"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     // The view, loaded when first asked for.
     const std::shared_ptr<View>& view();

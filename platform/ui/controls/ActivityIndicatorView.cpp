@@ -25,10 +25,6 @@ ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style, c
     setHidden(true);
 }
 
-bool ActivityIndicatorView::isKindOfClass(const std::string& name) const {
-    return name == "ActivityIndicatorView" || View::isKindOfClass(name);
-}
-
 void ActivityIndicatorView::setStyle(ActivityIndicatorViewStyle s) {
     style_ = s;
     color_ = naturalColor(s);

@@ -10,13 +10,12 @@ enum class ActivityIndicatorViewStyle { WhiteLarge = 0, White = 1, Gray = 2 };
 // A spinner. While animating, the renderer turns it with the clock; stopped, it hides itself
 // unless told not to.
 class ActivityIndicatorView : public View {
+    TN_OBJECT(ActivityIndicatorView, View);
+
 public:
     static std::shared_ptr<ActivityIndicatorView> create(
         ActivityIndicatorViewStyle style = ActivityIndicatorViewStyle::White,
         const graphics::Rect& frame = {});
-
-    std::string className() const override { return "ActivityIndicatorView"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     ActivityIndicatorViewStyle style() const { return style_; }
     void setStyle(ActivityIndicatorViewStyle s);

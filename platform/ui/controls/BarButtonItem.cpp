@@ -4,14 +4,23 @@
 
 namespace ui {
 
+std::shared_ptr<BarButtonItem> BarButtonItem::create() {
+    return std::shared_ptr<BarButtonItem>(new BarButtonItem());
+}
+
 std::shared_ptr<BarButtonItem> BarButtonItem::createWithSystemItem(BarButtonSystemItem item, Action action,
                                                                    std::weak_ptr<void> target) {
-    auto b = std::shared_ptr<BarButtonItem>(new BarButtonItem());
-    b->systemItem_ = static_cast<int>(item);
-    b->style_ = item == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered;
-    if (systemItemShowsTitle(item)) b->title_ = nameOfSystemItem(item);
+    auto b = create();
+    b->setSystemItem(item);
     b->setAction(std::move(action), std::move(target));
     return b;
+}
+
+void BarButtonItem::setSystemItem(BarButtonSystemItem item) {
+    systemItem_ = static_cast<int>(item);
+    style_ = item == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered;
+    title_ = systemItemShowsTitle(item) ? nameOfSystemItem(item) : std::string();
+    notify();
 }
 
 std::shared_ptr<BarButtonItem> BarButtonItem::createWithTitle(std::string title, BarButtonItemStyle style,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Object.h"
 #include "platform/graphics/Image.h"
 
 namespace ui {
@@ -42,10 +43,14 @@ enum class BarButtonItemStyle { Plain = 0, Bordered = 1, Done = 2 };
 
 // An item of a toolbar or navigation bar: a system item, a title, an image or a custom view,
 // with target-action. It is not a view itself; the bar that shows it makes a button for it.
-class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
+class BarButtonItem : public foundation::Object, public std::enable_shared_from_this<BarButtonItem> {
+    TN_ROOT_OBJECT(BarButtonItem);
+
 public:
     using Action = std::function<void(BarButtonItem& sender)>;
 
+    // A plain item with nothing to show yet, as an interface file makes it before setting it up.
+    static std::shared_ptr<BarButtonItem> create();
     static std::shared_ptr<BarButtonItem> createWithSystemItem(BarButtonSystemItem item, Action action = {},
                                                                std::weak_ptr<void> target = {});
     static std::shared_ptr<BarButtonItem> createWithTitle(std::string title, BarButtonItemStyle style,
@@ -58,6 +63,8 @@ public:
 
     bool isSystemItem() const { return systemItem_ >= 0; }
     BarButtonSystemItem systemItem() const { return static_cast<BarButtonSystemItem>(systemItem_); }
+    // The item's style and words follow the system item.
+    void setSystemItem(BarButtonSystemItem item);
     bool isSpace() const;
     // The words a system item shows or is read out as ("Done", "Camera"...).
     static std::string nameOfSystemItem(BarButtonSystemItem item);

@@ -7,6 +7,12 @@ namespace ui {
 using graphics::Rect;
 using graphics::Size;
 
+namespace {
+graphics::Color normalTitleColor(ButtonType type) {
+    return type == ButtonType::Custom ? graphics::Color::gray(1) : graphics::Color::rgba(0.22f, 0.33f, 0.53f);
+}
+}  // namespace
+
 std::shared_ptr<Button> Button::create(ButtonType type, const Rect& frame) {
     auto b = std::shared_ptr<Button>(new Button(type, frame));
     b->addSubview(b->imageView_);
@@ -20,14 +26,14 @@ Button::Button(ButtonType type, const Rect& frame)
     setOpaque(false);
     titleLabel_->setFont(Font::boldSystemFont(15));
     titleLabel_->setTextAlignment(TextAlignment::Center);
-    const bool plain = type == ButtonType::Custom;
-    titleColors_[ControlStateNormal] =
-        plain ? graphics::Color::gray(1) : graphics::Color::rgba(0.22f, 0.33f, 0.53f);
+    titleColors_[ControlStateNormal] = normalTitleColor(type);
     titleShadowColors_[ControlStateNormal] = graphics::Color::gray(0.5f);
 }
 
-bool Button::isKindOfClass(const std::string& name) const {
-    return name == "Button" || Control::isKindOfClass(name);
+void Button::setButtonType(ButtonType type) {
+    type_ = type;
+    titleColors_[ControlStateNormal] = normalTitleColor(type);
+    refreshContent();
 }
 
 template <class T>

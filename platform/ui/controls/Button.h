@@ -22,13 +22,16 @@ enum class ButtonType {
 // A push button with a title, an image and a background image for each control state. A value
 // missing for the current state falls back to the one for the normal state.
 class Button : public Control {
+    TN_OBJECT(Button, Control);
+
 public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom,
                                           const graphics::Rect& frame = {});
 
-    std::string className() const override { return "Button"; }
-    bool isKindOfClass(const std::string& name) const override;
     ButtonType buttonType() const { return type_; }
+    // With the type's title colour for the normal state, as made with that type; interface files
+    // make a button first and give it its type after.
+    void setButtonType(ButtonType type);
 
     void setTitle(const std::string& title, uint32_t state);
     std::string titleForState(uint32_t state) const;

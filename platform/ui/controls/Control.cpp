@@ -8,10 +8,6 @@ std::shared_ptr<Control> Control::create(const graphics::Rect& frame) {
     return std::shared_ptr<Control>(new Control(frame));
 }
 
-bool Control::isKindOfClass(const std::string& name) const {
-    return name == "Control" || View::isKindOfClass(name);
-}
-
 void Control::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

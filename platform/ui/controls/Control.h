@@ -36,13 +36,12 @@ enum ControlState : uint32_t {
 // A view that turns touches into target-action events. A target is held weakly: once it is gone
 // its actions are skipped. Actions run in the order they were added.
 class Control : public View {
+    TN_OBJECT(Control, View);
+
 public:
     using Action = std::function<void(Control& sender)>;
 
     static std::shared_ptr<Control> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "Control"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled);

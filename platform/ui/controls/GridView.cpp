@@ -15,10 +15,6 @@ std::shared_ptr<GridViewCell> GridViewCell::create(const Rect& frame) {
     return std::shared_ptr<GridViewCell>(new GridViewCell(frame));
 }
 
-bool GridViewCell::isKindOfClass(const std::string& name) const {
-    return name == "GridViewCell" || View::isKindOfClass(name);
-}
-
 void GridViewCell::touchesBegan(const TouchSet& touches, const Event& event) {
     auto self = shared_from_this();
     if (!trackedTouch_ && !touches.empty()) {
@@ -72,10 +68,6 @@ std::shared_ptr<GridView> GridView::create(const Rect& frame) {
 
 GridView::GridView(const Rect& frame) : ScrollView(frame) {
     setAlwaysBounceVertical(true);
-}
-
-bool GridView::isKindOfClass(const std::string& name) const {
-    return name == "GridView" || ScrollView::isKindOfClass(name);
 }
 
 void GridView::setItemSpacing(float s) {

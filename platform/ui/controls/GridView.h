@@ -13,10 +13,10 @@ class TapGestureRecognizer;
 
 // A cell of a grid; applications derive their own.
 class GridViewCell : public View {
+    TN_OBJECT(GridViewCell, View);
+
 public:
     static std::shared_ptr<GridViewCell> create(const graphics::Rect& frame = {});
-    std::string className() const override { return "GridViewCell"; }
-    bool isKindOfClass(const std::string& name) const override;
     // Called before the grid hands the cell out again.
     virtual void prepareForReuse() {}
 
@@ -62,11 +62,10 @@ public:
 // centred (margins never below the insets). Only items in view have cells; others go back to a
 // reuse queue. A tap on an item goes to the action delegate.
 class GridView : public ScrollView {
+    TN_OBJECT(GridView, ScrollView);
+
 public:
     static std::shared_ptr<GridView> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "GridView"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     void setDataSource(std::weak_ptr<GridViewDataSource> d) { dataSource_ = std::move(d); }
     std::shared_ptr<GridViewDataSource> dataSource() const { return dataSource_.lock(); }

@@ -23,10 +23,6 @@ ImageView::ImageView(const Rect& frame) : View(frame) {
     setOpaque(false);
 }
 
-bool ImageView::isKindOfClass(const std::string& name) const {
-    return name == "ImageView" || View::isKindOfClass(name);
-}
-
 void ImageView::setImage(graphics::ImagePtr image) {
     if (image == image_) return;
     image_ = std::move(image);

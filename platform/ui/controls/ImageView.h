@@ -7,13 +7,12 @@ namespace ui {
 
 // Shows an image laid into its bounds by the content mode. Takes no touches by default.
 class ImageView : public View {
+    TN_OBJECT(ImageView, View);
+
 public:
     static std::shared_ptr<ImageView> create(const graphics::Rect& frame = {});
     // Sized to the image's size in points, at the origin.
     static std::shared_ptr<ImageView> createWithImage(graphics::ImagePtr image);
-
-    std::string className() const override { return "ImageView"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     const graphics::ImagePtr& image() const { return image_; }
     void setImage(graphics::ImagePtr image);

@@ -15,10 +15,6 @@ Label::Label(const graphics::Rect& frame) : View(frame) {
     setOpaque(false);
 }
 
-bool Label::isKindOfClass(const std::string& name) const {
-    return name == "Label" || View::isKindOfClass(name);
-}
-
 void Label::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);

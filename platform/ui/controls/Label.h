@@ -12,11 +12,10 @@ enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 // One or more lines of text. Takes no touches by default. With adjustsFontSizeToFitWidth a
 // single line that is too wide is set in a smaller font, down to minimumFontSize.
 class Label : public View {
+    TN_OBJECT(Label, View);
+
 public:
     static std::shared_ptr<Label> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "Label"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     const std::string& text() const { return text_; }
     void setText(std::string text);

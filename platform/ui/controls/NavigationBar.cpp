@@ -59,10 +59,6 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame), titleLabel_(Label
     titleLabel_->setMinimumFontSize(12);
 }
 
-bool NavigationBar::isKindOfClass(const std::string& name) const {
-    return name == "NavigationBar" || View::isKindOfClass(name);
-}
-
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
     for (auto& item : items_) item->setChangeHandler({});
     items_ = std::move(items);

@@ -55,11 +55,10 @@ using NavigationItemPtr = std::shared_ptr<NavigationItem>;
 // there is an item below and no left button, a back button titled after the item below. The
 // back button asks `backButtonHandler` (the navigation controller) or else pops the item.
 class NavigationBar : public View {
+    TN_OBJECT(NavigationBar, View);
+
 public:
     static std::shared_ptr<NavigationBar> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "NavigationBar"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     const std::vector<std::shared_ptr<NavigationItem>>& items() const { return items_; }
     void setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated = false);

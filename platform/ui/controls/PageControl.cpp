@@ -12,10 +12,6 @@ PageControl::PageControl(const graphics::Rect& frame) : Control(frame) {
     setOpaque(false);
 }
 
-bool PageControl::isKindOfClass(const std::string& name) const {
-    return name == "PageControl" || Control::isKindOfClass(name);
-}
-
 void PageControl::setNumberOfPages(int n) {
     pages_ = std::max(0, n);
     current_ = std::clamp(current_, 0, std::max(0, pages_ - 1));

@@ -7,11 +7,10 @@ namespace ui {
 // A row of page dots. A tap right of the middle moves one page on, left of it one page back,
 // and sends value-changed.
 class PageControl : public Control {
+    TN_OBJECT(PageControl, Control);
+
 public:
     static std::shared_ptr<PageControl> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "PageControl"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     int numberOfPages() const { return pages_; }
     void setNumberOfPages(int n);

@@ -68,10 +68,6 @@ ScrollView::~ScrollView() {
     if (timer_) timer_->invalidate();
 }
 
-bool ScrollView::isKindOfClass(const std::string& name) const {
-    return name == "ScrollView" || View::isKindOfClass(name);
-}
-
 void ScrollView::setUpRecognizers() {
     std::weak_ptr<View> weakSelf = std::static_pointer_cast<View>(shared_from_this());
     auto gate = std::make_shared<Gate>(weakSelf);

@@ -31,12 +31,11 @@ public:
 // maximum scale. Its pan recognizer cancels a touch that began on a subview once the drag
 // starts, so a drag that starts on a button scrolls instead of pressing it.
 class ScrollView : public View {
+    TN_OBJECT(ScrollView, View);
+
 public:
     static std::shared_ptr<ScrollView> create(const graphics::Rect& frame = {});
     ~ScrollView() override;
-
-    std::string className() const override { return "ScrollView"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     void setDelegate(std::weak_ptr<ScrollViewDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }

@@ -21,10 +21,6 @@ SegmentedControl::SegmentedControl(const Rect& frame) : Control(frame) {
     titleColors_[ControlStateNormal] = graphics::Color::gray(1);
 }
 
-bool SegmentedControl::isKindOfClass(const std::string& name) const {
-    return name == "SegmentedControl" || Control::isKindOfClass(name);
-}
-
 void SegmentedControl::insert(Segment segment, int index) {
     index = std::clamp(index, 0, numberOfSegments());
     segment.label = Label::create();

@@ -17,14 +17,13 @@ enum class SegmentedControlStyle { Plain = 0, Bordered = 1, Bar = 2, Bezeled = 3
 // A row of equal segments, each with a title or an image; at most one is selected. A touch that
 // ends on a segment selects it and sends value-changed (momentary controls do not keep it).
 class SegmentedControl : public Control {
+    TN_OBJECT(SegmentedControl, Control);
+
 public:
     static constexpr int kNoSegment = -1;
 
     static std::shared_ptr<SegmentedControl> create(const std::vector<std::string>& titles = {},
                                                     const graphics::Rect& frame = {});
-
-    std::string className() const override { return "SegmentedControl"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     int numberOfSegments() const { return static_cast<int>(segments_.size()); }
     void insertSegmentWithTitle(const std::string& title, int index);

@@ -24,10 +24,6 @@ Slider::Slider(const Rect& frame) : Control(frame) {
     setOpaque(false);
 }
 
-bool Slider::isKindOfClass(const std::string& name) const {
-    return name == "Slider" || Control::isKindOfClass(name);
-}
-
 void Slider::setValue(float value, bool) {
     value = std::clamp(value, minimum_, std::max(minimum_, maximum_));
     if (value == value_) return;

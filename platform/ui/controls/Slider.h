@@ -17,11 +17,10 @@ struct StretchableImage {
 // (continuously, or once at the end when not continuous). Track images per state: the minimum
 // track left of the thumb, the maximum track right of it.
 class Slider : public Control {
+    TN_OBJECT(Slider, Control);
+
 public:
     static std::shared_ptr<Slider> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "Slider"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     float value() const { return value_; }
     // Clamped to the range; from code no event is sent.

@@ -12,10 +12,6 @@ Switch::Switch(const graphics::Rect& frame) : Control(frame) {
     setOpaque(false);
 }
 
-bool Switch::isKindOfClass(const std::string& name) const {
-    return name == "Switch" || Control::isKindOfClass(name);
-}
-
 void Switch::setOn(bool on, bool) {
     if (on == on_) return;
     on_ = on;

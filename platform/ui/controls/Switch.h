@@ -6,12 +6,11 @@ namespace ui {
 
 // An on/off switch: a tap flips it and sends value-changed.
 class Switch : public Control {
+    TN_OBJECT(Switch, Control);
+
 public:
     // An empty frame gets the switch's natural size.
     static std::shared_ptr<Switch> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "Switch"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     bool isOn() const { return on_; }
     // Setting the value from code sends no event.

@@ -15,12 +15,14 @@ std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle s
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
     setAlwaysBounceVertical(true);
-    setBackgroundColor(style == TableViewStyle::Grouped ? graphics::Color::rgba(0.77f, 0.8f, 0.84f)
-                                                        : graphics::Color::gray(1));
+    setStyle(style);
 }
 
-bool TableView::isKindOfClass(const std::string& name) const {
-    return name == "TableView" || ScrollView::isKindOfClass(name);
+void TableView::setStyle(TableViewStyle style) {
+    style_ = style;
+    setBackgroundColor(style == TableViewStyle::Grouped ? graphics::Color::rgba(0.77f, 0.8f, 0.84f)
+                                                        : graphics::Color::gray(1));
+    if (loaded_) reloadData();
 }
 
 void TableView::setTableDelegate(std::weak_ptr<TableViewDelegate> d) {

@@ -51,13 +51,15 @@ enum class TableViewStyle { Plain = 0, Grouped = 1 };
 // from dequeueReusableCellWithIdentifier. Touching a row highlights it and, when the touch ends
 // on it without a drag, selects it and tells the delegate.
 class TableView : public ScrollView {
+    TN_OBJECT(TableView, ScrollView);
+
 public:
     static std::shared_ptr<TableView> create(const graphics::Rect& frame = {},
                                              TableViewStyle style = TableViewStyle::Plain);
 
-    std::string className() const override { return "TableView"; }
-    bool isKindOfClass(const std::string& name) const override;
     TableViewStyle style() const { return style_; }
+    // With the style's background; interface files make a table first and give it its style after.
+    void setStyle(TableViewStyle style);
 
     void setDataSource(std::weak_ptr<TableViewDataSource> d) { dataSource_ = std::move(d); }
     std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }

@@ -37,10 +37,6 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     }
 }
 
-bool TableViewCell::isKindOfClass(const std::string& name) const {
-    return name == "TableViewCell" || View::isKindOfClass(name);
-}
-
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
     accessoryType_ = t;
     setNeedsLayout();

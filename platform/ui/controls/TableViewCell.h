@@ -22,11 +22,10 @@ enum class TableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2 };
 // One row of a table: an image, a title, and (value 1: on the right; subtitle: below) a detail
 // text, then an accessory mark or view at the trailing edge. Cells are reused by identifier.
 class TableViewCell : public View {
+    TN_OBJECT(TableViewCell, View);
+
 public:
     static std::shared_ptr<TableViewCell> create(TableViewCellStyle style, std::string reuseIdentifier);
-
-    std::string className() const override { return "TableViewCell"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     TableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }

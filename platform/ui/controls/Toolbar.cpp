@@ -16,10 +16,6 @@ std::shared_ptr<Toolbar> Toolbar::create(const Rect& frame) {
 
 Toolbar::Toolbar(const Rect& frame) : View(frame) {}
 
-bool Toolbar::isKindOfClass(const std::string& name) const {
-    return name == "Toolbar" || View::isKindOfClass(name);
-}
-
 void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
     for (auto& v : itemViews_) {
         if (v && v->superview().get() == this) v->removeFromSuperview();

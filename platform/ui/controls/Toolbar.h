@@ -15,11 +15,10 @@ enum class BarStyle { Default = 0, Black = 1, BlackTranslucent = 2 };
 // A bar of items laid out left to right: fixed spaces keep their width, flexible spaces share
 // what is left, items are as wide as their title or image.
 class Toolbar : public View {
+    TN_OBJECT(Toolbar, View);
+
 public:
     static std::shared_ptr<Toolbar> create(const graphics::Rect& frame = {});
-
-    std::string className() const override { return "Toolbar"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
     void setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);

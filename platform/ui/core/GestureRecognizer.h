@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/core/Touch.h"
 
@@ -32,12 +33,13 @@ public:
 // targets. The window feeds every recognizer of the touched view and its ancestors before the
 // view itself; once one recognizes, the others fail unless a delegate lets them run together,
 // and with cancelsTouchesInView the view gets touchesCancelled and nothing further.
-class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+class GestureRecognizer : public foundation::Object, public std::enable_shared_from_this<GestureRecognizer> {
+    TN_ROOT_OBJECT(GestureRecognizer);
+
 public:
     using Action = std::function<void(GestureRecognizer& recognizer)>;
 
     virtual ~GestureRecognizer() = default;
-    virtual std::string className() const { return "GestureRecognizer"; }
 
     // Targets are held weakly, as controls hold theirs; an empty target always runs.
     void addTarget(std::weak_ptr<void> target, Action action);

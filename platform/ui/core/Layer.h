@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -50,7 +51,9 @@ public:
 // border, corners, shadow, contents and custom drawing. A view's geometry lives here; the view
 // reads and writes through it. Renderers read the presentation values, which equal the model
 // values unless an animation has set its own.
-class Layer : public std::enable_shared_from_this<Layer> {
+class Layer : public foundation::Object, public std::enable_shared_from_this<Layer> {
+    TN_ROOT_OBJECT(Layer);
+
 public:
     static std::shared_ptr<Layer> create();
     virtual ~Layer();
@@ -148,8 +151,6 @@ public:
     using ChangeObserver =
         std::function<void(Layer& layer, LayerProperty property, const LayerValue& oldValue)>;
     static void setChangeObserver(ChangeObserver observer);
-
-    virtual std::string className() const { return "Layer"; }
 
 protected:
     Layer() = default;

@@ -9,10 +9,11 @@ namespace ui {
 // A drag: begins once the fingers' centroid has moved more than a few points, then reports
 // the translation from where the fingers went down, and the velocity.
 class PanGestureRecognizer : public GestureRecognizer {
+    TN_OBJECT(PanGestureRecognizer, GestureRecognizer);
+
 public:
     static std::shared_ptr<PanGestureRecognizer> create(Action action = {});
 
-    std::string className() const override { return "PanGestureRecognizer"; }
     size_t minimumNumberOfTouches() const { return minTouches_; }
     void setMinimumNumberOfTouches(size_t n) { minTouches_ = n < 1 ? 1 : n; }
     size_t maximumNumberOfTouches() const { return maxTouches_; }

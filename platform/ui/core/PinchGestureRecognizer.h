@@ -9,10 +9,11 @@ namespace ui {
 // Two fingers moving apart or together: scale is the distance between them over the distance
 // when the second finger went down.
 class PinchGestureRecognizer : public GestureRecognizer {
+    TN_OBJECT(PinchGestureRecognizer, GestureRecognizer);
+
 public:
     static std::shared_ptr<PinchGestureRecognizer> create(Action action = {});
 
-    std::string className() const override { return "PinchGestureRecognizer"; }
     float scale() const { return scale_; }
     void setScale(float scale);
     // Scale per second.
@@ -38,10 +39,11 @@ private:
 // Two fingers turning: rotation in radians (clockwise on screen is positive) since the second
 // finger went down.
 class RotationGestureRecognizer : public GestureRecognizer {
+    TN_OBJECT(RotationGestureRecognizer, GestureRecognizer);
+
 public:
     static std::shared_ptr<RotationGestureRecognizer> create(Action action = {});
 
-    std::string className() const override { return "RotationGestureRecognizer"; }
     float rotation() const { return rotation_; }
     void setRotation(float radians);
     // Radians per second.

@@ -10,11 +10,12 @@ namespace ui {
 // Recognizes when the required number of fingers have tapped the required number of times
 // without moving more than a few points. Discrete: Possible straight to Recognized.
 class TapGestureRecognizer : public GestureRecognizer {
+    TN_OBJECT(TapGestureRecognizer, GestureRecognizer);
+
 public:
     static std::shared_ptr<TapGestureRecognizer> create(Action action = {});
     ~TapGestureRecognizer() override;
 
-    std::string className() const override { return "TapGestureRecognizer"; }
     int numberOfTapsRequired() const { return tapsRequired_; }
     void setNumberOfTapsRequired(int n) { tapsRequired_ = n < 1 ? 1 : n; }
     int numberOfTouchesRequired() const { return touchesRequired_; }

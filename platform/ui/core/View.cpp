@@ -28,10 +28,6 @@ View::~View() {
     for (auto& r : recognizers_) r->detach();
 }
 
-bool View::isKindOfClass(const std::string& name) const {
-    return name == "View" || Responder::isKindOfClass(name);
-}
-
 void View::setFrame(const Rect& frame) {
     const Size old = bounds().size;
     layer_->setFrame(frame);

@@ -53,12 +53,11 @@ enum class ContentMode {
 // A rectangle on screen with subviews, touch handling and optional custom drawing. The tree knows
 // nothing of how it is painted: a renderer walks it. Everything here runs on the main thread.
 class View : public Responder {
+    TN_OBJECT(View, Responder);
+
 public:
     static std::shared_ptr<View> create(const graphics::Rect& frame = {});
     ~View() override;
-
-    std::string className() const override { return "View"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     // Geometry (stored in the layer).
     graphics::Rect frame() const { return layer_->frame(); }

@@ -20,10 +20,6 @@ std::shared_ptr<Window> Window::create(const graphics::Rect& frame) {
 
 Window::Window(const graphics::Rect& frame) : View(frame) {}
 
-bool Window::isKindOfClass(const std::string& name) const {
-    return name == "Window" || View::isKindOfClass(name);
-}
-
 void Window::makeKeyAndVisible() {
     if (auto old = keyWindowRef.lock()) old->key_ = false;
     key_ = true;

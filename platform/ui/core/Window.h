@@ -21,11 +21,10 @@ struct TouchInput {
 // driver) feed touches with handleTouches; the window hit-tests new touches, feeds gesture
 // recognizers, then the touched views, and runs layout after each step.
 class Window : public View {
+    TN_OBJECT(Window, View);
+
 public:
     static std::shared_ptr<Window> create(const graphics::Rect& frame);
-
-    std::string className() const override { return "Window"; }
-    bool isKindOfClass(const std::string& name) const override;
 
     void makeKeyAndVisible();
     bool isKeyWindow() const { return key_; }

@@ -1,5 +1,7 @@
 #include "platform/ui/interface/InterfaceClassRegistry.h"
 
+#include "platform/foundation/ClassRegistry.h"
+
 namespace ui {
 
 InterfaceClassRegistry& InterfaceClassRegistry::shared() {
@@ -9,11 +11,14 @@ InterfaceClassRegistry& InterfaceClassRegistry::shared() {
 
 InterfaceClassRegistry::InterfaceClassRegistry() { registerToolkitInterfaceClasses(*this); }
 
-void InterfaceClassRegistry::registerClass(const std::string& name, const std::string& baseName, Factory factory,
-                                           PropertySetter setter) {
+void InterfaceClassRegistry::registerCreationSetter(const std::string& name, CreationSetter setter) {
     std::lock_guard lock(mutex_);
-    auto outlets = classes_.count(name) ? classes_[name].outlets : OutletSetter{};
-    classes_[name] = Entry{baseName, std::move(factory), std::move(setter), std::move(outlets)};
+    classes_[name].creation = std::move(setter);
+}
+
+void InterfaceClassRegistry::registerProperties(const std::string& name, PropertySetter setter) {
+    std::lock_guard lock(mutex_);
+    classes_[name].setter = std::move(setter);
 }
 
 void InterfaceClassRegistry::registerOutlets(const std::string& name, OutletSetter setter) {
@@ -21,55 +26,51 @@ void InterfaceClassRegistry::registerOutlets(const std::string& name, OutletSett
     classes_[name].outlets = std::move(setter);
 }
 
-bool InterfaceClassRegistry::setOutlet(const std::string& className, const InterfaceObject& object,
-                                       const std::string& outlet, const InterfaceObject& destination) const {
+std::vector<InterfaceClassRegistry::Entry> InterfaceClassRegistry::chain(const std::string& className) const {
+    const auto& classes = foundation::ClassRegistry::shared();
+    std::vector<Entry> entries;
     std::string name = className;
+    // The bound stops a registration loop from spinning.
     for (int depth = 0; depth < 32 && !name.empty(); ++depth) {
-        OutletSetter setter;
         {
             std::lock_guard lock(mutex_);
-            auto it = classes_.find(name);
-            if (it == classes_.end()) return false;
-            setter = it->second.outlets;
-            name = it->second.base;
+            if (auto it = classes_.find(name); it != classes_.end()) entries.push_back(it->second);
         }
-        if (setter && setter(object, outlet, destination)) return true;
+        name = classes.baseName(name);
+    }
+    return entries;
+}
+
+bool InterfaceClassRegistry::setOutlet(const std::string& className, const InterfaceObject& object,
+                                       const std::string& outlet, const InterfaceObject& destination) const {
+    for (const auto& entry : chain(className)) {
+        if (entry.outlets && entry.outlets(object, outlet, destination)) return true;
     }
     return false;
 }
 
 bool InterfaceClassRegistry::hasClass(const std::string& name) const {
-    std::lock_guard lock(mutex_);
-    return classes_.count(name) != 0;
+    return foundation::ClassRegistry::shared().hasClass(name);
 }
 
 InterfaceObject InterfaceClassRegistry::make(const std::string& name, const InterfaceProperty& description) const {
-    Factory factory;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = classes_.find(name);
-        if (it == classes_.end() || !it->second.factory) return {};
-        factory = it->second.factory;
+    const auto made = foundation::ClassRegistry::shared().make(name);
+    InterfaceObject object{{},
+                           name,
+                           std::dynamic_pointer_cast<Responder>(made),
+                           std::dynamic_pointer_cast<GestureRecognizer>(made),
+                           std::dynamic_pointer_cast<BarButtonItem>(made)};
+    if (!object) return {};
+    for (const auto& entry : chain(name)) {
+        if (entry.creation && !entry.creation(object, description)) return {};
     }
-    auto object = factory(description);
-    object.className = name;
     return object;
 }
 
 bool InterfaceClassRegistry::setProperty(const std::string& className, const InterfaceObject& object,
                                          const std::string& key, const InterfaceProperty& value) const {
-    std::string name = className;
-    // A chain of bases; the bound stops a registration loop from spinning.
-    for (int depth = 0; depth < 32 && !name.empty(); ++depth) {
-        PropertySetter setter;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = classes_.find(name);
-            if (it == classes_.end()) return false;
-            setter = it->second.setter;
-            name = it->second.base;
-        }
-        if (setter && setter(object, key, value)) return true;
+    for (const auto& entry : chain(className)) {
+        if (entry.setter && entry.setter(object, key, value)) return true;
     }
     return false;
 }

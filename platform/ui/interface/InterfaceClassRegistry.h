@@ -4,21 +4,23 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/ui/interface/InterfaceObject.h"
 #include "platform/ui/interface/InterfaceProperty.h"
 
 namespace ui {
 
-// Classes that interface files may name, by their run-time class name. Each class has a
-// factory and may add property setters; a property it does not know goes to its base class.
-// The toolkit's own classes are registered on first use; the application registers its
-// classes at start-up (static libraries drop self-registering objects, so nothing registers
-// itself).
+// What interface files may set on the classes they name. Objects are made by class name through
+// foundation::ClassRegistry (any class with TN_OBJECT that needs no arguments to make); here a
+// class only adds setters, and a property or outlet it does not know goes to its base class's.
+// The toolkit's setters are registered on first use.
 class InterfaceClassRegistry {
 public:
-    // `description` is the object's whole entry, for values needed at creation (a button type).
-    using Factory = std::function<InterfaceObject(const InterfaceProperty& description)>;
+    // Values a class takes once, right after it is made and before its frame and properties,
+    // from the object's whole entry (a button's type). Answers false when a value is unusable.
+    using CreationSetter =
+        std::function<bool(const InterfaceObject& object, const InterfaceProperty& description)>;
     // Answers false when the property is unknown to this class or its value has the wrong shape.
     using PropertySetter =
         std::function<bool(const InterfaceObject& object, const std::string& key, const InterfaceProperty& value)>;
@@ -29,23 +31,17 @@ public:
 
     static InterfaceClassRegistry& shared();
 
-    void registerClass(const std::string& name, const std::string& baseName, Factory factory,
-                       PropertySetter setter = {});
-    // A view class made with T::create(frame); the frame is set by the loader.
-    template <class T>
-    void registerViewClass(const std::string& name, const std::string& baseName, PropertySetter setter = {}) {
-        registerClass(
-            name, baseName,
-            [name](const InterfaceProperty&) { return InterfaceObject{{}, name, T::create(), nullptr, nullptr}; },
-            std::move(setter));
-    }
-
+    void registerCreationSetter(const std::string& name, CreationSetter setter);
+    void registerProperties(const std::string& name, PropertySetter setter);
     void registerOutlets(const std::string& name, OutletSetter setter);
     // Tries the class's outlet setter, then its base classes'.
     bool setOutlet(const std::string& className, const InterfaceObject& object, const std::string& outlet,
                    const InterfaceObject& destination) const;
 
+    // Whether the class registry knows the name at all.
     bool hasClass(const std::string& name) const;
+    // An empty object for a class that is not a view, controller, gesture recognizer or bar item,
+    // or cannot be made without arguments, or whose creation values are unusable.
     InterfaceObject make(const std::string& name, const InterfaceProperty& description) const;
     // Tries the class's setter, then its base classes'.
     bool setProperty(const std::string& className, const InterfaceObject& object, const std::string& key,
@@ -54,16 +50,18 @@ public:
 private:
     InterfaceClassRegistry();
     struct Entry {
-        std::string base;
-        Factory factory;
+        CreationSetter creation;
         PropertySetter setter;
         OutletSetter outlets;
     };
+    // The entries of the class and its bases, the class first.
+    std::vector<Entry> chain(const std::string& className) const;
+
     mutable std::mutex mutex_;
     std::map<std::string, Entry> classes_;
 };
 
-// Registers the toolkit's views, controls, controllers and gesture recognizers.
+// Registers the setters of the toolkit's views, controls, gesture recognizers and bar items.
 void registerToolkitInterfaceClasses(InterfaceClassRegistry& registry);
 
 }  // namespace ui

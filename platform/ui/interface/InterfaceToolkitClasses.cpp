@@ -1,4 +1,6 @@
-// The toolkit's classes as interface files name them, with the properties a file may set.
+// The properties and creation values a file may set on the toolkit's classes; the classes themselves
+// are made by name through the class registry.
+#include <algorithm>
 #include <map>
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
@@ -7,18 +9,15 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/interface/InterfaceClassRegistry.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/core/PinchGestureRecognizer.h"
 #include "platform/ui/core/PanGestureRecognizer.h"
 #include "platform/ui/core/TapGestureRecognizer.h"
 #include "platform/ui/controls/GridView.h"
-#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TableView.h"
-#include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/View.h"
 
 namespace ui {
@@ -216,23 +215,24 @@ bool setBarItemProperty(const InterfaceObject& o, const std::string& key, P v) {
     return false;
 }
 
-InterfaceObject makeBarItem(P d) {
+bool setUpBarItem(const InterfaceObject& o, P d) {
     const auto properties = d.member("properties");
     auto property = [&](const char* key) -> std::optional<std::string> {
         if (!properties) return std::nullopt;
         auto m = properties->member(key);
         return m ? m->string() : std::nullopt;
     };
-    InterfaceObject object;
     const auto style = property("style") == "done"       ? BarButtonItemStyle::Done
                        : property("style") == "bordered" ? BarButtonItemStyle::Bordered
                                                           : BarButtonItemStyle::Plain;
     if (auto name = property("systemItem")) {
-        if (auto item = systemItemNamed(*name)) object.barButtonItem = BarButtonItem::createWithSystemItem(*item);
+        const auto item = systemItemNamed(*name);
+        if (!item) return false;
+        o.barButtonItem->setSystemItem(*item);
     } else {
-        object.barButtonItem = BarButtonItem::createWithTitle({}, style);
+        o.barButtonItem->setStyle(style);
     }
-    return object;
+    return true;
 }
 
 bool setSliderProperty(const InterfaceObject& o, const std::string& key, P v) {
@@ -334,69 +334,60 @@ bool setScrollOutlet(const InterfaceObject& o, const std::string& outlet, const 
 }  // namespace
 
 void registerToolkitInterfaceClasses(InterfaceClassRegistry& r) {
-    r.registerViewClass<View>("View", "", setViewProperty);
-    r.registerViewClass<Control>("Control", "View", setControlProperty);
-    r.registerViewClass<Label>("Label", "View", setLabelProperty);
-    r.registerViewClass<ImageView>("ImageView", "View", setImageViewProperty);
-    r.registerClass(
-        "Button", "Control",
-        [](P d) {
-            static const std::map<std::string, ButtonType> types = {
-                {"custom", ButtonType::Custom}, {"roundedRect", ButtonType::RoundedRect},
-                {"detailDisclosure", ButtonType::DetailDisclosure}, {"infoLight", ButtonType::InfoLight},
-                {"infoDark", ButtonType::InfoDark}, {"contactAdd", ButtonType::ContactAdd}};
-            ButtonType type = ButtonType::Custom;
-            if (auto props = d.member("properties")) {
-                if (auto t = props->member("type"); t && t->string() && types.count(*t->string())) {
-                    type = types.at(*t->string());
-                }
+    r.registerProperties("View", setViewProperty);
+    r.registerProperties("Control", setControlProperty);
+    r.registerProperties("Label", setLabelProperty);
+    r.registerProperties("ImageView", setImageViewProperty);
+    r.registerCreationSetter("Button", [](const InterfaceObject& o, P d) {
+        static const std::map<std::string, ButtonType> types = {
+            {"custom", ButtonType::Custom},
+            {"roundedRect", ButtonType::RoundedRect},
+            {"detailDisclosure", ButtonType::DetailDisclosure},
+            {"infoLight", ButtonType::InfoLight},
+            {"infoDark", ButtonType::InfoDark},
+            {"contactAdd", ButtonType::ContactAdd}};
+        ButtonType type = ButtonType::Custom;
+        if (auto props = d.member("properties")) {
+            if (auto t = props->member("type"); t && t->string() && types.count(*t->string())) {
+                type = types.at(*t->string());
             }
-            return InterfaceObject{{}, "Button", Button::create(type), nullptr, nullptr};
-        },
-        setButtonProperty);
-    r.registerClass(
-        "ActivityIndicatorView", "View",
-        [](P) { return InterfaceObject{{}, "ActivityIndicatorView", ActivityIndicatorView::create(), nullptr, nullptr}; },
-        setActivityIndicatorProperty);
-    r.registerViewClass<Toolbar>("Toolbar", "View");
-    r.registerViewClass<NavigationBar>("NavigationBar", "View");
-    r.registerViewClass<Slider>("Slider", "Control", setSliderProperty);
-    r.registerViewClass<Switch>("Switch", "Control", setSwitchProperty);
-    r.registerViewClass<PageControl>("PageControl", "Control", setPageControlProperty);
-    r.registerClass(
-        "SegmentedControl", "Control",
-        [](P d) {
-            std::vector<std::string> titles;
-            if (auto props = d.member("properties")) {
-                if (auto list = props->member("segments")) titles = list->strings();
-            }
-            return InterfaceObject{{}, "SegmentedControl", SegmentedControl::create(titles), nullptr, nullptr};
-        },
-        setSegmentedProperty);
-    r.registerViewClass<ScrollView>("ScrollView", "View", setScrollViewProperty);
-    r.registerOutlets("ScrollView", setScrollOutlet);
-    r.registerClass(
-        "TableView", "ScrollView",
-        [](P d) {
-            auto style = TableViewStyle::Plain;
-            if (auto props = d.member("properties")) {
-                if (auto s = props->member("style"); s && s->string() == "grouped") style = TableViewStyle::Grouped;
-            }
-            return InterfaceObject{{}, "TableView", TableView::create({}, style), nullptr, nullptr};
-        },
-        setTableViewProperty);
-    r.registerViewClass<GridView>("GridView", "ScrollView");
-    r.registerClass("BarButtonItem", "", makeBarItem, setBarItemProperty);
-    r.registerClass("GestureRecognizer", "", {}, setRecognizerProperty);
-    r.registerClass("TapGestureRecognizer", "GestureRecognizer",
-                    [](P) { return InterfaceObject{{}, "TapGestureRecognizer", nullptr, TapGestureRecognizer::create(), nullptr}; });
-    r.registerClass("PanGestureRecognizer", "GestureRecognizer",
-                    [](P) { return InterfaceObject{{}, "PanGestureRecognizer", nullptr, PanGestureRecognizer::create(), nullptr}; });
-    r.registerClass("PinchGestureRecognizer", "GestureRecognizer",
-                    [](P) { return InterfaceObject{{}, "PinchGestureRecognizer", nullptr, PinchGestureRecognizer::create(), nullptr}; });
-    r.registerClass("RotationGestureRecognizer", "GestureRecognizer", [](P) {
-        return InterfaceObject{{}, "RotationGestureRecognizer", nullptr, RotationGestureRecognizer::create(), nullptr};
+        }
+        if (auto button = get<Button>(o)) button->setButtonType(type);
+        return true;
     });
+    r.registerProperties("Button", setButtonProperty);
+    r.registerProperties("ActivityIndicatorView", setActivityIndicatorProperty);
+    r.registerProperties("Slider", setSliderProperty);
+    r.registerProperties("Switch", setSwitchProperty);
+    r.registerProperties("PageControl", setPageControlProperty);
+    r.registerCreationSetter("SegmentedControl", [](const InterfaceObject& o, P d) {
+        std::vector<std::string> titles;
+        if (auto props = d.member("properties")) {
+            if (auto list = props->member("segments")) titles = list->strings();
+        }
+        auto segments = get<SegmentedControl>(o);
+        if (!segments) return true;
+        for (size_t i = 0; i < titles.size(); ++i) segments->insertSegmentWithTitle(titles[i], int(i));
+        // The size a control with these segments is made with; a frame in the file replaces it.
+        segments->setFrame(graphics::Rect::make(0, 0, std::max<float>(1, titles.size()) * 70.0f, 44));
+        return true;
+    });
+    r.registerProperties("SegmentedControl", setSegmentedProperty);
+    r.registerProperties("ScrollView", setScrollViewProperty);
+    r.registerOutlets("ScrollView", setScrollOutlet);
+    r.registerCreationSetter("TableView", [](const InterfaceObject& o, P d) {
+        if (auto props = d.member("properties")) {
+            auto table = get<TableView>(o);
+            if (auto s = props->member("style"); table && s && s->string() == "grouped") {
+                table->setStyle(TableViewStyle::Grouped);
+            }
+        }
+        return true;
+    });
+    r.registerProperties("TableView", setTableViewProperty);
+    r.registerCreationSetter("BarButtonItem", setUpBarItem);
+    r.registerProperties("BarButtonItem", setBarItemProperty);
+    r.registerProperties("GestureRecognizer", setRecognizerProperty);
 }
 
 }  // namespace ui

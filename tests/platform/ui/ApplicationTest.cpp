@@ -12,6 +12,8 @@ namespace {
 using foundation::testing::advanceClock;
 
 struct Delegate : ui::ApplicationDelegate {
+    TN_OBJECT(Delegate, ui::ApplicationDelegate);
+
     std::vector<std::string> events;
     bool didFinishLaunching(ui::Application&) override { return note("launch"), true; }
     void applicationDidEnterBackground(ui::Application&) override { note("background"); }
@@ -98,12 +100,13 @@ TEST_F(ApplicationTest, BackgroundTasksExpireWhenTheBackgroundTimeRunsOut) {
 }
 
 TEST_F(ApplicationTest, TheLoopMakesItsDelegateByClassName) {
-    EXPECT_EQ(app().run("NoSuchDelegate"), 1);
-    auto made = std::make_shared<Delegate>();
-    ui::Application::registerDelegateClass("TestDelegate", [made] { return made; });
+    // Unknown, and known but not an application delegate.
+    for (const char* name : {"NoSuchDelegate", "View"}) EXPECT_EQ(app().run(name), 1) << name;
     foundation::RunLoop::main().perform([] { foundation::RunLoop::main().stop(); });
-    EXPECT_EQ(app().run("TestDelegate"), 0);
-    EXPECT_EQ(app().delegate(), made);
+    EXPECT_EQ(app().run("Delegate"), 0);
+    auto made = std::dynamic_pointer_cast<Delegate>(app().delegate());
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, delegate_);
     EXPECT_EQ(made->events.front(), "launch");
 }
 

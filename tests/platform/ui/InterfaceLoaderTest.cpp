@@ -4,10 +4,12 @@
 
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/interface/InterfaceClassRegistry.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/TableView.h"
+#include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/Window.h"
@@ -16,6 +18,8 @@ namespace {
 
 // A view with an outlet of its own; it checks in awakeFromNib that its connections are made.
 class SampleMarkerView : public ui::View, public ui::InterfaceConnectable {
+    TN_OBJECT(SampleMarkerView, ui::View);
+
 public:
     static std::shared_ptr<SampleMarkerView> create(const graphics::Rect& frame = {}) {
         return std::shared_ptr<SampleMarkerView>(new SampleMarkerView(frame));
@@ -50,9 +54,6 @@ private:
 
 class InterfaceLoaderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ui::InterfaceClassRegistry::shared().registerViewClass<SampleMarkerView>("SampleMarkerView", "View");
-    }
     void SetUp() override { foundation::testing::useManualClock(); }
     void TearDown() override { foundation::testing::useSystemClock(); }
 };
@@ -140,6 +141,84 @@ TEST_F(InterfaceLoaderTest, FilesNestedTooDeepAreRefusedWithTheirDepth) {
         EXPECT_NE(error->localizedDescription().find(std::to_string(levels) + " levels"), std::string::npos)
             << error->localizedDescription();
     }
+}
+
+TEST_F(InterfaceLoaderTest, FilesMakeEveryToolkitClassByName) {
+    const char* const names[] = {"View",
+                                 "Control",
+                                 "Label",
+                                 "ImageView",
+                                 "Button",
+                                 "ActivityIndicatorView",
+                                 "Toolbar",
+                                 "NavigationBar",
+                                 "Slider",
+                                 "Switch",
+                                 "PageControl",
+                                 "SegmentedControl",
+                                 "ScrollView",
+                                 "TableView",
+                                 "GridView",
+                                 "BarButtonItem",
+                                 "TapGestureRecognizer",
+                                 "PanGestureRecognizer",
+                                 "PinchGestureRecognizer",
+                                 "RotationGestureRecognizer"};
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        foundation::ErrorPtr error;
+        const auto objects = ui::InterfaceLoader::loadString(R"({"objects": [{"class": ")" + name + R"("}]})",
+                                                             nullptr, &error);
+        ASSERT_FALSE(error) << error->localizedDescription();
+        ASSERT_EQ(objects.size(), 1u);
+        const auto& o = objects[0];
+        const std::shared_ptr<foundation::Object> made =
+            o.responder    ? std::shared_ptr<foundation::Object>(o.responder)
+            : o.recognizer ? std::shared_ptr<foundation::Object>(o.recognizer)
+                           : o.barButtonItem;
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->className(), name);
+    }
+
+    // Classes that exist but are no interface objects, or need arguments to be made.
+    for (const char* name : {"Layer", "Responder", "DialogView"}) {
+        foundation::ErrorPtr error;
+        EXPECT_TRUE(ui::InterfaceLoader::loadString(
+                        std::string(R"({"objects": [{"class": ")") + name + R"("}]})", nullptr, &error)
+                        .empty());
+        ASSERT_TRUE(error) << name;
+        EXPECT_NE(error->localizedDescription().find("cannot be made"), std::string::npos) << name;
+    }
+}
+
+TEST_F(InterfaceLoaderTest, CreationValuesReachObjectsMadeByName) {
+    const std::string document = R"({"objects": [
+      {"class": "TableView", "properties": {"style": "grouped"}},
+      {"class": "SegmentedControl", "properties": {"segments": ["a", "b", "c"], "selectedSegmentIndex": 1}},
+      {"class": "Toolbar", "items": [
+        {"class": "BarButtonItem", "properties": {"systemItem": "Done"}},
+        {"class": "BarButtonItem", "properties": {"style": "bordered", "title": "Edit"}}]}]})";
+    foundation::ErrorPtr error;
+    const auto objects = ui::InterfaceLoader::loadString(document, nullptr, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].as<ui::TableView>()->style(), ui::TableViewStyle::Grouped);
+    auto segments = objects[1].as<ui::SegmentedControl>();
+    EXPECT_EQ(segments->numberOfSegments(), 3);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+    EXPECT_EQ(segments->frame().size, (graphics::Size{210, 44}));
+    const auto& items = objects[2].as<ui::Toolbar>()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->systemItem(), ui::BarButtonSystemItem::Done);
+    EXPECT_EQ(items[0]->style(), ui::BarButtonItemStyle::Done);
+    EXPECT_EQ(items[1]->title(), "Edit");
+    EXPECT_EQ(items[1]->style(), ui::BarButtonItemStyle::Bordered);
+
+    EXPECT_TRUE(ui::InterfaceLoader::loadString(
+                    R"({"objects": [{"class": "BarButtonItem", "properties": {"systemItem": "teleport"}}]})",
+                    nullptr, &error)
+                    .empty());
+    ASSERT_TRUE(error);
 }
 
 // An owner that is also a scroll view's delegate, as a screen with a zooming picture is.
