@@ -252,6 +252,7 @@ void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::V
 }
 
 void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view, int sourceMode) {
+    foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
     if (recognizer.state() == ui::GestureRecognizerState::Began) {
@@ -270,6 +271,7 @@ void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::V
 }
 
 void LSLens::pinchReceived(const ui::PinchGestureRecognizer& recognizer) {
+    foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
     if (recognizer.state() == ui::GestureRecognizerState::Began) lastScale_ = 1;
@@ -278,6 +280,7 @@ void LSLens::pinchReceived(const ui::PinchGestureRecognizer& recognizer) {
 }
 
 void LSLens::rotationReceived(const ui::RotationGestureRecognizer& recognizer) {
+    foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
     const auto state = recognizer.state();
