@@ -28,10 +28,6 @@ namespace detail {
 std::atomic<bool> threadChecks{initialThreadChecks()};
 }
 
-bool threadChecksEnabled() {
-    return threadChecksActive();
-}
-
 void setThreadChecksEnabled(bool enabled) {
     detail::threadChecks.store(enabled, std::memory_order_relaxed);
 }

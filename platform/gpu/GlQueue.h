@@ -38,7 +38,7 @@ public:
     // says so at its entry, so a GL call made from a wrong thread is caught there rather than
     // showing up as a missing frame.
     static void assertCurrent(const std::source_location& where = std::source_location::current()) {
-        if (foundation::threadChecksActive() && !shared().isCurrent()) [[unlikely]]
+        if (foundation::threadChecksEnabled() && !shared().isCurrent()) [[unlikely]]
             foundation::threadCheckFailed("the GL queue", where);
     }
 
