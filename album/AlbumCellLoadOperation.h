@@ -12,7 +12,8 @@ class AlbumViewCell;
 
 // Loads one grid thumbnail off the main thread: from the thumbnail cache, or else from the album
 // file through the JPEG decoder's scaled decode, then cached. The image reaches the cell that asked
-// for it, on the main thread, only while that cell still shows the same path object.
+// for it, on the main thread, only while that cell still shows the same path object. The cell and
+// path references are read on the loading thread and reset from the main thread, under mutex_.
 class AlbumCellLoadOperation : public foundation::Operation {
 public:
     static std::shared_ptr<AlbumCellLoadOperation> create(std::weak_ptr<AlbumViewCell> cell,

@@ -17,7 +17,8 @@ using AlbumWriteCompletionBlock = std::function<void(const std::string& path, fo
 
 // The application's photo store: every photo is a JPEG file directly in the documents folder, named
 // by the moment it was written ("yyyyMMdd_HHmmss_SSS.jpg"). Lists, deletes and copies into the
-// photo library go through here.
+// photo library go through here. Used from any thread: it keeps no state but the atomic quality,
+// and its failure alerts are shown on the main queue.
 class AlbumManager {
 public:
     static std::shared_ptr<AlbumManager> defaultManager();

@@ -14,7 +14,9 @@ class OperationQueue;
 class AlbumCellLoadOperation;
 
 // A photo in the album grid: a bordered thumbnail, a check mark while selected and a red glow while
-// touched. Giving it a photo starts a thumbnail load on the queue every cell shares.
+// touched. Giving it a photo starts a thumbnail load on the queue every cell shares. A view, so
+// main thread only, except that its load operation reads the path and detaches itself from the
+// loading thread: the path and the operation are under mutex_.
 class AlbumViewCell : public ui::GridViewCell {
     TN_OBJECT(AlbumViewCell, ui::GridViewCell);
 

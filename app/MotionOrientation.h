@@ -26,7 +26,9 @@ inline constexpr const char* kMotionOrientationKey = "kMotionOrientationKey";
 
 // How the device is held, from the accelerometer. The camera screen stays in portrait and turns its
 // icons by affineTransform(); the camera derives the orientation of its photos from the device
-// orientation. Values are 0 until a sample decides them.
+// orientation. Values are 0 until a sample decides them. Samples are handled, and the
+// notifications posted, on operationQueue(); any thread reads the orientations (atomic), and the
+// sensor and queue references are under mutex_.
 class MotionOrientation : public std::enable_shared_from_this<MotionOrientation> {
 public:
     // Device orientations: 1 portrait, 2 upside down, 3 landscape left, 4 landscape right, 5 face

@@ -17,6 +17,7 @@ class SoundPlayer;
 inline constexpr const char* kOutputVolumeChangedNotification = "__ss__lsner";
 
 // The shutter sound of every shot and the click of the buttons, loaded when the player is made.
+// Used from any thread: the players are made under mutex_; the switch and the sound are atomic.
 class ShutterSound {
 public:
     // Finds a resource file by name and extension; nothing when it is missing.

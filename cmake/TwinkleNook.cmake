@@ -93,8 +93,9 @@ function(tn_test target)
   target_compile_definitions(${target} PRIVATE
     TN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Tests run with the thread assertions on, as a debug build has them, whatever the build type.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT 300)
 endfunction()
 
 # tn_bench(<target> DEPS targets...): one benchmark executable per call, not run by ctest.

@@ -5,7 +5,8 @@
 #include "platform/media/FaceFeature.h"
 
 // What a pipeline target adds to learn the orientation of its frames and the faces found in a
-// still picture. The camera pushes the orientation to every target that adopts it.
+// still picture. The camera pushes the orientation to every target that adopts it, on the
+// orientation service's queue; faces come on whatever thread searched the picture.
 class GPUPowerfulImageInput {
 public:
     virtual ~GPUPowerfulImageInput() = default;

@@ -13,7 +13,8 @@ class FilterOutput;
 }
 
 // The one camera of the application: the live camera, and the full-resolution still filtered
-// through a lens that every single shot goes through.
+// through a lens that every single shot goes through. A shot is asked for on the main thread and
+// finished on the still thread, where the lens filters it (its GL work waits for the GL queue).
 class GPUPowerfulImageStillCamera : public GPUPowerfulImageVideoCamera {
 public:
     // Exactly one of image and error is set.

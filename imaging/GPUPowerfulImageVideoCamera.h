@@ -11,6 +11,10 @@
 // The application's camera: tells its lens targets the EXIF orientation of the frames, owns the
 // face detector that the screens run on still pictures, and starts and stops capture on the GL
 // queue. Made only as the still camera, by the source manager.
+// Threads: the main thread starts, stops and turns it; the orientation service's queue sets the
+// device orientation and sends it on; frames arrive on the capture thread and render on the GL
+// queue. So the switches and the orientation are atomic, the face elements are made under the
+// camera's lock and the pending still completion is kept under stillMutex_.
 class GPUPowerfulImageVideoCamera : public gpu::StillCameraSource {
 public:
     using StillImageCompletion = std::function<void(graphics::ImagePtr, foundation::ErrorPtr)>;

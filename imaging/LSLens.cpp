@@ -7,6 +7,7 @@
 #include "imaging/SourceManager.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/ThreadChecks.h"
 #include "platform/gpu/FilterGroup.h"
 #include "platform/gpu/ShaderFilter.h"
 #include "platform/ui/core/PanGestureRecognizer.h"
@@ -27,9 +28,12 @@ std::shared_ptr<LSLens> LSLens::newInstance() const {
 // --- loading and the chain ---
 
 void LSLens::loadIfNeeded() {
-    if (lensLoaded_) return;
+    // No lock is held across loadLens(): a lookup lens builds on the GL queue, which may itself be
+    // the caller, so a lock here could leave two threads waiting for each other. Two first uses at
+    // once both build; the later chain replaces the earlier one whole.
+    if (lensLoaded_.load()) return;
     loadLens();
-    lensLoaded_ = true;
+    lensLoaded_.store(true);
 }
 
 void LSLens::forcelyLoadLens() {
@@ -53,7 +57,7 @@ void LSLens::setSingleFilter(std::shared_ptr<gpu::Filter> filter) {
 }
 
 void LSLens::unloadLens() {
-    if (!lensLoaded_) return;
+    if (!lensLoaded_.load()) return;
     destroyBuffers();
     sourceTarget_.reset();
     // Also detaches a preview or display view still fed by the chain.
@@ -61,8 +65,8 @@ void LSLens::unloadLens() {
     destinationTarget_.reset();
     singleFilter_.reset();
     multipleFilters_.clear();
-    inputSize_ = {};
-    lensLoaded_ = false;
+    inputSize_.store({});
+    lensLoaded_.store(false);
 }
 
 void LSLens::destroyBuffers() {
@@ -127,7 +131,7 @@ std::shared_ptr<LSLens> LSLens::duplicateWithInitialBlock(const DuplicationBlock
     const bool handled = block ? block(lens) : false;
     if (!handled) {
         // Setting the rotation builds the new lens's chain, so a duplicate comes back loaded.
-        lens->setInputRotation(inputRotation_);
+        lens->setInputRotation(inputRotation());
         if (lens->singleValueChangable()) {
             lens->singleValueChanged(singleValue());
         }
@@ -136,42 +140,52 @@ std::shared_ptr<LSLens> LSLens::duplicateWithInitialBlock(const DuplicationBlock
 }
 
 void LSLens::setInputRotation(gpu::Rotation rotation) {
-    inputRotation_ = rotation;
+    inputRotation_.store(rotation);
     if (auto first = sourceTarget()) first->setInputRotation(rotation, 0);
 }
 
 // --- faces ---
 
 void LSLens::facesDetected(const std::vector<media::FaceFeature>& faces, int exifOrientation) {
-    if (!faceDetectionEnabled_ || !isFaceDetectionSupported()) return;
-    inputOrientation_ = exifOrientation;
+    if (!faceDetectionEnabled_.load() || !isFaceDetectionSupported()) return;
+    inputOrientation_.store(exifOrientation);
     facesDetected(faces);
 }
 
 void LSLens::setFaceDetectionEnabled(bool enabled) {
-    faceDetectionEnabled_ = enabled;
+    faceDetectionEnabled_.store(enabled);
     if (!enabled) resetDefault();
 }
 
 // --- listener role ---
 
 void LSLens::setInputSize(graphics::Size size, int /*textureIndex*/) {
-    inputSize_ = size;
+    inputSize_.store(size);
     longSide_.store(std::max(size.width, size.height));
 }
 
 void LSLens::setInputRotation(gpu::Rotation rotation, int /*textureIndex*/) {
-    inputRotation_ = rotation;
+    inputRotation_.store(rotation);
 }
 
 // --- preview ---
 
+std::shared_ptr<LSLensPreview> LSLens::preview() const {
+    std::lock_guard lock(previewMutex_);
+    return preview_;
+}
+
 std::shared_ptr<GPUPowerfulImageView> LSLens::previewWithFrame(const graphics::Rect& frame) {
-    if (preview_) return preview_->view();
-    preview_ = LSLensPreview::create(shared_from_this(), frame);
+    foundation::assertMainThread();
+    if (auto existing = preview()) return existing->view();
+    auto made = LSLensPreview::create(shared_from_this(), frame);
+    {
+        std::lock_guard lock(previewMutex_);
+        preview_ = made;
+    }
     addMotionOrientationObserver();
     setPreviewImageDefault();
-    return preview_->view();
+    return made->view();
 }
 
 std::shared_ptr<GPUPowerfulImageView> LSLens::previewForThisLens() {
@@ -179,47 +193,68 @@ std::shared_ptr<GPUPowerfulImageView> LSLens::previewForThisLens() {
 }
 
 std::shared_ptr<GPUPowerfulImageView> LSLens::previewView() const {
-    return preview_ ? preview_->view() : nullptr;
+    const auto current = preview();
+    return current ? current->view() : nullptr;
 }
 
 std::shared_ptr<ui::View> LSLens::previewOverlayView() const {
-    return preview_ ? preview_->overlayView() : nullptr;
+    const auto current = preview();
+    return current ? current->overlayView() : nullptr;
 }
 
 void LSLens::attachDestinationTargetToPreview() {
-    if (!preview_) return;
-    if (auto last = destinationTarget()) last->addTarget(preview_->view());
+    const auto current = preview();
+    if (!current) return;
+    if (auto last = destinationTarget()) last->addTarget(current->view());
 }
 
 void LSLens::dettachDestinationTargetFromPreview() {
-    if (!preview_ || !lensLoaded_ || !destinationTarget_) return;
-    destinationTarget_->removeTarget(preview_->view());
+    const auto current = preview();
+    if (!current || !lensLoaded_.load() || !destinationTarget_) return;
+    destinationTarget_->removeTarget(current->view());
 }
 
 void LSLens::updatePreviewImageOverlayViewWithAnimated(bool animated) {
-    if (preview_) preview_->updateOverlayAnimated(animated);
+    if (const auto current = preview()) current->updateOverlayAnimated(animated);
 }
 
 void LSLens::addMotionOrientationObserver() {
-    if (preview_) preview_->addMotionOrientationObserver();
+    if (const auto current = preview()) current->addMotionOrientationObserver();
 }
 
 void LSLens::removeMotionOrientationObserver() {
-    if (preview_) preview_->removeMotionOrientationObserver();
+    if (const auto current = preview()) current->removeMotionOrientationObserver();
 }
 
 void LSLens::cleanPreview() {
-    if (!preview_) return;
+    if (!preview()) return;
+    foundation::assertMainThread();
     removeMotionOrientationObserver();
     dettachDestinationTargetFromPreview();
     // Taken out of the field first: dropping the view may drop the last other hold on this lens.
-    auto preview = std::move(preview_);
-    preview->clean();
+    std::shared_ptr<LSLensPreview> released;
+    {
+        std::lock_guard lock(previewMutex_);
+        released.swap(preview_);
+    }
+    if (released) released->clean();
+}
+
+void LSLens::releasePreview() {
+    // The view may hold the last reference to this lens.
+    const auto self = shared_from_this();
+    cleanPreview();
+    unloadLens();
 }
 
 // --- gestures ---
 
 void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view) {
+    panReceived(recognizer, view, SourceManager::defaultManager()->mode());
+}
+
+void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view, int sourceMode) {
+    foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
     if (recognizer.state() == ui::GestureRecognizerState::Began) {
@@ -230,14 +265,15 @@ void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::V
     const auto t = recognizer.translationInView(&view);
     // A camera frame reaches the lens turned sideways; a library picture is upright.
     graphics::Point d = t;
-    if (SourceManager::defaultManager()->mode() == 0) {
-        d = inputOrientation_ == 6 ? graphics::Point{t.y, t.x} : graphics::Point{t.y, -t.x};
+    if (sourceMode == 0) {
+        d = inputOrientation() == 6 ? graphics::Point{t.y, t.x} : graphics::Point{t.y, -t.x};
     }
     const auto size = view.frame().size;
     target->setTranslation({firstX_ - d.x / size.width, firstY_ - d.y / size.height});
 }
 
 void LSLens::pinchReceived(const ui::PinchGestureRecognizer& recognizer) {
+    foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
     if (recognizer.state() == ui::GestureRecognizerState::Began) lastScale_ = 1;
@@ -246,6 +282,7 @@ void LSLens::pinchReceived(const ui::PinchGestureRecognizer& recognizer) {
 }
 
 void LSLens::rotationReceived(const ui::RotationGestureRecognizer& recognizer) {
+    foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
     const auto state = recognizer.state();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,14 @@ class RotationGestureRecognizer;
 // identity with TN_OBJECT, so that identity, duplication and the catalogue's making by class name
 // see its exact class. Several operations come in two forms (the hook setInputRotation(r) and the
 // pipeline's setInputRotation(r, index), likewise setInputSize and facesDetected): a subclass that
-// overrides one form adds `using LSLens::name;` to keep the other. The base takes no lock.
+// overrides one form adds `using LSLens::name;` to keep the other.
+//
+// Threads: the pipeline tells the lens its frame size and rotation on the GL queue and the
+// orientation on the orientation service's queue; the preview, the gestures and the face-detection
+// switches belong to the main thread, and the chain is built wherever it is first needed (a lookup
+// lens builds it on the GL queue under its own lock). So the loaded flag, the input size, rotation
+// and orientation and the switches are atomic and the preview is kept under a lock; the gesture
+// state is the main thread's alone. The base holds no lock while it builds or tears down a chain.
 class LSLens : public foundation::Object,
                public gpu::FilterInput,
                public GPUPowerfulImageInput,
@@ -48,7 +56,7 @@ public:
     ~LSLens() override;
 
     // --- loading and the chain ---
-    bool isLoaded() const { return lensLoaded_; }
+    bool isLoaded() const { return lensLoaded_.load(); }
     void forcelyLoadLens();
     // Both load the lens first when it is not loaded.
     std::shared_ptr<gpu::FilterInput> sourceTarget();
@@ -123,21 +131,21 @@ public:
     virtual void setInputRotation(gpu::Rotation rotation);
 
     // --- faces and orientation ---
-    void setOrientation(int exifOrientation) override { inputOrientation_ = exifOrientation; }
+    void setOrientation(int exifOrientation) override { inputOrientation_.store(exifOrientation); }
     // Applied only while face detection is on and the lens supports it.
     void facesDetected(const std::vector<media::FaceFeature>& faces, int exifOrientation) override;
-    bool faceDetectionEnabled() const { return faceDetectionEnabled_; }
+    bool faceDetectionEnabled() const { return faceDetectionEnabled_.load(); }
     // Turning it off also resets the lens's face parameters.
     void setFaceDetectionEnabled(bool enabled);
-    bool useMultipleFaceDetection() const { return useMultipleFaceDetection_; }
-    void setUseMultipleFaceDetection(bool use) { useMultipleFaceDetection_ = use; }
-    int inputOrientation() const { return inputOrientation_; }
-    void setInputOrientation(int exifOrientation) { inputOrientation_ = exifOrientation; }
-    graphics::Size inputSize() const { return inputSize_; }
-    void setInputSize(graphics::Size size) { inputSize_ = size; }
+    bool useMultipleFaceDetection() const { return useMultipleFaceDetection_.load(); }
+    void setUseMultipleFaceDetection(bool use) { useMultipleFaceDetection_.store(use); }
+    int inputOrientation() const { return inputOrientation_.load(); }
+    void setInputOrientation(int exifOrientation) { inputOrientation_.store(exifOrientation); }
+    graphics::Size inputSize() const { return inputSize_.load(); }
+    void setInputSize(graphics::Size size) { inputSize_.store(size); }
     float longSide() const { return longSide_.load(); }
     void setLongSide(float side) { longSide_.store(side); }
-    gpu::Rotation inputRotation() const { return inputRotation_; }
+    gpu::Rotation inputRotation() const { return inputRotation_.load(); }
 
     // --- preview: a small display view with the lens's title, made on first request ---
     // Later calls return the same view whatever frame they pass. The view holds the lens under
@@ -157,6 +165,10 @@ public:
     void motionOrientationChanged() { updatePreviewImageOverlayViewWithAnimated(true); }
     // Detaches the preview, takes it out of its superview and drops it; main thread.
     void cleanPreview();
+    // The way whoever made the preview lets go of it (the lens picker, when it is released): the
+    // preview view holds its lens and the lens its preview, so nothing else ever frees the pair.
+    // Cleans the preview and unloads the chain that fed it; main thread.
+    void releasePreview();
 
     // --- face geometry: a face of a still picture as points in texture coordinates of the input
     // and radii relative to its mean side; inputSize() must be the picture's pixel size ---
@@ -178,10 +190,13 @@ public:
     graphics::Point mouthOfFace(const media::FaceFeature& face) const {
         return faceGeometry().mouthOfFace(face);
     }
-    LSFaceGeometry faceGeometry() const { return LSFaceGeometry(inputSize_); }
+    LSFaceGeometry faceGeometry() const { return LSFaceGeometry(inputSize()); }
 
-    // --- gestures: move, scale and turn gestureTarget(); each does nothing without one ---
-    // `view` is the view the pan happens in; its size maps points to texture units.
+    // --- gestures: move, scale and turn gestureTarget(); each does nothing without one; main thread ---
+    // `view` is the view the pan happens in; its size maps points to texture units. `sourceMode` is
+    // the source manager's mode (0 camera, 1 picture): camera frames reach the lens sideways.
+    void panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view, int sourceMode);
+    // With the mode of the default source manager.
     void panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view);
     void pinchReceived(const ui::PinchGestureRecognizer& recognizer);
     void rotationReceived(const ui::RotationGestureRecognizer& recognizer);
@@ -213,17 +228,21 @@ protected:
 
 private:
     void loadIfNeeded();
+    std::shared_ptr<LSLensPreview> preview() const;
 
     std::shared_ptr<gpu::FilterInput> sourceTarget_;
     std::shared_ptr<gpu::FilterOutput> destinationTarget_;
+    // Made and dropped on the main thread; read from the orientation service's queue and the GL
+    // queue through preview().
+    mutable std::mutex previewMutex_;
     std::shared_ptr<LSLensPreview> preview_;
-    bool lensLoaded_ = false;
+    std::atomic<bool> lensLoaded_{false};
     std::shared_ptr<gpu::Filter> singleFilter_;
     std::vector<std::shared_ptr<gpu::Filter>> multipleFilters_;
-    int inputOrientation_ = 6;
-    graphics::Size inputSize_;
+    std::atomic<int> inputOrientation_{6};
+    std::atomic<graphics::Size> inputSize_{graphics::Size{}};
     std::atomic<float> longSide_{0};
-    bool faceDetectionEnabled_ = true;
-    bool useMultipleFaceDetection_ = true;
-    gpu::Rotation inputRotation_ = gpu::Rotation::None;
+    std::atomic<bool> faceDetectionEnabled_{true};
+    std::atomic<bool> useMultipleFaceDetection_{true};
+    std::atomic<gpu::Rotation> inputRotation_{gpu::Rotation::None};
 };

@@ -140,3 +140,7 @@ void LSLensCenter::setRecentLens(Setting& setting, const LSLens& lens) {
     setting.setRecentLensIdentifier(identifier.empty() ? std::nullopt
                                                        : std::optional<std::string>(identifier));
 }
+
+void LSLensCenter::releasePreviews() const {
+    for (const auto& lens : allLenses()) lens->releasePreview();
+}

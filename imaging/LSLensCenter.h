@@ -11,7 +11,8 @@ class Setting;
 
 // The catalogue of the lenses the user chooses from: one prototype per lens, in display order,
 // made all at once on first use and kept for the life of the process. The lens picker renders
-// the prototypes themselves; the camera screen works on duplicates.
+// the prototypes themselves; the camera screen works on duplicates. The list is made once, under a
+// once-flag, and read from any thread; the prototypes' previews belong to the main thread.
 class LSLensCenter {
 public:
     // The index look-ups answer when there is no such lens.
@@ -51,6 +52,11 @@ public:
     std::shared_ptr<LSLens> recentLens(const Setting& setting) const;
     // Stores the lens's identifier; a lens without one clears the setting.
     static void setRecentLens(Setting& setting, const LSLens& lens);
+
+    // Lets go of every prototype's preview and unloads the prototypes. A preview and its lens keep
+    // each other alive, and the prototypes live as long as the process, so the lens picker calls
+    // this when it is released or every preview it showed would stay; main thread.
+    void releasePreviews() const;
 
 private:
     LSLensCenter() = default;

@@ -7,6 +7,7 @@
 #include "imaging/LSLens.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ThreadChecks.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/core/ViewAnimation.h"
 
@@ -96,7 +97,7 @@ void LSLensPreview::removeMotionOrientationObserver() {
 }
 
 void LSLensPreview::updateOverlayAnimated(bool animated) {
-    if (!overlay_) return;
+    // Reads nothing here: the main thread may be cleaning the views meanwhile.
     std::weak_ptr<LSLensPreview> weak = weak_from_this();
     foundation::dispatch::mainQueue().async([weak, animated] {
         auto self = weak.lock();
@@ -123,6 +124,7 @@ void LSLensPreview::layoutOverlay() {
 }
 
 void LSLensPreview::clean() {
+    foundation::assertMainThread();
     removeMotionOrientationObserver();
     if (overlay_) {
         overlay_->removeFromSuperview();

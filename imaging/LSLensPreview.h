@@ -18,7 +18,8 @@ class LSLens;
 // A lens's small live preview: a display view holding its lens under "_lens", with an overlay
 // that carries the title label and turns with the interface orientation, so the title reads
 // upright at the bottom edge as the user holds the device while the picture itself stays put.
-// Made and cleaned on the main thread; the overlay is only ever laid out there.
+// Made, laid out and cleaned on the main thread. The orientation change arrives on the orientation
+// service's queue; updateOverlayAnimated() reads nothing there and posts the layout to the main queue.
 class LSLensPreview : public std::enable_shared_from_this<LSLensPreview> {
 public:
     static std::shared_ptr<LSLensPreview> create(const std::shared_ptr<LSLens>& lens,

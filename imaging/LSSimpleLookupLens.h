@@ -9,7 +9,8 @@
 #include "imaging/LSLookupLens.h"
 
 // A lookup lens named by its lookup image among the application's resources; its identifier is
-// "LSSimpleLookupLens:" followed by the image name.
+// "LSSimpleLookupLens:" followed by the image name. The name and title are read on whatever thread
+// builds the chain and set on another, so they are kept under mutex_.
 class LSSimpleLookupLens : public LSLookupLens {
     TN_OBJECT(LSSimpleLookupLens, LSLookupLens);
 

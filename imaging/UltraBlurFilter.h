@@ -9,7 +9,8 @@
 
 // Keeps a circle sharp and blurs everything outside it, with a soft edge just inside the
 // circle's radius. The circle is in texture coordinates; its radius and edge are in units of the
-// picture's width, so it stays round on a frame that is not square.
+// picture's width, so it stays round on a frame that is not square. The circle may be set from
+// any thread while frames render on the GL queue: it and the measured input are under mutex_.
 class UltraBlurFilter : public gpu::FilterGroup {
     TN_OBJECT(UltraBlurFilter, gpu::FilterGroup);
 

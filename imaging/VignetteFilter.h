@@ -7,7 +7,8 @@
 
 // Darkens the picture towards its edges: untouched within `vignetteStart` of the centre, black
 // from `vignetteEnd` on (distances in texture coordinates, so the shape follows the frame).
-// The output is always opaque.
+// The output is always opaque. Set from any thread: the values are atomic and reach the shader as
+// uniforms on the GL queue.
 class VignetteFilter : public gpu::ShaderFilter {
     TN_OBJECT(VignetteFilter, gpu::ShaderFilter);
 

@@ -23,6 +23,7 @@ public:
     TimeInterval now() const override;
 };
 
+// Moved by a test on the main thread and read by any thread, so the time is atomic.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(TimeInterval start = 0) : now_(start) {}

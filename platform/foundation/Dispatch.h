@@ -31,7 +31,8 @@ Queue& globalQueue();
 bool isMainThread();
 
 // Blocks run one at a time, in order, on the queue's own thread. Pending blocks still run when
-// the last owner lets go; the thread then ends.
+// the last owner lets go; the thread then ends. Any thread may submit; the pending blocks live in
+// a state shared with that thread, so the queue object may go while they finish.
 class SerialQueue final : public Queue {
 public:
     static std::shared_ptr<SerialQueue> create(std::string name);

@@ -9,7 +9,9 @@
 namespace foundation {
 
 // A unit of work run once by an OperationQueue. Cancelling only sets a flag: an operation that
-// has not started is skipped, one that runs checks isCancelled() itself.
+// has not started is skipped, one that runs checks isCancelled() itself. It runs on one of its
+// queue's threads while any thread may cancel it or read its state: the flags are atomic and the
+// completion block is under completionMutex_.
 class Operation : public std::enable_shared_from_this<Operation> {
 public:
     virtual ~Operation() = default;
@@ -51,7 +53,8 @@ private:
 };
 
 // Runs operations in the order added, at most maxConcurrentOperationCount at a time, on threads
-// of its own.
+// of its own. Any thread may add, cancel and wait (never from one of its own operations); the
+// pending list lives in a state shared with those threads, under its lock.
 class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;

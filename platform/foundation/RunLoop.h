@@ -16,6 +16,8 @@ class Timer;
 
 // The main thread's loop: it drains the main queue and fires the timers that are due on the
 // process clock. With a manual clock nothing here ever sleeps for time; tests advance the clock.
+// Threads: the main thread runs it (run, runUntilIdle, runUntil, and reset between tests); any
+// thread may perform, add a timer, stop or wake it. The work queue and the timers are under mutex_.
 class RunLoop {
 public:
     static RunLoop& main();
@@ -60,6 +62,8 @@ private:
 
 // A timer on a run loop. A repeating timer keeps a fixed grid: every fire date is the first
 // one plus a whole number of intervals; ticks missed while the loop was busy are skipped.
+// The callback runs on its run loop's thread; invalidating and reading it work from any thread
+// (the state is under mutex_).
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Callback = std::function<void(Timer&)>;

@@ -11,7 +11,8 @@
 namespace foundation {
 
 // The user's settings as one JSON document. Registered defaults live in memory only and answer
-// for keys that hold no stored value; they are never written.
+// for keys that hold no stored value; they are never written. Used from any thread: the domain is
+// read and changed under mutex_, and whole-file writes are ordered by writeMutex_.
 class UserDefaults {
 public:
     using Value = std::variant<bool, std::int32_t, double, std::string>;

@@ -153,6 +153,7 @@ void CameraSource::captureOutput(const std::shared_ptr<const CaptureOutput>& /*o
 }
 
 std::shared_ptr<Texture> CameraSource::uploadToOwnTexture(const graphics::Image& image) {
+    GlQueue::assertCurrent();
     const int w = image.pixelWidth(), h = image.pixelHeight();
     // Exactly `w` columns a row, whatever padding the camera's rows carry.
     auto packed = image.convertedTo(graphics::PixelFormat::RGBA);
@@ -172,6 +173,7 @@ std::shared_ptr<Texture> CameraSource::uploadToOwnTexture(const graphics::Image&
 }
 
 void CameraSource::processVideoFrame(const media::CameraFrame& frame) {
+    GlQueue::assertCurrent();
     if (capturePaused_.load() || !frame.image) return;
     const auto& image = *frame.image;
     const int w = image.pixelWidth(), h = image.pixelHeight();

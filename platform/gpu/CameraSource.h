@@ -35,6 +35,9 @@ private:
 // rendered on the GL queue one at a time: a frame that comes while the previous one still renders
 // is dropped (the one-slot frame semaphore), so a slow GPU lowers the frame rate instead of
 // building a queue. Our devices deliver frames upright as the user sees them in portrait.
+// Started, stopped and turned from the main thread or the orientation service's queue while frames
+// render: the device, the textures, the frame size and the delegate are under mutex_, the switches
+// and orientation atomic.
 class CameraSource : public FilterOutput {
 public:
     static std::shared_ptr<CameraSource> create(CaptureSessionPreset preset = CaptureSessionPreset::Photo,

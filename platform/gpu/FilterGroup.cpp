@@ -1,5 +1,6 @@
 #include "platform/gpu/FilterGroup.h"
 
+#include "platform/gpu/GlQueue.h"
 #include "platform/gpu/ShaderFilter.h"
 
 namespace gpu {
@@ -50,6 +51,7 @@ std::shared_ptr<Filter> FilterGroup::terminalFilter() const {
 }
 
 void FilterGroup::newFrameReadyAtTime(FrameTime time, int textureIndex) {
+    GlQueue::assertCurrent();
     for (const auto& f : initialFilters()) f->newFrameReadyAtTime(time, textureIndex);
 }
 

@@ -9,7 +9,8 @@
 namespace gpu {
 
 // Several filters that act as one: frames given to the group go to its initial filters, and
-// targets of the group are targets of its terminal filter.
+// targets of the group are targets of its terminal filter. Frames pass through on the GL queue;
+// the lists of filters are set up on any thread and read under mutex_.
 class FilterGroup : public Filter {
     TN_OBJECT(FilterGroup, Filter);
 

@@ -10,8 +10,9 @@
 
 namespace gpu {
 
-// Anything that renders frames into ordered targets. Target lists change on the GL queue (the
-// calls wait for it), so a frame in flight always sees a whole list.
+// Anything that renders frames into ordered targets. Target lists change on the GL queue (callable
+// from any thread: the calls wait for the queue, or run inline on it), so a frame in flight always
+// sees a whole list; other threads read a copy taken under mutex_.
 class FilterOutput : public std::enable_shared_from_this<FilterOutput> {
 public:
     virtual ~FilterOutput() = default;

@@ -35,6 +35,7 @@ Framebuffer::~Framebuffer() {
 }
 
 void Framebuffer::bind() const {
+    GlQueue::assertCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, name_);
     glViewport(0, 0, width_, height_);
 }

@@ -7,7 +7,8 @@
 namespace gpu {
 
 // A framebuffer object rendering into its own texture. The texture may outlive the framebuffer:
-// targets keep the last frame they were given.
+// targets keep the last frame they were given. Made from any thread (the GL work goes to the GL
+// queue), bound on the GL queue only, and its name is freed there whoever lets go last.
 class Framebuffer {
 public:
     // Runs on the GL queue. Answers nullptr when GL cannot complete the framebuffer.

@@ -6,15 +6,19 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "platform/foundation/ThreadChecks.h"
 
 namespace gpu {
 
 // The one serial thread that owns the OpenGL ES 2.0 context. Every GL call of the pipeline runs
 // here. Work on this queue never waits for the main thread, so the main thread may always wait
-// for the queue.
+// for the queue. What the context reports (hasContext(), renderer(), extensions) is written on the
+// queue before shared() first returns and only read afterwards, from any thread.
 class GlQueue {
 public:
     // Made on first use and kept for the life of the process: images and textures released at
@@ -30,6 +34,13 @@ public:
     // order with the caller's other GL work matters but whose result the caller does not need.
     void runAsyncOrInline(std::function<void()> work);
     bool isCurrent() const;
+    // Aborts unless called on the queue, while thread checks are on (see ThreadChecks.h). GL work
+    // says so at its entry, so a GL call made from a wrong thread is caught there rather than
+    // showing up as a missing frame.
+    static void assertCurrent(const std::source_location& where = std::source_location::current()) {
+        if (foundation::threadChecksEnabled() && !shared().isCurrent()) [[unlikely]]
+            foundation::threadCheckFailed("the GL queue", where);
+    }
 
     // Whether EGL gave us a context; when not, contextError() says why.
     bool hasContext() const { return hasContext_; }

@@ -34,6 +34,7 @@ std::shared_ptr<Texture> PictureSource::outputTexture() const {
 }
 
 std::shared_ptr<Texture> PictureSource::uploadedTexture() {
+    GlQueue::assertCurrent();
     {
         std::lock_guard lock(mutex_);
         if (texture_) return texture_;
@@ -52,6 +53,7 @@ void PictureSource::deliverTo(const std::shared_ptr<FilterInput>& target, int te
 }
 
 void PictureSource::deliver() {
+    GlQueue::assertCurrent();
     auto texture = uploadedTexture();
     const bool conserve = std::max(size_.width, size_.height) > float(kConserveMemoryAbove);
     for (const auto& [target, index] : targetsWithIndices()) {

@@ -11,7 +11,9 @@ namespace gpu {
 
 // A still picture uploaded as a texture and fed to its targets as a frame without a time.
 // Accepts straight RGBA, premultiplied RGBA/BGRA and BGRX (alpha ignored) images; pictures
-// larger than the GL texture limit are scaled down to fit.
+// larger than the GL texture limit are scaled down to fit. Processing may be asked for on any
+// thread; the upload and the delivery run on the GL queue, and the texture is kept under mutex_
+// for readers elsewhere.
 class PictureSource : public FilterOutput {
 public:
     // Uploads at once (waits for the GL queue). With `smoothlyScaleOutput` the texture gets

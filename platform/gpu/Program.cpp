@@ -148,6 +148,7 @@ int Program::uniformIndex(const std::string& uniform) const {
 }
 
 void Program::use() const {
+    GlQueue::assertCurrent();
     glUseProgram(name_);
 }
 

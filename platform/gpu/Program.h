@@ -10,7 +10,9 @@
 namespace gpu {
 
 // A linked vertex + fragment program. Each pair of sources is compiled once per process and
-// shared by every filter that uses it; filters keep their uniform values themselves.
+// shared by every filter that uses it; filters keep their uniform values themselves. Made and
+// asked for uniform locations from any thread (the GL work goes to the GL queue; the cache of
+// locations is under mutex_); used for drawing on the GL queue only.
 class Program {
 public:
     // Attribute slots bound before linking, so vertex arrays never need a look-up.

@@ -124,6 +124,7 @@ bool ShaderFilter::hasInputsForRendering() const {
 }
 
 void ShaderFilter::newFrameReadyAtTime(FrameTime time, int /*textureIndex*/) {
+    GlQueue::assertCurrent();
     if (preventRendering_.load() || !hasInputsForRendering()) return;
     renderToTexture();
     {
@@ -144,6 +145,7 @@ std::shared_ptr<Framebuffer> ShaderFilter::outputFramebuffer(graphics::Size size
 }
 
 void ShaderFilter::renderToTexture() {
+    GlQueue::assertCurrent();
     auto input = firstInputTexture();
     const auto size = sizeOfFBO();
     if (!input || size.isEmpty()) return;
@@ -154,6 +156,7 @@ void ShaderFilter::renderToTexture() {
 
 void ShaderFilter::drawPass(const Program& program, const Framebuffer& target, const Texture& input,
                             const std::array<float, 8>& textureCoordinates) {
+    GlQueue::assertCurrent();
     target.bind();
     program.use();
     applyUniforms(program);
@@ -173,6 +176,7 @@ void ShaderFilter::drawPass(const Program& program, const Framebuffer& target, c
 }
 
 void ShaderFilter::informTargetsAboutNewFrame(FrameTime time) {
+    GlQueue::assertCurrent();
     const auto size = outputFrameSize();
     const auto texture = outputTexture();
     const auto targets = targetsWithIndices();
@@ -324,6 +328,7 @@ std::shared_ptr<uint8_t> ShaderFilter::renderTargetForUnlock() const {
 }
 
 graphics::ImagePtr ShaderFilter::copyOfOutput(graphics::ImageOrientation orientation) {
+    GlQueue::assertCurrent();
     std::shared_ptr<Framebuffer> framebuffer;
     {
         std::lock_guard lock(mutex_);

@@ -19,6 +19,11 @@ namespace gpu {
 // A single-input filter: renders its input through one fragment shader into its own
 // framebuffer and hands that to its targets. Subclasses make themselves through a factory that
 // calls initWithShaders() and answer the size hook where they need the input size.
+//
+// Threads: frames render on the GL queue (debug builds assert it at newFrameReadyAtTime, the draw
+// and the read-back copy). Any thread may configure the filter: the input geometry, forced size,
+// framebuffer and read-back buffers are under mutex_, the switches are atomic, and uniforms set
+// anywhere are stored on the GL queue, the only place they are read.
 class ShaderFilter : public Filter {
     TN_OBJECT(ShaderFilter, Filter);
 

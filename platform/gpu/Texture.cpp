@@ -59,6 +59,7 @@ void giveToPool(int width, int height, unsigned format, unsigned name) {
 }  // namespace
 
 void purgeTexturePool() {
+    GlQueue::assertCurrent();
     for (auto& t : pool()) glDeleteTextures(1, &t.name);
     pool().clear();
     poolBytes = 0;
@@ -72,6 +73,7 @@ void applyDefaultTextureParameters() {
 }
 
 std::shared_ptr<Texture> Texture::pooled(int width, int height, unsigned format, bool* reused) {
+    GlQueue::assertCurrent();
     GLuint name = takeFromPool(width, height, format);
     *reused = name != 0;
     if (!name) glGenTextures(1, &name);
@@ -94,6 +96,7 @@ std::shared_ptr<Texture> Texture::create(int width, int height) {
 }
 
 std::shared_ptr<Texture> Texture::createForUpload(int width, int height, unsigned format) {
+    GlQueue::assertCurrent();
     bool reused = false;
     return pooled(width, height, format, &reused);
 }

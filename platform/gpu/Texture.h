@@ -6,7 +6,8 @@
 namespace gpu {
 
 // A GL texture name with its size. Whoever holds the last reference frees the name, on the GL
-// queue, whatever thread lets go.
+// queue, whatever thread lets go. create() may be called anywhere (it runs on the queue);
+// createForUpload() and the recycling pool belong to the GL queue.
 class Texture {
 public:
     // An RGBA texture (linear filtering, clamped to the edge) with undefined contents, for

@@ -87,6 +87,7 @@ graphics::ImagePtr imageFittingTextureLimit(const graphics::ImagePtr& image) {
 }
 
 std::shared_ptr<Texture> uploadImage(const graphics::ImagePtr& image, bool mipmaps) {
+    GlQueue::assertCurrent();
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return nullptr;
     auto& queue = GlQueue::shared();
     graphics::ImagePtr pixels = image;

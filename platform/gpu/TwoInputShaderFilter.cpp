@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "platform/gpu/GlQueue.h"
+
 namespace gpu {
 
 const char* const TwoInputShaderFilter::kTwoInputVertexShader = R"(
@@ -81,6 +83,7 @@ bool TwoInputShaderFilter::hasInputsForRendering() const {
 }
 
 void TwoInputShaderFilter::newFrameReadyAtTime(FrameTime time, int textureIndex) {
+    GlQueue::assertCurrent();
     const int index = textureIndex == 0 ? 0 : 1;
     FrameTime renderTime = time;
     {

@@ -7,7 +7,8 @@ namespace gpu {
 // A shader filter with a second input (`inputImageTexture2`, `textureCoordinate2`), fed at
 // texture index 1 with a rotation of its own. It renders when both inputs have had a frame since
 // the last render; an input whose last frame was a still counts as always fresh, so frames on
-// the other input render at once while it holds the still.
+// the other input render at once while it holds the still. Frames arrive on the GL queue; the
+// second input's texture, size, rotation and freshness are under inputsMutex_ for other readers.
 class TwoInputShaderFilter : public ShaderFilter {
     TN_OBJECT(TwoInputShaderFilter, ShaderFilter);
 

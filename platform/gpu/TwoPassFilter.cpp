@@ -56,6 +56,7 @@ void TwoPassFilter::updateTexelOffsets() {
 }
 
 void TwoPassFilter::renderToTexture() {
+    GlQueue::assertCurrent();
     auto input = firstInputTexture();
     const auto size = sizeOfFBO();
     if (!input || size.isEmpty()) return;

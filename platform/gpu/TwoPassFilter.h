@@ -8,7 +8,7 @@ namespace gpu {
 // a second program into the output. Both programs get the float uniforms `texelWidthOffset` and
 // `texelHeightOffset` from the upright input size w × h: the first pass 1/h across when the
 // input rotation is RotateLeft, RotateRight or RotateRightFlipVertical and 1/h down otherwise,
-// the second pass 1/w across.
+// the second pass 1/w across. The intermediate framebuffer is the GL queue's alone.
 class TwoPassFilter : public ShaderFilter {
     TN_OBJECT(TwoPassFilter, ShaderFilter);
 

@@ -11,7 +11,8 @@ namespace media {
 
 // The process's one audio output: sounds started on it play mixed with each other and with
 // whatever else the machine plays. Opened on the first sound; where the machine has no audio
-// device, sounds are accepted and nothing is heard.
+// device, sounds are accepted and nothing is heard. Sounds start and stop on any thread while the
+// audio device's own thread mixes them: the voices and the device are under mutex_.
 class AudioOutput {
 public:
     using VoiceId = uint64_t;

@@ -7,7 +7,8 @@ namespace media {
 
 // The application's audio session. Linux mixes every program's sound anyway, so the ambient
 // category needs nothing from the sound server; the session keeps what was asked and hands the
-// output-volume changes it is told about to its listener.
+// output-volume changes it is told about to its listener, on the thread that reports them. Any
+// thread may use it: its state is under mutex_.
 class AudioSession {
 public:
     enum class Category { Ambient, SoloAmbient, Playback };

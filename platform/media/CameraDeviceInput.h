@@ -15,6 +15,7 @@ enum class FocusMode { Locked = 0, AutoFocus = 1, ContinuousAutoFocus = 2 };
 // The focus side of a camera. A webcam is driven through its V4L2 focus controls where it has them;
 // the test pattern records what it is asked so that callers can read it back. Changes are made
 // between lockForConfiguration and unlockForConfiguration; outside the lock they are ignored.
+// The camera screen configures it while the camera's threads run; its state is under mutex_.
 class CameraDeviceInput {
 public:
     static std::shared_ptr<CameraDeviceInput> create(const CameraDescriptor& descriptor);

@@ -12,6 +12,8 @@ namespace media {
 
 // Finds upright faces in still pictures, with eyes and mouth from a 68-point landmark model.
 // The model is read on the first search, once per process for all detectors that share its path.
+// Searches may run on any thread; the shared model is loaded under a lock and searched under a
+// lock of its own, since the detector keeps scratch space between calls.
 class FaceDetector {
 public:
     static constexpr const char* kDefaultModelPath = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";

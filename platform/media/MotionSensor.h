@@ -16,7 +16,8 @@ namespace media {
 // The accelerometer. On a machine with an IIO accelerometer it is sampled at the update interval on
 // a thread of its own; elsewhere it is simulated: the window host (keys that turn the device) and
 // tests set the reading, and each new reading is delivered at once. Readings reach the handler
-// through the executor given at start, one at a time and in order.
+// through the executor given at start, one at a time and in order. Started, stopped and set from
+// any thread: the interval, the reading, the handler and the sampling thread are under mutex_.
 class MotionSensor {
 public:
     using Handler = std::function<void(const Acceleration&, foundation::ErrorPtr)>;

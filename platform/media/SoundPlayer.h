@@ -10,7 +10,8 @@
 
 namespace media {
 
-// Plays one sound file, like a small media player: load, prepare, play from the start.
+// Plays one sound file, like a small media player: load, prepare, play from the start. Played,
+// stopped and read from any thread; its state is atomic.
 class SoundPlayer {
 public:
     // nullptr and an error when the file cannot be read.

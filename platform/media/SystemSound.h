@@ -6,6 +6,7 @@
 namespace media {
 
 // Short sounds played by identifier and never unloaded, each play mixed over any still running.
+// Made and played from any thread; the table of sounds is under a lock.
 class SystemSound {
 public:
     using SoundId = uint32_t;

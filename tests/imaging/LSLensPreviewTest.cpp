@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "LensPreviewTestSupport.h"
 #include "app/MotionOrientation.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLens.h"
+#include "imaging/LSLensCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
@@ -187,6 +192,43 @@ TEST_F(LSLensPreviewTest, CleaningBreaksThePairAndStopsFollowingTheOrientation) 
 
     // A new preview after cleaning is a new view.
     EXPECT_NE(lens->previewForThisLens(), preview);
+}
+
+// The lens picker shows every prototype of the catalogue live. A preview and its lens keep each
+// other alive and the prototypes live as long as the process, so closing the picker must let go
+// of the previews explicitly, or every one of them stays.
+TEST_F(LSLensPreviewTest, ClosingThePickerFreesEveryPreviewAndUnloadsThePrototypes) {
+    ASSERT_TRUE(gpu::GlQueue::shared().hasContext()) << gpu::GlQueue::shared().contextError();
+    const auto center = LSLensCenter::defaultCenter();
+    auto picker = ui::View::create(Rect::make(0, 0, 320, 480));
+    window->addSubview(picker);
+    std::vector<std::weak_ptr<ui::View>> shown;
+    for (const auto& prototype : center->allLenses()) {
+        auto preview = prototype->previewForThisLens();
+        picker->addSubview(preview);
+        prototype->attachDestinationTargetToPreview();
+        shown.push_back(preview);
+        shown.push_back(prototype->previewOverlayView());
+    }
+    driver->pump();
+    for (const auto& prototype : center->allLenses()) ASSERT_TRUE(prototype->isLoaded());
+
+    picker->removeFromSuperview();
+    picker.reset();
+    const auto alive = [&shown] {
+        return std::count_if(shown.begin(), shown.end(), [](const auto& view) { return !view.expired(); });
+    };
+    // Letting go of the picker's views is not enough: each lens still holds its preview.
+    EXPECT_EQ(alive(), std::ssize(shown));
+
+    center->releasePreviews();
+    driver->pump();
+    EXPECT_EQ(alive(), 0);
+    for (const auto& prototype : center->allLenses()) {
+        SCOPED_TRACE(prototype->title());
+        EXPECT_FALSE(prototype->previewView());
+        EXPECT_FALSE(prototype->isLoaded());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ThreadChecks.h"
+
 namespace ui {
 
 namespace {
@@ -33,6 +35,7 @@ graphics::Rect Layer::frame() const {
 }
 
 void Layer::setFrame(const graphics::Rect& f) {
+    foundation::assertMainThread();
     const graphics::Rect r = f.standardized();
     if (transform_.isIdentity()) {
         setBounds(graphics::Rect{bounds_.origin, r.size});
@@ -46,6 +49,7 @@ void Layer::setFrame(const graphics::Rect& f) {
 }
 
 void Layer::setBounds(const graphics::Rect& b) {
+    foundation::assertMainThread();
     if (b == bounds_) return;
     willChange(LayerProperty::Bounds);
     const bool resized = b.size != bounds_.size;
@@ -54,24 +58,28 @@ void Layer::setBounds(const graphics::Rect& b) {
 }
 
 void Layer::setPosition(graphics::Point p) {
+    foundation::assertMainThread();
     if (p == position_) return;
     willChange(LayerProperty::Position);
     position_ = p;
 }
 
 void Layer::setAnchorPoint(graphics::Point a) {
+    foundation::assertMainThread();
     if (a == anchorPoint_) return;
     willChange(LayerProperty::AnchorPoint);
     anchorPoint_ = a;
 }
 
 void Layer::setTransform(const graphics::AffineTransform& t) {
+    foundation::assertMainThread();
     if (t == transform_) return;
     willChange(LayerProperty::Transform);
     transform_ = t;
 }
 
 void Layer::setOpacity(float o) {
+    foundation::assertMainThread();
     o = std::clamp(o, 0.0f, 1.0f);
     if (o == opacity_) return;
     willChange(LayerProperty::Opacity);
@@ -79,34 +87,40 @@ void Layer::setOpacity(float o) {
 }
 
 void Layer::setBackgroundColor(const graphics::Color& c) {
+    foundation::assertMainThread();
     if (c == backgroundColor_) return;
     willChange(LayerProperty::BackgroundColor);
     backgroundColor_ = c;
 }
 
 void Layer::setCornerRadius(float r) {
+    foundation::assertMainThread();
     if (r == cornerRadius_) return;
     willChange(LayerProperty::CornerRadius);
     cornerRadius_ = r;
 }
 
 void Layer::setBorderWidth(float w) {
+    foundation::assertMainThread();
     if (w == borderWidth_) return;
     willChange(LayerProperty::BorderWidth);
     borderWidth_ = w;
 }
 
 void Layer::setShadowOpacity(float o) {
+    foundation::assertMainThread();
     if (o == shadowOpacity_) return;
     willChange(LayerProperty::ShadowOpacity);
     shadowOpacity_ = o;
 }
 
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    foundation::assertMainThread();
     insertSublayer(layer, sublayers_.size());
 }
 
 void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, size_t index) {
+    foundation::assertMainThread();
     if (!layer || layer.get() == this) return;
     auto keep = layer;
     if (layer->superlayer().get() == this) {
@@ -123,6 +137,7 @@ void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, size_t index) {
 }
 
 void Layer::removeFromSuperlayer() {
+    foundation::assertMainThread();
     auto parent = superlayer_.lock();
     if (!parent) return;
     auto keep = shared_from_this();
@@ -132,6 +147,7 @@ void Layer::removeFromSuperlayer() {
 }
 
 void Layer::setNeedsDisplay() {
+    foundation::assertMainThread();
     needsDisplay_ = true;
     ++displayRequests_;
 }
@@ -139,6 +155,7 @@ void Layer::setNeedsDisplay() {
 void Layer::drawInContext(graphics::DrawingContext&) {}
 
 void Layer::addAnimation(std::shared_ptr<LayerAnimation> animation, const std::string& key) {
+    foundation::assertMainThread();
     if (!animation) return;
     removeAnimationForKey(key);
     animations_.emplace_back(key, animation);
@@ -159,6 +176,7 @@ std::vector<std::string> Layer::animationKeys() const {
 }
 
 void Layer::removeAnimationForKey(const std::string& key) {
+    foundation::assertMainThread();
     auto it =
         std::find_if(animations_.begin(), animations_.end(), [&](const auto& e) { return e.first == key; });
     if (it == animations_.end()) return;
@@ -168,6 +186,7 @@ void Layer::removeAnimationForKey(const std::string& key) {
 }
 
 void Layer::removeAllAnimations() {
+    foundation::assertMainThread();
     auto animations = std::move(animations_);
     animations_.clear();
     presentation_.clear();

@@ -50,7 +50,8 @@ public:
 // The visual state of a view (or a free-standing sublayer): geometry in its superlayer, opacity,
 // border, corners, shadow, contents and custom drawing. A view's geometry lives here; the view
 // reads and writes through it. Renderers read the presentation values, which equal the model
-// values unless an animation has set its own.
+// values unless an animation has set its own. Main thread only, like the views; debug builds
+// assert it in the setters that do more than store and in tree changes.
 class Layer : public foundation::Object, public std::enable_shared_from_this<Layer> {
     TN_ROOT_OBJECT(Layer);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ThreadChecks.h"
 #include "platform/ui/core/GestureRecognizer.h"
 #include "platform/ui/core/Window.h"
 
@@ -29,23 +30,27 @@ View::~View() {
 }
 
 void View::setFrame(const Rect& frame) {
+    foundation::assertMainThread();
     const Size old = bounds().size;
     layer_->setFrame(frame);
     if (bounds().size != old) resizeSubviews(old);
 }
 
 void View::setBounds(const Rect& b) {
+    foundation::assertMainThread();
     const Size old = bounds().size;
     layer_->setBounds(b);
     if (bounds().size != old) resizeSubviews(old);
 }
 
 void View::setBackgroundPatternImage(graphics::ImagePtr image) {
+    foundation::assertMainThread();
     backgroundPattern_ = std::move(image);
     setNeedsDisplay();
 }
 
 void View::setContentMode(ContentMode mode) {
+    foundation::assertMainThread();
     if (mode == contentMode_) return;
     contentMode_ = mode;
     setNeedsDisplay();
@@ -62,10 +67,12 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 // --- Hierarchy ---
 
 void View::addSubview(const std::shared_ptr<View>& view) {
+    foundation::assertMainThread();
     insertSubview(view, subviews_.size());
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+    foundation::assertMainThread();
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
     auto keep = view;
     auto self = std::static_pointer_cast<View>(shared_from_this());
@@ -116,17 +123,20 @@ void View::placeLayer(size_t index) {
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+    foundation::assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     insertSubview(view, it == subviews_.end() ? 0 : static_cast<size_t>(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+    foundation::assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     insertSubview(view,
                   it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin()) + 1);
 }
 
 void View::removeFromSuperview() {
+    foundation::assertMainThread();
     auto parent = superview();
     if (!parent) return;
     auto self = std::static_pointer_cast<View>(shared_from_this());
@@ -145,14 +155,17 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+    foundation::assertMainThread();
     if (view && view->superview().get() == this) insertSubview(view, subviews_.size());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+    foundation::assertMainThread();
     if (view && view->superview().get() == this) insertSubview(view, 0);
 }
 
 void View::exchangeSubviews(size_t i1, size_t i2) {
+    foundation::assertMainThread();
     if (i1 >= subviews_.size() || i2 >= subviews_.size() || i1 == i2) return;
     std::swap(subviews_[i1], subviews_[i2]);
     placeLayer(i1);
@@ -223,6 +236,7 @@ void View::autoresize(Size oldSuper, Size newSuper) {
 }
 
 void View::layoutIfNeeded() {
+    foundation::assertMainThread();
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -237,6 +251,7 @@ Size View::sizeThatFits(Size) const {
 }
 
 void View::sizeToFit() {
+    foundation::assertMainThread();
     const Rect f = frame();
     const Size s = sizeThatFits(f.size);
     setFrame(Rect{f.origin, s});
@@ -247,6 +262,7 @@ void View::drawRect(graphics::DrawingContext&, const Rect&) {}
 // --- Hit testing and conversion ---
 
 std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
+    foundation::assertMainThread();
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01f) return nullptr;
     if (!pointInside(point, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
@@ -316,6 +332,7 @@ bool View::isVisibleInTree() const {
 // --- Gestures and responders ---
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    foundation::assertMainThread();
     if (!recognizer || std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end())
         return;
     if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
@@ -324,6 +341,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    foundation::assertMainThread();
     auto it = std::find(recognizers_.begin(), recognizers_.end(), recognizer);
     if (it == recognizers_.end()) return;
     recognizers_.erase(it);

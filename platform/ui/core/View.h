@@ -51,7 +51,8 @@ enum class ContentMode {
 };
 
 // A rectangle on screen with subviews, touch handling and optional custom drawing. The tree knows
-// nothing of how it is painted: a renderer walks it. Everything here runs on the main thread.
+// nothing of how it is painted: a renderer walks it. Everything here runs on the main thread; debug
+// builds assert it where the tree, geometry or layout change and where touches are hit-tested.
 class View : public Responder {
     TN_OBJECT(View, Responder);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <source_location>
+#include <string_view>
+
+#include "platform/foundation/Dispatch.h"
+
+namespace foundation {
+
+namespace detail {
+extern std::atomic<bool> threadChecks;
+}
+
+// Which thread owns what is written in each class's comment; these assertions hold the code to it
+// at the entry of view work (assertMainThread) and of GL work (gpu::GlQueue::assertCurrent), where
+// a call from the wrong thread would otherwise show only as a rare race or a missing frame. They
+// are on in debug builds and off in release builds, where each costs a relaxed load and a branch
+// never taken. TWINKLENOOK_THREAD_CHECKS=1 or 0 in the environment decides either way (the tests
+// run with 1), and a test may switch them at run time.
+inline bool threadChecksEnabled() {
+    return detail::threadChecks.load(std::memory_order_relaxed);
+}
+void setThreadChecksEnabled(bool enabled);
+
+// Logs which function ran on which thread instead of `owner` ("the main thread"), then aborts.
+[[noreturn]] void threadCheckFailed(std::string_view owner, const std::source_location& where);
+
+// Aborts unless called on the main thread (while the checks are on).
+inline void assertMainThread(const std::source_location& where = std::source_location::current()) {
+    if (threadChecksEnabled() && !dispatch::isMainThread()) [[unlikely]]
+        threadCheckFailed("the main thread", where);
+}
+
+}  // namespace foundation
