@@ -136,7 +136,16 @@ public:
     virtual graphics::Size sizeThatFits(graphics::Size size) const;
     void sizeToFit();
 
-    // Drawing: setNeedsDisplay asks the renderer to call drawRect (origin top left, points).
+    // A view class draws its own look here. The renderer calls it every frame the view shows, on the
+    // main thread, after the layer's background and contents and before the subviews, with user
+    // space in this view's bounds coordinates (origin top left, points), clipped to the bounds when
+    // the view clips. Whatever it changes of the graphics state is undone after it. It reads the
+    // view's state and keeps what is dear to make again (laid-out text, say); it never changes the
+    // tree, the layout or what setNeedsDisplay asked. The view itself draws nothing.
+    virtual void draw(graphics::DrawingContext& context);
+    // Custom drawing, for views made by the application: setNeedsDisplay asks the renderer to call
+    // drawRect (origin top left, points). Its pixels are kept and shown over what draw drew until the
+    // next setNeedsDisplay or a change of size.
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
     virtual void drawRect(graphics::DrawingContext& context, const graphics::Rect& rect);
     // True for views whose drawRect draws something, so the renderer knows to call it.

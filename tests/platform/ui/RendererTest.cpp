@@ -221,8 +221,8 @@ TEST_F(RendererTest, StretchableImageKeepsItsCaps) {
         }
     }
     auto context = graphics::DrawingContext::createImageContext({40, 2}, true, 1);
-    Renderer::drawStretchable(*context, *image->convertedTo(PixelFormat::BGRAPremultiplied),
-                              graphics::EdgeInsets{0, 3, 0, 3}, Rect::make(0, 0, 40, 2));
+    context->drawStretchableImage(*image->convertedTo(PixelFormat::BGRAPremultiplied),
+                                  graphics::EdgeInsets{0, 3, 0, 3}, Rect::make(0, 0, 40, 2));
     const auto out = context->makeImage();
     struct Case {
         float x;
