@@ -50,8 +50,9 @@ enum class ContentMode {
     BottomRight = 12,
 };
 
-// A rectangle on screen with subviews, touch handling and optional custom drawing. The tree knows
-// nothing of how it is painted: a renderer walks it. Everything here runs on the main thread.
+// A rectangle on screen with subviews, touch handling and drawing of its own. A view draws what
+// it shows of itself on the drawing context it is handed; a renderer walks the tree and lays down
+// layers, clips and composites. Everything here runs on the main thread.
 class View : public Responder {
 public:
     static std::shared_ptr<View> create(const graphics::Rect& frame = {});
