@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/CairoOwners.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace graphics {
+
+class TextLayout;
 
 // The platform's raw values: 0 default, 1 none, 2 low, 3 high, 4 medium.
 enum class InterpolationQuality { Default = 0, None = 1, Low = 2, High = 3, Medium = 4 };
@@ -21,9 +21,25 @@ enum class DrawingConvention {
     Bitmap,  // origin bottom left, y up, units are pixels
 };
 
-// 2D drawing on Cairo into BGRAPremultiplied pixels (BGRX when opaque). Transform, colours, line width,
-// alpha, clip and interpolation are graphics state, kept by saveGState/restoreGState. Not thread safe:
-// one context belongs to one thread at a time.
+// How the ends of stroked lines look.
+enum class LineCap { Butt, Round, Square };
+
+// How what is drawn combines with what is there.
+enum class BlendMode {
+    Normal,      // over what is there
+    SourceAtop,  // only where something is drawn already, keeping its coverage
+};
+
+// A copy of text drawn under it, offset, in its own colour; none while the colour is fully transparent.
+struct TextShadow {
+    Color color = Color::clearColor();
+    Size offset;
+};
+
+// 2D drawing on Cairo into BGRAPremultiplied pixels (BGRX when opaque). Transform, colours, line width
+// and cap, blend mode, alpha, clip and interpolation are graphics state, kept by saveGState/restoreGState
+// (DrawingStateSaver pairs them for a scope). Not thread safe: one context belongs to one thread at a
+// time.
 class DrawingContext {
 public:
     // A new image context of `size` points at `scale` (pixel size rounded up), view convention.
@@ -61,6 +77,8 @@ public:
     void setFillColor(Color color) { state_.fill = color; }
     void setStrokeColor(Color color) { state_.stroke = color; }
     void setLineWidth(float width) { state_.lineWidth = width; }
+    void setLineCap(LineCap cap) { state_.lineCap = cap; }
+    void setBlendMode(BlendMode mode);
     void setAlpha(float alpha) { state_.alpha = alpha; }  // multiplies everything drawn afterwards
     void setInterpolationQuality(InterpolationQuality quality) { state_.interpolation = quality; }
     InterpolationQuality interpolationQuality() const { return state_.interpolation; }
@@ -71,12 +89,22 @@ public:
     void moveTo(Point p);
     void addLineTo(Point p);
     void addRect(const Rect& rect);
+    // A closed rectangle with quarter-circle corners, the radius at most half the shorter side; square
+    // corners when the radius is not positive.
+    void addRoundedRect(const Rect& rect, float radius);
     void addEllipseInRect(const Rect& rect);
+    // A full circle as a sub-path of its own, starting and ending on the positive x axis.
+    void addCircle(Point center, float radius);
     // Angles in radians from the positive x axis; clockwise false runs towards increasing angles (which looks
     // clockwise on screen in the view convention, where y points down).
     void addArc(Point center, float radius, float startAngle, float endAngle, bool clockwise);
     void closePath();
     void fillPath();
+    // Fills the path, then strokes it, as one shape.
+    void fillAndStrokePath();
+    // Fills the path with colours blended evenly from `fromColor` at `from` to `toColor` at `to`, each
+    // colour carried on past its end.
+    void fillPathWithLinearGradient(Point from, Point to, Color fromColor, Color toColor);
     void strokePath();
     void clip();  // intersects the clip with the current path, consuming it
 
@@ -98,18 +126,27 @@ public:
     void drawBitmap(const Image& image, const Rect& rect);
     // Repeats the picture (as drawImage would show it) from `tile`'s origin over the whole clip, tile-sized.
     void drawTiledImage(const Image& image, const Rect& tile);
+    // Draws the upright picture into `rect` with its `caps` (points) kept unscaled and the middle
+    // stretched; where the rect is too small for the caps they shrink together.
+    void drawStretchableImage(const Image& image, const EdgeInsets& caps, const Rect& rect);
+
+    // Draws laid-out text with the top left corner of its lines' box at `origin`, in `color` (times the
+    // alpha), over its shadow when it has one.
+    void drawText(const TextLayout& text, Point origin, Color color, const TextShadow& shadow = {});
 
     // A copy of the pixels drawn so far: BGRAPremultiplied (BGRX when opaque), the context's scale,
     // orientation up.
     ImagePtr makeImage();
-    // For the renderer's text drawing; the caller leaves the Cairo state as it found it.
-    cairo_t* cairoContext() const { return cr_; }
+    // For the renderer's compositing (opacity groups, shadow masks); the caller leaves the Cairo state
+    // as it found it.
+    cairo_t* cairoContext() const { return cr_.get(); }
 
 private:
     struct State {
         Color fill = Color::blackColor();
         Color stroke = Color::blackColor();
         float lineWidth = 1;
+        LineCap lineCap = LineCap::Butt;
         float alpha = 1;
         InterpolationQuality interpolation = InterpolationQuality::Default;
     };
@@ -123,8 +160,8 @@ private:
     ImagePtr target_;
     DrawingConvention convention_ = DrawingConvention::View;
     float scale_ = 1;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
+    CairoSurfacePtr surface_;
+    CairoContextPtr cr_;
     State state_;
     std::vector<State> saved_;
 };

@@ -205,4 +205,17 @@ std::shared_ptr<Image> Image::convertedTo(PixelFormat format) const {
     return out;
 }
 
+const Image& Image::drawable() const {
+    const bool inPlace =
+        (format_ == PixelFormat::BGRAPremultiplied || format_ == PixelFormat::BGRX) && bytesPerRow_ % 4 == 0;
+    if (inPlace || width_ < 1 || height_ < 1) return *this;
+    std::call_once(drawableOnce_, [this] { drawable_ = convertedTo(PixelFormat::BGRAPremultiplied); });
+    return *drawable_;
+}
+
+const Image* drawableImage(const ImagePtr& image) {
+    if (!image || image->pixelWidth() < 1 || image->pixelHeight() < 1) return nullptr;
+    return &image->drawable();
+}
+
 }  // namespace graphics

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/graphics/Geometry.h"
 
@@ -73,6 +74,11 @@ public:
     std::shared_ptr<Image> withScaleAndOrientation(float scale, ImageOrientation orientation) const;
     // A tightly packed copy in another layout (a copy even when the layout is the same).
     std::shared_ptr<Image> convertedTo(PixelFormat format) const;
+    // The picture in a layout that drawing reads in place (BGRAPremultiplied or BGRX, rows four-byte
+    // aligned): itself when it is one, otherwise a copy converted on the first call and kept with the
+    // picture, so that a picture shown frame after frame is converted once. Pictures are not changed
+    // in place once they are drawn this way. Safe from any thread.
+    const Image& drawable() const;
 
 private:
     Image() = default;
@@ -85,8 +91,14 @@ private:
     float scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     std::shared_ptr<uint8_t> pixels_;
+    mutable std::once_flag drawableOnce_;
+    mutable std::shared_ptr<Image> drawable_;
 };
 
 using ImagePtr = std::shared_ptr<Image>;
+
+// What views draw of a picture they may or may not have: nullptr for none or an empty one, else its
+// drawable() form.
+const Image* drawableImage(const ImagePtr& image);
 
 }  // namespace graphics

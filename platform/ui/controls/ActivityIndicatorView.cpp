@@ -1,5 +1,12 @@
 #include "platform/ui/controls/ActivityIndicatorView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/foundation/Clock.h"
+#include "platform/graphics/DrawingContext.h"
+
 namespace ui {
 
 namespace {
@@ -51,6 +58,29 @@ void ActivityIndicatorView::setHidesWhenStopped(bool h) {
 void ActivityIndicatorView::setColor(const graphics::Color& c) {
     color_ = c;
     setNeedsDisplay();
+}
+
+void ActivityIndicatorView::draw(graphics::DrawingContext& context) {
+    if (!animating_ && hidesWhenStopped_) return;
+    const graphics::Rect b = bounds();
+    const double r = std::min(b.width(), b.height()) / 2;
+    // Twelve spokes, the newest brightest; the clock turns them while animating.
+    const int step = animating_ ? int(foundation::systemClock()->now() * 12) % 12 : 0;
+    context.setLineCap(graphics::LineCap::Round);
+    context.setLineWidth(float(std::max(1.5, r / 5)));
+    for (int i = 0; i < 12; ++i) {
+        const double angle = i * std::numbers::pi / 6 - std::numbers::pi / 2;
+        const int age = (step - i + 12) % 12;
+        const auto at = [&](double fraction) {
+            return graphics::Point{float(b.midX() + std::cos(angle) * r * fraction),
+                                   float(b.midY() + std::sin(angle) * r * fraction)};
+        };
+        context.beginPath();
+        context.moveTo(at(0.5));
+        context.addLineTo(at(0.95));
+        context.setStrokeColor(color_.withAlpha(color_.alpha * float(1.0 - age / 14.0)));
+        context.strokePath();
+    }
 }
 
 }  // namespace ui

@@ -7,8 +7,8 @@ namespace ui {
 // Raw values as the platform's.
 enum class ActivityIndicatorViewStyle { WhiteLarge = 0, White = 1, Gray = 2 };
 
-// A spinner. While animating, the renderer turns it with the clock; stopped, it hides itself
-// unless told not to.
+// A spinner. While animating it turns with the clock each time it is drawn; stopped, it hides
+// itself unless told not to.
 class ActivityIndicatorView : public View {
     TN_OBJECT(ActivityIndicatorView, View);
 
@@ -27,7 +27,7 @@ public:
     const graphics::Color& color() const { return color_; }
     void setColor(const graphics::Color& c);
 
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     ActivityIndicatorView(ActivityIndicatorViewStyle style, const graphics::Rect& frame);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/DrawingStateSaver.h"
+
 namespace ui {
 
 using graphics::Rect;
@@ -116,6 +119,32 @@ Size Button::sizeThatFits(Size) const {
         s.height = std::max(s.height, bg->size().height);
     }
     return s;
+}
+
+void Button::draw(graphics::DrawingContext& context) {
+    const Rect b = bounds();
+    if (const auto* image = graphics::drawableImage(currentBackgroundImage())) {
+        context.drawImage(*image, b);
+        // Without a picture of its own for the pressed state, a pressed button shows darker.
+        if (isHighlighted() && adjustsImageWhenHighlighted_ &&
+            backgroundImageForState(ControlStateHighlighted) == backgroundImageForState(ControlStateNormal)) {
+            const graphics::DrawingStateSaver saver(context);
+            context.setBlendMode(graphics::BlendMode::SourceAtop);
+            context.setFillColor(graphics::Color::gray(0, 0.35f));
+            context.fillRect(b);
+        }
+    } else if (type_ == ButtonType::RoundedRect) {
+        const Rect plate = b.insetBy(0.5f, 0.5f);
+        context.setFillColor(isHighlighted() ? graphics::Color::rgba(0.2f, 0.45f, 0.9f)
+                                             : graphics::Color::whiteColor());
+        context.beginPath();
+        context.addRoundedRect(plate, 8);
+        context.fillPath();
+        context.setStrokeColor(graphics::Color::gray(0.6f));
+        context.setLineWidth(1);
+        context.addRoundedRect(plate, 8);
+        context.strokePath();
+    }
 }
 
 void Button::layoutSubviews() {

@@ -65,7 +65,8 @@ public:
     graphics::Size sizeThatFits(graphics::Size size) const override;
     std::string visibleText() const override { return currentTitle(); }
     graphics::ImagePtr visibleImage() const override;
-    bool drawsContent() const override { return true; }
+    // The background image for the state, or the rounded-rect type's plate; title and image are subviews.
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     Button(ButtonType type, const graphics::Rect& frame);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/DrawingContext.h"
+
 namespace ui {
 
 using graphics::Rect;
@@ -103,6 +105,10 @@ Rect ImageView::imageRectFor(Size s, const Rect& b, ContentMode mode) {
 Size ImageView::sizeThatFits(Size) const {
     const auto img = displayedImage();
     return img ? img->size() : Size{};
+}
+
+void ImageView::draw(graphics::DrawingContext& context) {
+    if (const auto* image = graphics::drawableImage(displayedImage())) context.drawImage(*image, imageRect());
 }
 
 }  // namespace ui

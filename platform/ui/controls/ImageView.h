@@ -30,7 +30,7 @@ public:
 
     graphics::Size sizeThatFits(graphics::Size size) const override;
     graphics::ImagePtr visibleImage() const override { return displayedImage(); }
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     explicit ImageView(const graphics::Rect& frame);

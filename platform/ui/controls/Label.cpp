@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/DrawingContext.h"
 #include "platform/ui/core/TextMeasurer.h"
 
 namespace ui {
@@ -78,6 +79,16 @@ Font Label::effectiveFont() const {
 
 graphics::Size Label::sizeThatFits(graphics::Size) const {
     return TextMeasurer::current()->sizeOfText(text_, font_);
+}
+
+void Label::draw(graphics::DrawingContext& context) {
+    if (text_.empty()) return;
+    const graphics::Rect b = bounds();
+    layout_.setText(text_, {effectiveFont(), b.size.width, numberOfLines_, b.size.height, alignment_});
+    // Text sits centred on the label's height, as a label shows it.
+    const float y = b.origin.y + (b.size.height - layout_.size().height) / 2;
+    const graphics::Color color = enabled_ ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.45f);
+    context.drawText(layout_, {b.origin.x, y}, color, {shadowColor_, shadowOffset_});
 }
 
 }  // namespace ui

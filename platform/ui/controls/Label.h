@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/core/Font.h"
 #include "platform/ui/core/View.h"
 
 namespace ui {
 
-enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+// Raw values as the platform's.
+using TextAlignment = graphics::TextAlignment;
 
 // One or more lines of text. Takes no touches by default. With adjustsFontSizeToFitWidth a
 // single line that is too wide is set in a smaller font, down to minimumFontSize.
@@ -44,7 +46,7 @@ public:
     graphics::Size sizeThatFits(graphics::Size size) const override;
 
     std::string visibleText() const override { return text_; }
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     explicit Label(const graphics::Rect& frame);
@@ -60,6 +62,8 @@ private:
     bool adjustsFontSize_ = false;
     float minimumFontSize_ = 0;
     bool enabled_ = true;
+    // Laid out again only when the text, the font, the size or the lines change.
+    graphics::TextLayout layout_;
 };
 
 using LabelPtr = std::shared_ptr<Label>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/controls/BarBackground.h"
 #include "platform/ui/controls/BarItemView.h"
 
 namespace ui {
@@ -168,6 +169,10 @@ void NavigationBar::layoutSubviews() {
         Rect::make(b.origin.x + side, b.origin.y, std::max(0.0f, b.size.width - 2 * side), b.size.height);
     titleLabel_->setFrame(titleRect);
     if (titleView_) titleView_->setCenter({titleRect.midX(), titleRect.midY()});
+}
+
+void NavigationBar::draw(graphics::DrawingContext& context) {
+    drawBarBackground(context, *this, backgroundImage_, barStyle_, tintColor_);
 }
 
 }  // namespace ui

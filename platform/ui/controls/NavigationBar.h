@@ -81,7 +81,7 @@ public:
     const std::shared_ptr<View>& backButtonView() const { return backView_; }
 
     void layoutSubviews() override;
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     explicit NavigationBar(const graphics::Rect& frame);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/DrawingContext.h"
+
 namespace ui {
 
 std::shared_ptr<PageControl> PageControl::create(const graphics::Rect& frame) {
@@ -47,6 +49,16 @@ void PageControl::endTracking(const Touch* touch, const Event*) {
     current_ = next;
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+void PageControl::draw(graphics::DrawingContext& context) {
+    if (hidesForSinglePage_ && pages_ <= 1) return;
+    for (int i = 0; i < pages_; ++i) {
+        context.setFillColor(graphics::Color::gray(1, i == current_ ? 1.0f : 0.35f));
+        context.beginPath();
+        context.addCircle(centerOfDot(i), 3.5f);
+        context.fillPath();
+    }
 }
 
 }  // namespace ui

@@ -20,7 +20,7 @@ public:
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
     void setHidesForSinglePage(bool h);
 
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
     // Dot centres, in bounds coordinates.
     graphics::Point centerOfDot(int page) const;
     static constexpr float kDotSpacing = 16;

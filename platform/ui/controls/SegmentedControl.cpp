@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/DrawingStateSaver.h"
+
 namespace ui {
 
 using graphics::Rect;
@@ -146,6 +149,55 @@ void SegmentedControl::endTracking(const Touch* touch, const Event*) {
     selected_ = momentary_ ? kNoSegment : pressed;
     refreshLabels();
     if (changed || momentary_) sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+void SegmentedControl::draw(graphics::DrawingContext& context) {
+    using graphics::Color;
+    const graphics::Rect b = bounds();
+    const graphics::Rect edge = b.insetBy(0.5f, 0.5f);
+    constexpr float kCorner = 5;
+    context.setFillColor(Color::gray(0.97f));
+    context.beginPath();
+    context.addRoundedRect(edge, kCorner);
+    context.fillPath();
+    // The plate's outline goes along with the first fill or separator drawn over it, and then only
+    // inside the plate: a selection among the first two segments tints the whole plate, and with
+    // separators there is no outline outside. That is the look this control has always shown.
+    bool plateInPath = true;
+    const auto beginShape = [&] {
+        context.beginPath();
+        if (plateInPath) context.addRoundedRect(edge, kCorner);
+        plateInPath = false;
+    };
+    {
+        const graphics::DrawingStateSaver saver(context);
+        context.beginPath();
+        context.addRoundedRect(edge, kCorner);
+        context.clip();
+        context.setFillColor(tintColor_);
+        context.setStrokeColor(Color::gray(0.6f));
+        context.setLineWidth(1);
+        for (int i = 0; i < numberOfSegments(); ++i) {
+            const graphics::Rect r = rectForSegmentAtIndex(i);
+            if (i == selected_) {
+                beginShape();
+                context.addRect(r);
+                context.fillPath();
+            }
+            if (i > 0) {
+                beginShape();
+                context.moveTo({r.minX(), b.minY()});
+                context.addLineTo({r.minX(), b.maxY()});
+                context.strokePath();
+            }
+        }
+    }
+    if (plateInPath) {
+        context.setStrokeColor(Color::gray(0.55f));
+        context.setLineWidth(1);
+        beginShape();
+        context.strokePath();
+    }
 }
 
 }  // namespace ui

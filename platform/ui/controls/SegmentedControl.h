@@ -53,7 +53,7 @@ public:
     int segmentIndexAtPoint(graphics::Point p) const;
 
     void layoutSubviews() override;
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     explicit SegmentedControl(const graphics::Rect& frame);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/DrawingStateSaver.h"
+
 namespace ui {
 
 using graphics::Rect;
@@ -122,6 +125,44 @@ bool Slider::continueTracking(const Touch& touch, const Event&) {
 void Slider::endTracking(const Touch*, const Event*) {
     if (!continuous_ && changedWhileTracking_) sendActionsForControlEvents(ControlEventValueChanged);
     changedWhileTracking_ = false;
+}
+
+void Slider::draw(graphics::DrawingContext& context) {
+    using graphics::Color;
+    using graphics::Rect;
+    const uint32_t now = state();
+    const Rect track = trackRect();
+    const Rect thumb = thumbRect();
+    const float split = thumb.midX();
+    const Rect left = Rect::make(track.minX(), track.minY(), split - track.minX(), track.height());
+    const Rect right = Rect::make(split, track.minY(), track.maxX() - split, track.height());
+    const auto minimum = minimumTrackImageForState(now);
+    if (const auto* image = graphics::drawableImage(minimum.image)) {
+        context.drawStretchableImage(*image, minimum.capInsets, track);
+        const graphics::DrawingStateSaver saver(context);
+        context.clipToRect(right);
+        const auto maximum = maximumTrackImageForState(now);
+        if (const auto* other = graphics::drawableImage(maximum.image))
+            context.drawStretchableImage(*other, maximum.capInsets, track);
+    } else {
+        context.setFillColor(Color::rgba(0.2f, 0.5f, 0.95f));
+        context.beginPath();
+        context.addRoundedRect(left, track.height() / 2);
+        context.fillPath();
+        context.setFillColor(Color::gray(0.75f));
+        context.addRoundedRect(right, track.height() / 2);
+        context.fillPath();
+    }
+    if (const auto* image = graphics::drawableImage(thumbImageForState(now))) {
+        context.drawImage(*image, thumb);
+    } else {
+        context.setFillColor(Color::whiteColor());
+        context.setStrokeColor(Color::gray(0.6f));
+        context.setLineWidth(1);
+        context.beginPath();
+        context.addCircle({thumb.midX(), thumb.midY()}, std::min(thumb.width(), thumb.height()) / 2 - 0.5f);
+        context.fillAndStrokePath();
+    }
 }
 
 }  // namespace ui

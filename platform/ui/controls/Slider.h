@@ -42,7 +42,7 @@ public:
     graphics::Rect trackRect() const;
     graphics::Rect thumbRect() const;
 
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
 protected:
     explicit Slider(const graphics::Rect& frame);

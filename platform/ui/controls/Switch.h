@@ -18,7 +18,7 @@ public:
     const graphics::Color& onTintColor() const { return onTintColor_; }
     void setOnTintColor(const graphics::Color& c);
 
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
     graphics::Size sizeThatFits(graphics::Size) const override { return kNaturalSize; }
 
     static constexpr graphics::Size kNaturalSize{79, 27};

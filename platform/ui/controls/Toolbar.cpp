@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/controls/BarBackground.h"
 #include "platform/ui/controls/BarItemView.h"
 
 namespace ui {
@@ -74,6 +75,10 @@ void Toolbar::layoutSubviews() {
         x += w;
         if (i + 1 < items_.size() && !item.isSpace() && !items_[i + 1]->isSpace()) x += kItemSpacing;
     }
+}
+
+void Toolbar::draw(graphics::DrawingContext& context) {
+    drawBarBackground(context, *this, backgroundImage_, barStyle_, tintColor_);
 }
 
 }  // namespace ui

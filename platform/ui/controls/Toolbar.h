@@ -33,7 +33,7 @@ public:
     void setBackgroundImage(graphics::ImagePtr image);
 
     void layoutSubviews() override;
-    bool drawsContent() const override { return true; }
+    void draw(graphics::DrawingContext& context) override;
 
     static constexpr float kEdgeMargin = 6;
     static constexpr float kItemSpacing = 10;

@@ -1,20 +1,11 @@
 #pragma once
 
-#include <string>
+#include "platform/graphics/Font.h"
 
 namespace ui {
 
-// A font request: the renderer turns it into a real face. The family "System" is the
-// toolkit's default sans-serif face.
-struct Font {
-    std::string family = "System";
-    float pointSize = 17;
-    bool bold = false;
-
-    bool operator==(const Font&) const = default;
-    static Font systemFont(float size) { return Font{"System", size, false}; }
-    static Font boldSystemFont(float size) { return Font{"System", size, true}; }
-    Font withSize(float size) const { return Font{family, size, bold}; }
-};
+// The toolkit's font request is the drawing layer's, so that text is measured and drawn from the
+// same description. The family "System" is the toolkit's default sans-serif face.
+using Font = graphics::Font;
 
 }  // namespace ui

@@ -257,6 +257,8 @@ void View::sizeToFit() {
     setFrame(Rect{f.origin, s});
 }
 
+void View::draw(graphics::DrawingContext&) {}
+
 void View::drawRect(graphics::DrawingContext&, const Rect&) {}
 
 // --- Hit testing and conversion ---

@@ -50,9 +50,10 @@ enum class ContentMode {
     BottomRight = 12,
 };
 
-// A rectangle on screen with subviews, touch handling and optional custom drawing. The tree knows
-// nothing of how it is painted: a renderer walks it. Everything here runs on the main thread; debug
-// builds assert it where the tree, geometry or layout change and where touches are hit-tested.
+// A rectangle on screen with subviews, touch handling and drawing of its own. A view draws what
+// it shows of itself on the drawing context it is handed; a renderer walks the tree and lays down
+// layers, clips and composites. Everything here runs on the main thread; debug builds assert it
+// where the tree, geometry or layout change and where touches are hit-tested.
 class View : public Responder {
     TN_OBJECT(View, Responder);
 
@@ -136,7 +137,16 @@ public:
     virtual graphics::Size sizeThatFits(graphics::Size size) const;
     void sizeToFit();
 
-    // Drawing: setNeedsDisplay asks the renderer to call drawRect (origin top left, points).
+    // A view class draws its own look here. The renderer calls it every frame the view shows, on the
+    // main thread, after the layer's background and contents and before the subviews, with user
+    // space in this view's bounds coordinates (origin top left, points), clipped to the bounds when
+    // the view clips. Whatever it changes of the graphics state is undone after it. It reads the
+    // view's state and keeps what is dear to make again (laid-out text, say); it never changes the
+    // tree, the layout or what setNeedsDisplay asked. The view itself draws nothing.
+    virtual void draw(graphics::DrawingContext& context);
+    // Custom drawing, for views made by the application: setNeedsDisplay asks the renderer to call
+    // drawRect (origin top left, points). Its pixels are kept and shown over what draw drew until the
+    // next setNeedsDisplay or a change of size.
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
     virtual void drawRect(graphics::DrawingContext& context, const graphics::Rect& rect);
     // True for views whose drawRect draws something, so the renderer knows to call it.

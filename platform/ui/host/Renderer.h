@@ -3,25 +3,20 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 
 #include "platform/graphics/DrawingContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/core/View.h"
 
-typedef struct _PangoLayout PangoLayout;
-
 namespace ui {
 
 class ExternalContent;
-class Label;
 
-// Paints a view and layer tree with Cairo and Pango: backgrounds and patterns, contents, the
-// toolkit's own views (labels, images, buttons, the small controls), custom drawing, borders,
-// corners, shadows, opacity, transforms and clipping, reading the layers' presentation values.
-// A view with external content (a GL chain) shows its newest frame, sized to the pixels it covers.
-// Work that is dear and rarely changes is kept between frames: text layouts until their label's
-// text or look changes, and custom drawing until its view asks to be drawn again. One renderer
+// Paints a view and layer tree with Cairo: walks it, clips, lays down each layer's background or
+// pattern, contents, border, corners and shadow, groups for opacity and applies transforms, reading
+// the layers' presentation values. What a view shows of itself it draws in View::draw; custom
+// drawRect output is kept between frames until its view asks to be drawn again. A view with
+// external content (a GL chain) shows its newest frame, sized to the pixels it covers. One renderer
 // belongs to the main thread.
 class Renderer {
 public:
@@ -30,41 +25,37 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Rendering asks views to draw and marks their layers drawn, so it takes the tree as it is.
     // The tree under `root`, its bounds filling a new opaque image at `scale` (black where
     // nothing is drawn).
-    graphics::ImagePtr render(const View& root, float scale);
+    graphics::ImagePtr render(View& root, float scale);
     // Into an existing context: the root's bounds at the context's origin.
-    void renderInto(const View& root, graphics::DrawingContext& context);
+    void renderInto(View& root, graphics::DrawingContext& context);
     // A layer and its sublayers, in the user space of its superlayer.
-    void drawLayer(const Layer& layer, graphics::DrawingContext& context);
+    void drawLayer(Layer& layer, graphics::DrawingContext& context);
 
     // How often custom drawing ran; tests read it to see that unchanged views are not drawn again.
     int customDrawCount() const { return customDraws_; }
     // The last frame held a GL view (a camera preview): its picture changes without any event.
     bool showsLiveContent() const { return showsLiveContent_; }
 
-    // Draws `image` into `rect` with its `caps` (points) kept unscaled and the middle stretched.
-    static void drawStretchable(graphics::DrawingContext& context, const graphics::Image& image,
-                                const graphics::EdgeInsets& caps, const graphics::Rect& rect);
-
 private:
-    struct TextEntry;
     struct DrawingEntry;
 
     Renderer() = default;
-    void drawLayerBody(const Layer& layer, graphics::DrawingContext& context);
-    void drawShadowed(const Layer& layer, graphics::DrawingContext& context);
+    void drawLayerBody(Layer& layer, graphics::DrawingContext& context);
+    void drawShadowed(Layer& layer, graphics::DrawingContext& context);
     void drawBackground(const Layer& layer, graphics::DrawingContext& context, const graphics::Rect& bounds);
-    void drawViewContent(const View& view, graphics::DrawingContext& context);
-    void drawCustom(const View& view, graphics::DrawingContext& context);
+    void drawViewContent(View& view, graphics::DrawingContext& context);
+    void drawCustom(View& view, graphics::DrawingContext& context);
     void drawExternalContent(const View& view, ExternalContent& content, graphics::DrawingContext& context);
-    void drawLabel(const Label& label, graphics::DrawingContext& context);
-    const graphics::Image* prepared(const graphics::ImagePtr& image);
+    // A picture in the form drawn without converting it again, or nullptr for none.
+    static const graphics::Image* prepared(const graphics::ImagePtr& image) {
+        return graphics::drawableImage(image);
+    }
     void sweepCaches();
 
-    std::map<const void*, std::unique_ptr<TextEntry>> texts_;
     std::map<const void*, std::unique_ptr<DrawingEntry>> drawings_;
-    std::map<const graphics::Image*, std::pair<std::weak_ptr<graphics::Image>, graphics::ImagePtr>> images_;
     uint64_t frame_ = 0;
     int customDraws_ = 0;
     bool showsLiveContent_ = false;

@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/DrawingStateSaver.h"
+#include "platform/graphics/TextLayout.h"
 #include "tests/platform/graphics/TestPictures.h"
 
 using namespace graphics;
@@ -267,4 +269,148 @@ TEST(DrawingContext, TransformsTilesAndDrawingIntoAnImage) {
     EXPECT_EQ(rgbAt(*target, 1, 1), kBlack);
     EXPECT_FALSE(
         DrawingContext::createForImage(Image::create(4, 4, PixelFormat::RGBA), DrawingConvention::View));
+}
+
+TEST(DrawingContext, StateSaverRestoresWhenTheScopeEnds) {
+    auto ctx = DrawingContext::createImageContext({4, 4}, false, 1);
+    ctx->setFillColor(Color::blueColor());
+    {
+        const DrawingStateSaver saver(*ctx);
+        ctx->translateCTM(2, 0);
+        ctx->clipToRect(Rect::make(0, 0, 1, 1));
+        ctx->setFillColor(Color::redColor());
+        ctx->setBlendMode(BlendMode::SourceAtop);  // on a clear context it would draw nothing
+        ctx->fillRect(Rect::make(0, 0, 4, 4));
+    }
+    EXPECT_TRUE(ctx->currentTransform().isIdentity());
+    ctx->fillRect(Rect::make(0, 0, 4, 4));
+    const auto image = ctx->makeImage();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(rgbAt(*image, x, y), kBlue) << x << "," << y;
+}
+
+TEST(DrawingContext, RoundedRectsGradientsAndDrawingOnlyOverWhatIsThere) {
+    auto ctx = DrawingContext::createImageContext({20, 20}, false, 1);
+    ctx->beginPath();
+    ctx->addRoundedRect(Rect::make(0, 0, 20, 10), 100);  // the radius shrinks to half the height
+    ctx->fillPathWithLinearGradient({0, 0}, {0, 10}, Color::redColor(), Color::blueColor());
+    auto image = ctx->makeImage();
+    EXPECT_FALSE(painted(*image, 0, 0)) << "rounded-off corner";
+    EXPECT_GT(rgbAt(*image, 10, 0)[0], 200) << "red at the top";
+    EXPECT_GT(rgbAt(*image, 10, 9)[2], 200) << "blue at the bottom";
+
+    ctx->setBlendMode(BlendMode::SourceAtop);
+    ctx->setFillColor(Color::greenColor());
+    ctx->fillRect(Rect::make(0, 0, 20, 20));
+    image = ctx->makeImage();
+    EXPECT_EQ(rgbAt(*image, 10, 5), (Rgb{0, 255, 0})) << "over what was drawn";
+    EXPECT_FALSE(painted(*image, 10, 15)) << "nothing where nothing was";
+    EXPECT_FALSE(painted(*image, 0, 0));
+}
+
+TEST(DrawingContext, StretchableImageKeepsItsCaps) {
+    // 3 red, 4 green, 3 blue columns; caps of 3 on each side.
+    auto image = Image::create(10, 2, PixelFormat::RGBA, 1);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            uint8_t* p = image->mutablePixels() + y * image->bytesPerRow() + x * 4;
+            p[0] = x < 3 ? 255 : 0, p[1] = (x >= 3 && x < 7) ? 255 : 0, p[2] = x >= 7 ? 255 : 0, p[3] = 255;
+        }
+    }
+    auto context = DrawingContext::createImageContext({40, 2}, true, 1);
+    context->drawStretchableImage(*image, EdgeInsets{0, 3, 0, 3}, Rect::make(0, 0, 40, 2));
+    const auto out = context->makeImage();
+    struct Case {
+        int x;
+        Rgb want;
+    };
+    for (const Case& c : {Case{0, kRed}, Case{2, kRed}, Case{4, {0, 255, 0}}, Case{20, {0, 255, 0}},
+                          Case{35, {0, 255, 0}}, Case{37, kBlue}, Case{39, kBlue}})
+        EXPECT_LE(maxDifference(rgbAt(*out, c.x, 1), c.want), 40) << "column " << c.x;
+}
+
+namespace {
+
+// The box of pixels darker than mid grey, as {minX, minY, maxX, maxY}; minX is -1 when there is none.
+std::array<int, 4> inkBox(const Image& image) {
+    std::array<int, 4> box{-1, -1, -1, -1};
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            if (rgbAt(image, x, y)[1] >= 128) continue;
+            if (box[0] < 0) box = {x, y, x, y};
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+    }
+    return box;
+}
+
+}  // namespace
+
+TEST(DrawingContext, TextIsSetInItsFrame) {
+    const Font font = Font::systemFont(12);
+    const std::string longText = "A line of text far too long to stand in the width it is given here";
+    TextLayout oneLine;
+    oneLine.setText("Measure", {font});
+    const float lineHeight = oneLine.size().height;
+    ASSERT_GT(lineHeight, 10);
+
+    struct Case {
+        const char* what;
+        std::string text;
+        TextFrame frame;
+        int lines;       // lines the layout holds
+        int minX, maxX;  // where its ink may lie, in pixels of a 200-point-wide context at scale 1
+    };
+    const Case cases[] = {
+        {"cut with an ellipsis", longText, {font, 100, 1}, 1, 0, 100},
+        {"wrapped to two lines", longText, {font, 100, 2}, 2, 0, 100},
+        {"as many lines as the height holds", longText, {font, 100, 0, lineHeight * 3.5f}, 3, 0, 100},
+        {"no width: one long line", longText, {font, -1, 0}, 1, 0, 200},
+        {"right aligned", "Right", {font, 200, 1, 0, TextAlignment::Right}, 1, 150, 200},
+        {"centred", "Mid", {font, 200, 1, 0, TextAlignment::Center}, 1, 80, 120},
+    };
+    for (const Case& c : cases) {
+        TextLayout layout;
+        EXPECT_TRUE(layout.setText(c.text, c.frame));
+        EXPECT_NEAR(layout.size().height, c.lines * lineHeight, lineHeight / 2) << c.what;
+        auto ctx = DrawingContext::createImageContext({200, 80}, true, 1);
+        ctx->setFillColor(Color::whiteColor());
+        ctx->fillRect(Rect::make(0, 0, 200, 80));
+        ctx->drawText(layout, {0, 10}, Color::blackColor());
+        const auto box = inkBox(*ctx->makeImage());
+        ASSERT_GE(box[0], 0) << c.what << ": no ink";
+        EXPECT_GE(box[0], c.minX) << c.what;
+        EXPECT_LE(box[2], c.maxX) << c.what;
+        EXPECT_GE(box[1], 10) << c.what;
+        EXPECT_LE(box[3], 10 + c.lines * lineHeight + 1) << c.what;
+    }
+}
+
+TEST(DrawingContext, TextShadowAndAlphaAndAKeptLayout) {
+    TextLayout layout;
+    EXPECT_TRUE(layout.setText("Shade", {Font::boldSystemFont(20)}));
+    // Laying out is the dear part: the same text in the same frame is not laid out again.
+    EXPECT_FALSE(layout.setText("Shade", {Font::boldSystemFont(20)}));
+    EXPECT_TRUE(layout.setText("Shady", {Font::boldSystemFont(20), 300}));
+    EXPECT_TRUE(layout.setText("Shade", {Font::boldSystemFont(20), 300}));
+
+    // The shadow lies clear below the text, so that neither darkens the other.
+    auto ctx = DrawingContext::createImageContext({100, 50}, true, 2);
+    ctx->setFillColor(Color::whiteColor());
+    ctx->fillRect(Rect::make(0, 0, 100, 50));
+    ctx->setAlpha(0.5f);
+    ctx->drawText(layout, {0, 0}, Color::blackColor(), {Color::redColor(), {0, 25}});
+    const auto image = ctx->makeImage();
+    bool red = false, grey = false;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            const Rgb c = rgbAt(*image, x, y);
+            red |= c[0] > 240 && c[1] < 160 && y > 50;
+            grey |= c[0] < 150 && std::abs(c[0] - c[1]) < 4;
+            EXPECT_GE(c[1], 120) << "half alpha never reaches black";
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_TRUE(red) << "the shadow, below the text";
+    EXPECT_TRUE(grey) << "the text, at half strength";
 }

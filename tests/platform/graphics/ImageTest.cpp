@@ -30,6 +30,29 @@ TEST(Image, PremultipliedConversionKeepsStraightColour) {
     EXPECT_EQ(back->pixels()[3], 128);
 }
 
+// Pictures shown every frame are converted to a layout drawing reads in place once, and that copy is kept.
+TEST(Image, DrawableFormIsConvertedOnceAndKept) {
+    auto straight = Image::create(1, 1, PixelFormat::RGBA, 2, ImageOrientation::Left);
+    uint8_t* p = straight->mutablePixels();
+    p[0] = 200, p[1] = 100, p[2] = 50, p[3] = 128;
+    const Image& drawable = straight->drawable();
+    EXPECT_EQ(&straight->drawable(), &drawable);
+    EXPECT_EQ(drawable.format(), PixelFormat::BGRAPremultiplied);
+    EXPECT_EQ(drawable.scale(), 2);
+    EXPECT_EQ(drawable.orientation(), ImageOrientation::Left);
+    const auto converted = straight->convertedTo(PixelFormat::BGRAPremultiplied);
+    EXPECT_EQ(std::memcmp(drawable.pixels(), converted->pixels(), 4), 0);
+
+    // Layouts drawing reads in place are drawn as they are; no picture or an empty one draws nothing.
+    for (const auto format : {PixelFormat::BGRAPremultiplied, PixelFormat::BGRX}) {
+        auto ready = Image::create(2, 2, format);
+        EXPECT_EQ(&ready->drawable(), ready.get());
+        EXPECT_EQ(drawableImage(ready), ready.get());
+    }
+    EXPECT_EQ(drawableImage(nullptr), nullptr);
+    EXPECT_EQ(drawableImage(Image::create(0, 3, PixelFormat::RGBA)), nullptr);
+}
+
 // Every layout reaches every other: colours straight or premultiplied as the target wants, rows padded or
 // not.
 TEST(Image, ConvertsBetweenAllLayouts) {

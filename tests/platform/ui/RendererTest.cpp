@@ -211,29 +211,6 @@ TEST_F(RendererTest, CustomDrawingIsKeptUntilTheViewAsksAgain) {
     EXPECT_EQ(renderer->customDrawCount(), 3);
 }
 
-TEST_F(RendererTest, StretchableImageKeepsItsCaps) {
-    // 3 red, 4 green, 3 blue columns; caps of 3 on each side.
-    auto image = Image::create(10, 2, PixelFormat::RGBA, 1);
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            uint8_t* p = image->mutablePixels() + y * image->bytesPerRow() + x * 4;
-            p[0] = x < 3 ? 255 : 0, p[1] = (x >= 3 && x < 7) ? 255 : 0, p[2] = x >= 7 ? 255 : 0, p[3] = 255;
-        }
-    }
-    auto context = graphics::DrawingContext::createImageContext({40, 2}, true, 1);
-    Renderer::drawStretchable(*context, *image->convertedTo(PixelFormat::BGRAPremultiplied),
-                              graphics::EdgeInsets{0, 3, 0, 3}, Rect::make(0, 0, 40, 2));
-    const auto out = context->makeImage();
-    struct Case {
-        float x;
-        Rgb want;
-    };
-    for (const Case& c : {Case{0.5f, {255, 0, 0}}, Case{2.5f, {255, 0, 0}}, Case{4.5f, {0, 255, 0}},
-                          Case{20.5f, {0, 255, 0}}, Case{35.5f, {0, 255, 0}}, Case{37.5f, {0, 0, 255}},
-                          Case{39.5f, {0, 0, 255}}})
-        expectNear(at(*out, c.x, 1), c.want, 40, ("column " + std::to_string(c.x)).c_str());
-}
-
 }  // namespace
 }  // namespace ui
 
