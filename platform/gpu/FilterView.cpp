@@ -148,7 +148,7 @@ void FilterView::draw() {
     program_->use();
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, input->name());
-    glUniform1i(program_->uniformIndex("inputImageTexture"), 4);
+    glUniform1i(program_->inputTextureUniform(), 4);
     glEnableVertexAttribArray(Program::kPositionAttribute);
     glVertexAttribPointer(Program::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());
     glEnableVertexAttribArray(Program::kTextureCoordinateAttribute);
