@@ -47,8 +47,12 @@ std::shared_ptr<Framebuffer> FilterView::displayFramebuffer() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    std::lock_guard lock(mutex_);
-    framebuffer_ = framebuffer;
+    std::shared_ptr<Framebuffer> replaced = framebuffer;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(framebuffer_, replaced);
+    }
+    // The old one's GL names are let go here, outside the lock.
     return framebuffer;
 }
 
@@ -66,9 +70,10 @@ void FilterView::createDisplayFramebuffer() {
 
 void FilterView::destroyDisplayFramebuffer() {
     GlQueue::shared().runSync([this] {
+        std::shared_ptr<Framebuffer> framebuffer;
         {
             std::lock_guard lock(mutex_);
-            framebuffer_.reset();
+            std::swap(framebuffer_, framebuffer);
         }
         withdrawLatestFrame();
     });
