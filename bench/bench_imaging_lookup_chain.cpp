@@ -1,11 +1,19 @@
 // A 1280 x 720 frame through a lookup lens's full chain (crop, selective blur, vignette, lookup)
 // and read back, next to the same frame through the lookup alone in the same run; the two are
-// measured alternately so that the load of a shared machine falls on both alike.
+// measured alternately so that the load of a shared machine falls on both alike. A second case
+// takes the chain apart: each stage alone at the size it gets in the chain, waited for on the GL
+// queue, against the lookup alone at 720p, so that the cost of the chain can be read stage by stage.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "imaging/LSLookupLens.h"
+#include "imaging/SquareCropFilter.h"
+#include "imaging/UltraBlurFilter.h"
+#include "imaging/VignetteFilter.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 
@@ -80,6 +88,76 @@ void BM_Frame720_FullChainAgainstLookup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Frame720_FullChainAgainstLookup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// One stage fed a picture of the size it gets in the chain; a run renders it once and waits for
+// the GL to finish, so that no stage's work spills into the next one's time.
+class Stage {
+public:
+    Stage(std::string name, std::shared_ptr<gpu::Filter> filter, const graphics::ImagePtr& input)
+        : name_(std::move(name)), filter_(std::move(filter)), picture_(gpu::PictureSource::create(input)) {}
+    void run() {
+        GlQueue::shared().runSync([&] {
+            filter_->setInputSize(picture_->outputImageSize(), 0);
+            filter_->setInputTexture(picture_->outputTexture(), 0);
+            filter_->newFrameReadyAtTime(gpu::FrameTime::at(time_ += 1.0 / 30), 0);
+            glFinish();
+        });
+    }
+    const std::string& name() const { return name_; }
+    double seconds = 0;
+
+private:
+    std::string name_;
+    std::shared_ptr<gpu::Filter> filter_;
+    std::shared_ptr<gpu::PictureSource> picture_;
+    double time_ = 0;
+};
+
+std::shared_ptr<gpu::Filter> lookupFilter(std::vector<std::shared_ptr<gpu::PictureSource>>& keep) {
+    auto filter = gpu::ColorLookupFilter::create();
+    auto lookup = gpu::PictureSource::create(LSLookupLens::identityLookupImage());
+    lookup->addTarget(filter, 1);
+    lookup->synchronizedProcessImage();
+    keep.push_back(lookup);
+    return filter;
+}
+
+void BM_Frame720_EachStageAgainstLookup(benchmark::State& state) {
+    if (!GlQueue::shared().hasContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    // The square crop of a 1280 x 720 frame is 960 x 720; every stage after it works at that size.
+    const auto full = frame(1280, 720), cropped = frame(960, 720);
+    std::vector<std::shared_ptr<gpu::PictureSource>> lookups;
+    std::vector<Stage> stages;
+    stages.emplace_back("lookup_720p", lookupFilter(lookups), full);
+    stages.emplace_back("crop", SquareCropFilter::create(), full);
+    stages.emplace_back("blur", UltraBlurFilter::create(), cropped);
+    stages.emplace_back("lookup", lookupFilter(lookups), cropped);
+    stages.emplace_back("vignette", VignetteFilter::create(), cropped);
+    for (int i = 0; i < 3; ++i)
+        for (auto& stage : stages) stage.run();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (auto& stage : stages) {
+            const auto t0 = Clock::now();
+            stage.run();
+            stage.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+    }
+    const double n = double(state.iterations());
+    const double baseline = stages.front().seconds;
+    double chain = 0;
+    for (size_t i = 1; i < stages.size(); ++i) chain += stages[i].seconds;
+    state.counters["lookup_720p_ms"] = baseline / n * 1000;
+    for (size_t i = 1; i < stages.size(); ++i) {
+        state.counters[stages[i].name() + "_ms"] = stages[i].seconds / n * 1000;
+    }
+    state.counters["stages_ratio"] = chain / baseline;
+}
+
+BENCHMARK(BM_Frame720_EachStageAgainstLookup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

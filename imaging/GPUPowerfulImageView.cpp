@@ -34,10 +34,10 @@ void GPUPowerfulImageView::setBounds(const graphics::Rect& bounds) {
 }
 
 void GPUPowerfulImageView::frameDrawn() {
-    ++frameSerial_;
     // Frames come far more often than the screen is painted: one repaint request at a time.
     if (redrawQueued_.exchange(true)) return;
-    std::weak_ptr<GPUPowerfulImageView> weak = std::static_pointer_cast<GPUPowerfulImageView>(shared_from_this());
+    std::weak_ptr<GPUPowerfulImageView> weak =
+        std::static_pointer_cast<GPUPowerfulImageView>(shared_from_this());
     foundation::dispatch::mainQueue().async([weak] {
         auto view = weak.lock();
         if (!view) return;

@@ -24,8 +24,9 @@ public:
 };
 
 // The display view: a view that shows the end of a chain. Frames are drawn on the GL queue into
-// the view's own framebuffer (its bounds at its content scale); the renderer paints the latest
-// of them. A touch that ends on it is reported to the delegate, whether or not the finger moved.
+// the view's own framebuffer (its bounds at its content scale) and published there as they are
+// finished; the renderer paints the newest published frame without waiting for the queue. A touch
+// that ends on it is reported to the delegate, whether or not the finger moved.
 class GPUPowerfulImageView : public ui::View, public gpu::FilterView, public ui::ExternalContent {
     TN_OBJECT(GPUPowerfulImageView, ui::View);
 
@@ -55,10 +56,10 @@ public:
     void setFrame(const graphics::Rect& frame) override;
     void setBounds(const graphics::Rect& bounds) override;
     ui::ExternalContent* externalContent() override { return this; }
-    graphics::ImagePtr visibleImage() const override { return snapshot(); }
-    // What the renderer paints.
-    graphics::ImagePtr latestFrame() const override { return snapshot(); }
-    uint64_t frameSerial() const override { return frameSerial_.load(); }
+    graphics::ImagePtr visibleImage() const override { return gpu::FilterView::latestFrame(); }
+    // What the renderer paints: never waits for the GL queue.
+    graphics::ImagePtr latestFrame() const override { return gpu::FilterView::latestFrame(); }
+    uint64_t frameSerial() const override { return gpu::FilterView::frameSerial(); }
     void setDisplayPixelSize(graphics::Size pixels) override { gpu::FilterView::setDisplayPixelSize(pixels); }
     graphics::Size displayPixelSize() const override { return gpu::FilterView::displayPixelSize(); }
 
@@ -81,5 +82,4 @@ private:
     UserInfo userInfo_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicatorView_;
     std::atomic<bool> redrawQueued_{false};
-    std::atomic<uint64_t> frameSerial_{0};
 };

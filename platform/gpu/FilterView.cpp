@@ -32,29 +32,50 @@ graphics::Size FilterView::displayPixelSize() const {
 }
 
 std::shared_ptr<Framebuffer> FilterView::displayFramebuffer() {
-    std::lock_guard lock(mutex_);
-    const int w = int(std::lround(pixelSize_.width)), h = int(std::lround(pixelSize_.height));
-    if (w <= 0 || h <= 0) return nullptr;
-    if (!framebuffer_ || framebuffer_->width() != w || framebuffer_->height() != h) {
-        framebuffer_ = Framebuffer::create(w, h);
-        if (framebuffer_) {
-            // A new framebuffer shows black until the first frame lands in it.
-            framebuffer_->bind();
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
+    int w = 0, h = 0;
+    {
+        std::lock_guard lock(mutex_);
+        w = int(std::lround(pixelSize_.width)), h = int(std::lround(pixelSize_.height));
+        if (w <= 0 || h <= 0) return nullptr;
+        if (framebuffer_ && framebuffer_->width() == w && framebuffer_->height() == h) return framebuffer_;
     }
-    return framebuffer_;
+    // Made outside the lock: whoever sets the size from the main thread must not wait for GL work.
+    auto framebuffer = Framebuffer::create(w, h);
+    if (framebuffer) {
+        // A new framebuffer shows black until the first frame lands in it.
+        framebuffer->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    std::shared_ptr<Framebuffer> replaced = framebuffer;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(framebuffer_, replaced);
+    }
+    // The old one's GL names are let go here, outside the lock.
+    return framebuffer;
 }
 
 void FilterView::createDisplayFramebuffer() {
-    GlQueue::shared().runSync([this] { displayFramebuffer(); });
+    GlQueue::shared().runSync([this] {
+        std::shared_ptr<Framebuffer> before;
+        {
+            std::lock_guard lock(mutex_);
+            before = framebuffer_;
+        }
+        auto framebuffer = displayFramebuffer();
+        if (framebuffer && framebuffer != before) publish(*framebuffer);
+    });
 }
 
 void FilterView::destroyDisplayFramebuffer() {
     GlQueue::shared().runSync([this] {
-        std::lock_guard lock(mutex_);
-        framebuffer_.reset();
+        std::shared_ptr<Framebuffer> framebuffer;
+        {
+            std::lock_guard lock(mutex_);
+            std::swap(framebuffer_, framebuffer);
+        }
+        withdrawLatestFrame();
     });
 }
 
@@ -111,8 +132,9 @@ void FilterView::draw() {
         input = input_;
         size = inputSize_;
         rotation = inputRotation_;
-        if (!program_) program_ = Program::create(kDefaultVertexShader, kPassthroughFragmentShader);
     }
+    // The program is touched on the GL queue only, so it needs no lock.
+    if (!program_) program_ = Program::create(kDefaultVertexShader, kPassthroughFragmentShader);
     if (!framebuffer || !input || !program_) return;
     if (rotationSwapsWidthAndHeight(rotation)) std::swap(size.width, size.height);
     if (size.isEmpty()) size = {float(input->width()), float(input->height())};
@@ -131,13 +153,14 @@ void FilterView::draw() {
     program_->use();
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, input->name());
-    glUniform1i(program_->uniformIndex("inputImageTexture"), 4);
+    glUniform1i(program_->inputTextureUniform(), 4);
     glEnableVertexAttribArray(Program::kPositionAttribute);
     glVertexAttribPointer(Program::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());
     glEnableVertexAttribArray(Program::kTextureCoordinateAttribute);
     glVertexAttribPointer(Program::kTextureCoordinateAttribute, 2, GL_FLOAT, GL_FALSE, 0, coordinates.data());
     glDisableVertexAttribArray(Program::kTextureCoordinate2Attribute);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    publish(*framebuffer);
 
     std::function<void()> handler;
     {
@@ -145,6 +168,40 @@ void FilterView::draw() {
         handler = frameDrawn_;
     }
     if (handler) handler();
+}
+
+void FilterView::publish(const Framebuffer& framebuffer) {
+    const int w = framebuffer.width(), h = framebuffer.height();
+    // Buffers come back to the pool as soon as neither the view nor the screen holds their frame,
+    // so a steady stream of frames cycles through two or three of them.
+    auto pixels = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
+    framebuffer.bind();
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    auto frame = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(pixels));
+    {
+        std::lock_guard lock(frameMutex_);
+        std::swap(latestFrame_, frame);
+        ++frameSerial_;
+    }
+    // The frame replaced is let go here, outside the lock.
+}
+
+void FilterView::withdrawLatestFrame() {
+    graphics::ImagePtr frame;
+    std::lock_guard lock(frameMutex_);
+    std::swap(latestFrame_, frame);
+    // Something new to show: nothing.
+    if (frame) ++frameSerial_;
+}
+
+graphics::ImagePtr FilterView::latestFrame() const {
+    std::lock_guard lock(frameMutex_);
+    return latestFrame_;
+}
+
+uint64_t FilterView::frameSerial() const {
+    std::lock_guard lock(frameMutex_);
+    return frameSerial_;
 }
 
 graphics::ImagePtr FilterView::snapshot() const {

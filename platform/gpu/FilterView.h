@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-#include "platform/graphics/Image.h"
 #include "platform/gpu/FilterInput.h"
+#include "platform/graphics/Image.h"
 
 namespace gpu {
 
@@ -16,7 +17,14 @@ class Texture;
 // The end of a chain that shows it: draws each input frame, turned by its input rotation,
 // aspect-fit on black into a display framebuffer of the view's pixel size. The framebuffer is made
 // on the first draw (or createDisplayFramebuffer) and can be destroyed at any time to free its
-// memory; the next draw makes it again. Whoever shows the view reads snapshot().
+// memory; the next draw makes it again.
+//
+// Threads: drawing and read-back run on the GL queue. Right after each draw the view reads its
+// framebuffer back there and publishes the result as its latest frame; whoever shows the view (the
+// main thread) takes that frame without ever waiting for the queue, so a long filter job on the
+// queue never holds up the screen. A frame published before the last one was shown replaces it:
+// frames are dropped, never queued. The size and input setters may be called from any thread; the
+// lock they take is never held across GL work.
 class FilterView : public FilterInput {
 public:
     static std::shared_ptr<FilterView> create(graphics::Size pixelSize = {});
@@ -32,7 +40,13 @@ public:
     bool hasDisplayFramebuffer() const;
 
     // What the view shows now (straight RGBA, top row first), or nullptr without a framebuffer.
+    // Reads the framebuffer on the GL queue and waits for it: not for painting.
     graphics::ImagePtr snapshot() const;
+    // The newest finished frame (straight RGBA, top row first) and how many have been published.
+    // Never waits for the GL queue. nullptr before the first draw and after the framebuffer is
+    // destroyed; a new framebuffer publishes its black.
+    graphics::ImagePtr latestFrame() const;
+    uint64_t frameSerial() const;
     // Runs on the GL queue after every draw.
     void setFrameDrawnHandler(std::function<void()> handler);
 
@@ -48,8 +62,11 @@ protected:
     FilterView() = default;
 
 private:
-    std::shared_ptr<Framebuffer> displayFramebuffer();  // on the GL queue
-    void draw();                                        // on the GL queue
+    // On the GL queue.
+    std::shared_ptr<Framebuffer> displayFramebuffer();
+    void draw();
+    void publish(const Framebuffer& framebuffer);
+    void withdrawLatestFrame();
 
     mutable std::mutex mutex_;
     graphics::Size pixelSize_;
@@ -59,6 +76,11 @@ private:
     std::shared_ptr<Framebuffer> framebuffer_;
     std::shared_ptr<Program> program_;
     std::function<void()> frameDrawn_;
+
+    // Only ever held for a pointer swap.
+    mutable std::mutex frameMutex_;
+    graphics::ImagePtr latestFrame_;
+    uint64_t frameSerial_ = 0;
 };
 
 }  // namespace gpu

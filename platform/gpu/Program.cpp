@@ -119,6 +119,8 @@ std::shared_ptr<Program> Program::create(const std::string& vertexShader, const 
             return;
         }
         program->name_ = name;
+        program->inputTextureUniform_ = glGetUniformLocation(name, "inputImageTexture");
+        program->secondInputTextureUniform_ = glGetUniformLocation(name, "inputImageTexture2");
     });
     if (failure) {
         foundation::logError("gpu", "shader program failed, " + log);

@@ -31,12 +31,18 @@ public:
     unsigned name() const { return name_; }
     // -1 when the program has no such active uniform.
     int uniformIndex(const std::string& uniform) const;
+    // The input samplers ("inputImageTexture", "inputImageTexture2"), found once when the program
+    // is linked: every draw binds them, and a look-up by name each time would be pure overhead.
+    int inputTextureUniform() const { return inputTextureUniform_; }
+    int secondInputTextureUniform() const { return secondInputTextureUniform_; }
     // Makes the program current; call on the GL queue.
     void use() const;
 
 private:
     Program() = default;
     unsigned name_ = 0;
+    int inputTextureUniform_ = -1;
+    int secondInputTextureUniform_ = -1;
     mutable std::mutex mutex_;
     mutable std::map<std::string, int> uniforms_;
 };

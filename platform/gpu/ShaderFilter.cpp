@@ -162,7 +162,7 @@ void ShaderFilter::drawPass(const Program& program, const Framebuffer& target, c
     applyUniforms(program);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, input.name());
-    glUniform1i(program.uniformIndex("inputImageTexture"), 2);
+    glUniform1i(program.inputTextureUniform(), 2);
     glEnableVertexAttribArray(Program::kPositionAttribute);
     glVertexAttribPointer(Program::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, fullFrameVertices().data());
     glEnableVertexAttribArray(Program::kTextureCoordinateAttribute);

@@ -111,7 +111,7 @@ void TwoInputShaderFilter::bindAdditionalInputs(const Program& program) {
     if (!second) return;
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, second->name());
-    glUniform1i(program.uniformIndex("inputImageTexture2"), 3);
+    glUniform1i(program.secondInputTextureUniform(), 3);
     glEnableVertexAttribArray(Program::kTextureCoordinate2Attribute);
     glVertexAttribPointer(Program::kTextureCoordinate2Attribute, 2, GL_FLOAT, GL_FALSE, 0,
                           secondCoordinates_.data());

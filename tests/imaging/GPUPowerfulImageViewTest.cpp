@@ -1,19 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "CameraTestSupport.h"
 #include "imaging/GPUPowerfulImageView.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/core/Touch.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/host/Renderer.h"
 
 namespace camera_test {
 namespace {
 
 class Recorder : public GPUPowerfulImageViewDelegate {
 public:
-    void imageViewTouched(const std::shared_ptr<GPUPowerfulImageView>& view) override { touched.push_back(view); }
+    void imageViewTouched(const std::shared_ptr<GPUPowerfulImageView>& view) override {
+        touched.push_back(view);
+    }
     std::vector<std::shared_ptr<GPUPowerfulImageView>> touched;
 };
 
-class GPUPowerfulImageViewTest : public CameraTest {};
+class GPUPowerfulImageViewTest : public CameraTest {
+protected:
+    void TearDown() override { foundation::testing::useSystemClock(); }
+};
 
 TEST_F(GPUPowerfulImageViewTest, EndedTouchReportsToTheDelegateAndCancelledOneDoesNot) {
     auto view = GPUPowerfulImageView::create({{0, 0}, {40, 30}});
@@ -59,6 +72,94 @@ TEST_F(GPUPowerfulImageViewTest, ShowsTheChainAtItsPixelSizeAndFreesItsFramebuff
     EXPECT_FALSE(view->visibleImage());
     view->createDFB();
     EXPECT_TRUE(view->hasDisplayFramebuffer());
+}
+
+// A job that holds the GL queue, as filtering a full-resolution still does, until the test lets it
+// go. Letting go by itself after a long while only keeps a broken display from hanging the run.
+class QueueHolder {
+public:
+    explicit QueueHolder(std::function<void()> work) {
+        gpu::GlQueue::shared().runAsync([this, work = std::move(work)] {
+            work();
+            std::unique_lock lock(mutex_);
+            holding_ = true;
+            changed_.notify_all();
+            releasedInTime_ = changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            holding_ = false;
+            changed_.notify_all();
+        });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return holding_; });
+    }
+    ~QueueHolder() { release(); }
+    // Answers whether the job was still waiting for us, that is whether we got here in time.
+    bool release() {
+        std::unique_lock lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !holding_; });
+        return releasedInTime_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool released_ = false;
+    bool releasedInTime_ = false;
+};
+
+TEST_F(GPUPowerfulImageViewTest, MainLoopTurnsAndPaintsWhileAFilterJobHoldsTheGlQueue) {
+    auto clock = foundation::testing::useManualClock(100);
+    auto window = ui::Window::create({{0, 0}, {40, 30}});
+    auto view = GPUPowerfulImageView::create({{0, 0}, {40, 30}});
+    window->addSubview(view);
+    auto lens = SolidLookupLens::create(0, 255, 0);
+    auto picture = gpu::PictureSource::create(graphics::Image::create(8, 6, graphics::PixelFormat::BGRX));
+    picture->addTarget(lens->sourceTarget(), 0);
+    lens->destinationTarget()->addTarget(view, 0);
+    auto renderer = ui::Renderer::create();
+    renderer->render(*window, 1);
+    EXPECT_EQ(renderer->liveFramesShown(), 0u);
+
+    bool timerFired = false;
+    foundation::TimeInterval firedAt = 0;
+    auto timer = foundation::Timer::scheduledTimer(0.5, false, [&](foundation::Timer&) {
+        timerFired = true;
+        firedAt = clock->now();
+    });
+    {
+        // The job draws one last frame through the lens, then keeps the queue. Painting must take
+        // that frame without the queue: were it to wait, the job would never be let go in time.
+        QueueHolder job([&] { picture->synchronizedProcessImage(); });
+        EXPECT_TRUE(renderer->hasNewLiveFrames());
+        for (int i = 0; i < 5; ++i) {
+            auto shown = renderer->render(*window, 2);
+            ASSERT_TRUE(shown);
+            const uint8_t* middle = shown->pixels() + size_t(30) * shown->bytesPerRow() + 40 * 4;
+            EXPECT_GT(int(middle[1]), 250) << "paint " << i << " shows the lens's green";
+            EXPECT_FALSE(renderer->hasNewLiveFrames());
+            foundation::testing::advanceClock(0.2);
+        }
+        EXPECT_TRUE(timerFired);
+        EXPECT_DOUBLE_EQ(firedAt, 100.5);
+        // One frame, painted five times, is counted once.
+        EXPECT_EQ(renderer->liveFramesShown(), 1u);
+        EXPECT_TRUE(job.release()) << "the main thread waited for the GL queue";
+    }
+}
+
+TEST_F(GPUPowerfulImageViewTest, FramesFasterThanPaintsAskForOneRepaint) {
+    foundation::testing::useManualClock(100);
+    auto view = GPUPowerfulImageView::create({{0, 0}, {20, 10}});
+    auto picture = gpu::PictureSource::create(graphics::Image::create(8, 4, graphics::PixelFormat::RGBA));
+    picture->addTarget(view, 0);
+    const int requests = view->layer()->displayRequestCount();
+    const auto serial = view->frameSerial();
+    for (int i = 0; i < 8; ++i) picture->synchronizedProcessImage();
+    EXPECT_EQ(view->frameSerial(), serial + 8);
+    foundation::testing::pumpMainQueue();
+    EXPECT_EQ(view->layer()->displayRequestCount(), requests + 1);
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ struct Renderer::DrawingEntry {
     uint64_t lastFrame = 0;
 };
 
+// The frame of external content a view showed last, by its serial.
+struct Renderer::LiveEntry {
+    std::weak_ptr<const Responder> view;
+    uint64_t serial = 0;
+    bool shown = false;
+    uint64_t lastFrame = 0;
+};
+
 namespace {
 
 template <class T>
@@ -262,7 +270,27 @@ void Renderer::drawExternalContent(const View& view, ExternalContent& content, D
     const Size pixels{std::round(b.width() * scale), std::round(b.height() * scale)};
     if (content.displayPixelSize() != pixels) content.setDisplayPixelSize(pixels);
     showsLiveContent_ = true;
-    if (const auto* frame = prepared(content.latestFrame())) context.drawImage(*frame, b);
+    // The serial is read before the frame: a frame published in between is taken now and only
+    // makes the next turn paint once more, where the other order could miss it.
+    const uint64_t serial = content.frameSerial();
+    const auto latest = content.latestFrame();
+    auto& entry = live_[&view];
+    if (latest && (!entry.shown || entry.serial != serial)) ++liveFramesShown_;
+    entry.view = view.weak_from_this();
+    entry.serial = serial;
+    entry.shown = latest != nullptr;
+    entry.lastFrame = frame_;
+    if (const auto* frame = prepared(latest)) context.drawImage(*frame, b);
+}
+
+bool Renderer::hasNewLiveFrames() const {
+    for (const auto& [key, entry] : live_) {
+        auto responder = entry.view.lock();
+        if (!responder) continue;
+        auto* content = const_cast<View&>(static_cast<const View&>(*responder)).externalContent();
+        if (content && content->frameSerial() != entry.serial) return true;
+    }
+    return false;
 }
 
 void Renderer::drawCustom(View& view, DrawingContext& context) {
@@ -290,6 +318,7 @@ void Renderer::drawCustom(View& view, DrawingContext& context) {
 void Renderer::sweepCaches() {
     // Whatever was not drawn this frame belongs to a view that left the screen.
     std::erase_if(drawings_, [this](const auto& e) { return e.second->lastFrame != frame_; });
+    std::erase_if(live_, [this](const auto& e) { return e.second.lastFrame != frame_; });
 }
 
 }  // namespace ui

@@ -38,9 +38,16 @@ public:
     int customDrawCount() const { return customDraws_; }
     // The last frame held a GL view (a camera preview): its picture changes without any event.
     bool showsLiveContent() const { return showsLiveContent_; }
+    // Whether external content shown in the last frame has published a newer frame since, so a
+    // host repaints when there is something new rather than on every turn.
+    bool hasNewLiveFrames() const;
+    // How many frames of external content have been shown, each counted once however often it is
+    // painted; frames replaced before a paint reached them are not counted.
+    uint64_t liveFramesShown() const { return liveFramesShown_; }
 
 private:
     struct DrawingEntry;
+    struct LiveEntry;
 
     Renderer() = default;
     void drawLayerBody(Layer& layer, graphics::DrawingContext& context);
@@ -56,6 +63,8 @@ private:
     void sweepCaches();
 
     std::map<const void*, std::unique_ptr<DrawingEntry>> drawings_;
+    std::map<const void*, LiveEntry> live_;
+    uint64_t liveFramesShown_ = 0;
     uint64_t frame_ = 0;
     int customDraws_ = 0;
     bool showsLiveContent_ = false;

@@ -104,8 +104,8 @@ void WindowHost::turn(double maxWaitSeconds) {
     if (wheelPinching_ && Clock::now() >= wheelEnd_) finishWheelPinch();
     if (foundation::RunLoop::main().runUntilIdle()) dirty_ = true;
     window_->layoutTree();
-    // Animations and moving pictures change the screen without any event.
-    if (dirty_ || renderer_->showsLiveContent() || !window_->layer()->animationKeys().empty()) present();
+    // Animations and new frames of moving pictures change the screen without any event.
+    if (dirty_ || renderer_->hasNewLiveFrames() || !window_->layer()->animationKeys().empty()) present();
     else {
         std::function<bool(const Layer&)> busy = [&busy](const Layer& l) {
             if (!l.animationKeys().empty() || l.needsDisplay()) return true;

@@ -7,9 +7,9 @@
 #include "platform/graphics/DrawingContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/Window.h"
 #include "platform/ui/host/Renderer.h"
 #include "platform/ui/host/ScriptPlayer.h"
-#include "platform/ui/core/Window.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +45,7 @@ public:
     void pressKey(DeviceKey key) override;
 
     bool closeRequested() const { return closeRequested_; }
+    const Renderer& renderer() const { return *renderer_; }
 
 private:
     WindowHost(std::shared_ptr<Window> window, const DeviceProfile& profile)

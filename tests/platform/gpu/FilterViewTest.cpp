@@ -30,12 +30,14 @@ TEST_F(FilterViewTest, DrawsAspectFitOnBlackWithTheInputRotation) {
     const Rgba black{0, 0, 0, 255};
     const std::vector<Case> cases = {
         // 8 x 4 into 16 x 16: scaled to 16 x 8, black bands of 4 rows above and below.
-        {Rotation::None, {16, 16},
+        {Rotation::None,
+         {16, 16},
          [&](int x, int y) { return (y < 4 || y >= 12) ? black : quadrant(x, y - 4, 16, 8); }},
         // Turned right it stands 4 x 8: into 16 x 16 it becomes 8 x 16 between black columns.
         // Turning right puts the picture's bottom-left (blue) at the top left, its top-left (red)
         // at the top right.
-        {Rotation::RotateRight, {16, 16},
+        {Rotation::RotateRight,
+         {16, 16},
          [&](int x, int y) {
              if (x < 4 || x >= 12) return black;
              const bool right = x >= 8, bottom = y >= 8;
@@ -77,16 +79,27 @@ TEST_F(FilterViewTest, FramebufferIsMadeAndDestroyedOnDemand) {
     auto view = FilterView::create({4, 4});
     EXPECT_FALSE(view->hasDisplayFramebuffer());
     EXPECT_FALSE(view->snapshot());
+    EXPECT_FALSE(view->latestFrame());
 
+    // The published frame follows the framebuffer: black when it is made, gone when it goes.
     view->createDisplayFramebuffer();
     ASSERT_TRUE(view->hasDisplayFramebuffer());
-    auto empty = view->snapshot();
-    ASSERT_TRUE(empty);
-    expectImageNear(*empty, 4, 4, [](int, int) { return Rgba{0, 0, 0, 255}; }, 0);
+    for (const auto& empty : {view->snapshot(), view->latestFrame()}) {
+        ASSERT_TRUE(empty);
+        expectImageNear(
+            *empty, 4, 4,
+            [](int, int) {
+                return Rgba{0, 0, 0, 255};
+            },
+            0);
+    }
+    const auto serial = view->frameSerial();
 
     view->destroyDisplayFramebuffer();
     EXPECT_FALSE(view->hasDisplayFramebuffer());
     EXPECT_FALSE(view->snapshot());
+    EXPECT_FALSE(view->latestFrame());
+    EXPECT_GT(view->frameSerial(), serial);
 
     // The next frame makes it again, at the size the view has by then.
     view->setDisplayPixelSize({6, 6});
@@ -96,7 +109,45 @@ TEST_F(FilterViewTest, FramebufferIsMadeAndDestroyedOnDemand) {
     ASSERT_TRUE(view->hasDisplayFramebuffer());
     auto shown = view->snapshot();
     ASSERT_TRUE(shown);
-    expectImageNear(*shown, 6, 6, [](int, int) { return Rgba{0, 255, 0, 255}; }, 1);
+    expectImageNear(
+        *shown, 6, 6,
+        [](int, int) {
+            return Rgba{0, 255, 0, 255};
+        },
+        1);
+}
+
+TEST_F(FilterViewTest, EachDrawPublishesItsFrameAndAFrameStillHeldKeepsItsPixels) {
+    auto view = FilterView::create({4, 4});
+    auto green = PictureSource::create(makeImage(2, 2, [](int, int) { return Rgba{0, 255, 0, 255}; }));
+    auto red = PictureSource::create(makeImage(2, 2, [](int, int) { return Rgba{255, 0, 0, 255}; }));
+    green->addTarget(view, 0);
+    green->synchronizedProcessImage();
+    green->removeTarget(view);
+    const auto held = view->latestFrame();
+    ASSERT_TRUE(held);
+    const auto serial = view->frameSerial();
+
+    // Frames nobody painted in between simply replace each other; the buffers they let go of are
+    // used again, but never the one a painter still holds.
+    red->addTarget(view, 0);
+    for (int i = 0; i < 6; ++i) red->synchronizedProcessImage();
+    EXPECT_EQ(view->frameSerial(), serial + 6);
+    auto latest = view->latestFrame();
+    ASSERT_TRUE(latest);
+    EXPECT_NE(latest, held);
+    expectImageNear(
+        *latest, 4, 4,
+        [](int, int) {
+            return Rgba{255, 0, 0, 255};
+        },
+        1);
+    expectImageNear(
+        *held, 4, 4,
+        [](int, int) {
+            return Rgba{0, 255, 0, 255};
+        },
+        1);
 }
 
 }  // namespace
