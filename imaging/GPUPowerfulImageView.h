@@ -27,6 +27,8 @@ public:
 // the view's own framebuffer (its bounds at its content scale) and published there as they are
 // finished; the renderer paints the newest published frame without waiting for the queue. A touch
 // that ends on it is reported to the delegate, whether or not the finger moved.
+// Threads: the view side (geometry, touches, the delegate) is the main thread's; the filter side
+// draws on the GL queue; the stored options are kept under mutex_ since either side may read them.
 class GPUPowerfulImageView : public ui::View, public gpu::FilterView, public ui::ExternalContent {
     TN_OBJECT(GPUPowerfulImageView, ui::View);
 

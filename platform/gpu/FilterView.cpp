@@ -32,6 +32,7 @@ graphics::Size FilterView::displayPixelSize() const {
 }
 
 std::shared_ptr<Framebuffer> FilterView::displayFramebuffer() {
+    GlQueue::assertCurrent();
     int w = 0, h = 0;
     {
         std::lock_guard lock(mutex_);
@@ -123,6 +124,7 @@ void FilterView::newFrameReadyAtTime(FrameTime /*time*/, int textureIndex) {
 }
 
 void FilterView::draw() {
+    GlQueue::assertCurrent();
     auto framebuffer = displayFramebuffer();
     std::shared_ptr<Texture> input;
     graphics::Size size;
@@ -171,6 +173,7 @@ void FilterView::draw() {
 }
 
 void FilterView::publish(const Framebuffer& framebuffer) {
+    GlQueue::assertCurrent();
     const int w = framebuffer.width(), h = framebuffer.height();
     // Buffers come back to the pool as soon as neither the view nor the screen holds their frame,
     // so a steady stream of frames cycles through two or three of them.
