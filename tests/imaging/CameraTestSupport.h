@@ -85,6 +85,9 @@ protected:
         ASSERT_TRUE(gpu::GlQueue::shared().hasContext()) << gpu::GlQueue::shared().contextError();
         media::CameraSelection::setOption("test");
     }
+    // A frame a stopped camera had already queued must not still be uploading when the process
+    // exits and tears down what the upload uses.
+    void TearDown() override { drainGl(); }
     static void drainGl() { gpu::GlQueue::shared().runSync([] {}); }
 };
 

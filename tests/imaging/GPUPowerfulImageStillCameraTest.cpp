@@ -237,6 +237,7 @@ protected:
     void TearDown() override {
         gpu::GlQueue::shared().setSupportsFastTextureUpload(true);
         if (camera_) camera_->stopCameraCapture();
+        CameraTest::TearDown();
     }
 
     std::shared_ptr<WatchedCamera> camera_;
