@@ -1,5 +1,8 @@
 #include "album/AlbumCellLoadOperation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
 #include "app/Common.h"
@@ -7,9 +10,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -23,9 +23,10 @@ int wholePixels(float extent) {
 
 }  // namespace
 
-std::shared_ptr<AlbumCellLoadOperation> AlbumCellLoadOperation::create(std::weak_ptr<AlbumViewCell> cell,
-                                                                       std::weak_ptr<const std::string> path) {
-    return std::shared_ptr<AlbumCellLoadOperation>(new AlbumCellLoadOperation(std::move(cell), std::move(path)));
+std::shared_ptr<AlbumCellLoadOperation> AlbumCellLoadOperation::create(
+    std::weak_ptr<AlbumViewCell> cell, std::weak_ptr<const std::string> path) {
+    return std::shared_ptr<AlbumCellLoadOperation>(
+        new AlbumCellLoadOperation(std::move(cell), std::move(path)));
 }
 
 AlbumCellLoadOperation::~AlbumCellLoadOperation() {
@@ -72,7 +73,8 @@ void AlbumCellLoadOperation::finish() {
     }
 }
 
-graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fullPath, graphics::Size boxPixels) {
+graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fullPath,
+                                                           graphics::Size boxPixels) {
     // One read serves both the size and the pixels.
     const auto bytes = graphics::ImageFile::readBytes(fullPath);
     if (!bytes) return nullptr;
@@ -112,7 +114,8 @@ void AlbumCellLoadOperation::main() {
         auto self = std::static_pointer_cast<AlbumCellLoadOperation>(shared_from_this());
         foundation::dispatch::mainQueue().async([self, image, path] {
             // The cell may have been given another photo while this step waited for the main thread.
-            if (auto cell = self->cell(); cell && cell->thumbImagePathObject() == path) cell->setThumbImage(image);
+            if (auto cell = self->cell(); cell && cell->thumbImagePathObject() == path)
+                cell->setThumbImage(image);
             self->finish();
         });
     } else {

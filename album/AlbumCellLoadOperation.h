@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/foundation/OperationQueue.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Image.h"
-
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/foundation/OperationQueue.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 class AlbumViewCell;
 

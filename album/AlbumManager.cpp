@@ -1,5 +1,10 @@
 #include "album/AlbumManager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
 #include "platform/foundation/Clock.h"
@@ -11,10 +16,6 @@
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/ExclusiveFile.h"
 #include "platform/services/PhotoLibrary.h"
-
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,7 +32,8 @@ std::string lastPathComponent(const std::string& path) {
 // and folders or links are never photos.
 bool isAlbumPhoto(const std::string& folder, const std::string& name) {
     const std::string ending = std::string(".") + kAlbumExtension;
-    if (name.empty() || name.front() == '.' || name.size() <= ending.size() || !name.ends_with(ending)) return false;
+    if (name.empty() || name.front() == '.' || name.size() <= ending.size() || !name.ends_with(ending))
+        return false;
     struct stat info {};
     return ::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -64,14 +66,16 @@ std::string AlbumManager::newFilePathString() const {
     return CommonFilePath::documentDirectory() + "/" + newFileName();
 }
 
-void AlbumManager::writeImage(const graphics::ImagePtr& image, const std::shared_ptr<const void>& /*metadata*/,
+void AlbumManager::writeImage(const graphics::ImagePtr& image,
+                              const std::shared_ptr<const void>& /*metadata*/,
                               const AlbumWriteCompletionBlock& completionBlock) {
     foundation::ErrorPtr error;
     std::vector<uint8_t> bytes;
     if (image)
         bytes = graphics::JpegCodec::encode(*image, compressionQuality(), &error);
     else
-        error = graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "There is no photo to write.");
+        error =
+            graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "There is no photo to write.");
 
     const std::string folder = CommonFilePath::documentDirectory();
     const std::string stem = CommonString::currentDateTimeString();
@@ -80,11 +84,12 @@ void AlbumManager::writeImage(const graphics::ImagePtr& image, const std::shared
         // The path of the folder is looked up once per run, but the folder itself can be removed while
         // the application runs; without it every later photo would fail.
         foundation::Directories::createDirectory(folder);
-        error = services::writeNewFile(folder, stem, kAlbumExtension,
-                                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                       &path);
+        error = services::writeNewFile(
+            folder, stem, kAlbumExtension,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
     } else if (!error) {
-        error = graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "The photo cannot be encoded.");
+        error =
+            graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "The photo cannot be encoded.");
     }
     if (completionBlock) completionBlock(path, error);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/CommonFilePath.h"
-#include "platform/foundation/Error.h"
-#include "platform/graphics/Image.h"
-
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/CommonFilePath.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
 
 // Called once a photo is written: the file's full path (also when the write failed) and the error,
 // nullptr on success. Runs on the writing thread.

@@ -98,7 +98,8 @@ void AlbumViewCell::finishLoadOperation(AlbumCellLoadOperation& operation) {
 
 void AlbumViewCell::setSelectedCell(bool selected) {
     selected_ = selected;
-    thumbImageView_->layer()->setBorderColor(selected ? graphics::Color::greenColor() : graphics::Color::whiteColor());
+    thumbImageView_->layer()->setBorderColor(selected ? graphics::Color::greenColor()
+                                                      : graphics::Color::whiteColor());
     selectedView_->setHidden(!selected);
 }
 
@@ -134,8 +135,8 @@ void AlbumViewCell::updateSubviewsLayouts() {
                 height = box.height;
                 width = std::round(box.height * size.width / size.height);
             }
-            thumbImageView_->setFrame(graphics::Rect::make(std::round((box.width - width) / 2),
-                                                           std::round((box.height - height) / 2), width, height));
+            thumbImageView_->setFrame(graphics::Rect::make(
+                std::round((box.width - width) / 2), std::round((box.height - height) / 2), width, height));
         }
     }
     const graphics::Size check = selectedView_->image() ? selectedView_->image()->size() : graphics::Size{};

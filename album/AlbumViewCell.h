@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/controls/GridView.h"
-#include "platform/ui/controls/ImageView.h"
-
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/ui/controls/GridView.h"
+#include "platform/ui/controls/ImageView.h"
 
 namespace foundation {
 class OperationQueue;

@@ -1,15 +1,16 @@
 #include "album/CacheManager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string_view>
+
 #include "app/CommonFilePath.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Directories.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
-
-#include <filesystem>
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::shared_ptr<CacheManager> CacheManager::defaultManager() {
     static const std::shared_ptr<CacheManager> instance(new CacheManager());
@@ -39,7 +40,8 @@ graphics::ImagePtr CacheManager::cachedImageForKey(const std::string& key, const
     return graphics::ImageFile::decode(*data, options);
 }
 
-void CacheManager::cacheImage(const graphics::Image& image, const std::string& key, const std::string& subpath) {
+void CacheManager::cacheImage(const graphics::Image& image, const std::string& key,
+                              const std::string& subpath) {
     const auto bytes = graphics::JpegCodec::encode(image, compressionQuality());
     if (!bytes.empty()) cacheData(bytes, key, subpath);
 }
@@ -65,7 +67,8 @@ std::optional<std::vector<uint8_t>> CacheManager::cachedDataForKey(const std::st
     return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
-void CacheManager::cacheData(const std::vector<uint8_t>& data, const std::string& key, const std::string& subpath) {
+void CacheManager::cacheData(const std::vector<uint8_t>& data, const std::string& key,
+                             const std::string& subpath) {
     const auto path = entryPath(key, subpath);
     if (!path) return;
     foundation::writeFileAtomically(*path,

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/graphics/Image.h"
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/Image.h"
 
 // Cache subfolders: grid thumbnails, and quick-view previews (emptied when the application goes to
 // the background).
@@ -29,7 +29,8 @@ public:
     // its thumbnail was being made leaves no thumbnail behind. Answers whether the entry is stored.
     bool cacheImageOfFile(const graphics::Image& image, const std::string& key, const std::string& subpath,
                           const std::string& sourcePath);
-    std::optional<std::vector<uint8_t>> cachedDataForKey(const std::string& key, const std::string& subpath) const;
+    std::optional<std::vector<uint8_t>> cachedDataForKey(const std::string& key,
+                                                         const std::string& subpath) const;
     void cacheData(const std::vector<uint8_t>& data, const std::string& key, const std::string& subpath);
     // True when the entry existed (whether or not it could be removed).
     bool removeCacheForKey(const std::string& key, const std::string& subpath);

@@ -1,5 +1,12 @@
 #include "album/OpenInHelper.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
 #include "app/CommonFilePath.h"
 #include "app/CommonInfo.h"
 #include "app/Setting.h"
@@ -10,12 +17,6 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DocumentInteractionController.h"
 #include "platform/services/URLHandler.h"
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <string_view>
-#include <sys/stat.h>
 
 namespace {
 
@@ -90,8 +91,8 @@ OpenInHelper::photoInteractionControllerInstagramSupportedWithPath(const std::op
     return controller;
 }
 
-std::shared_ptr<services::DocumentInteractionController>
-OpenInHelper::photoInteractionControllerWithPath(const std::optional<std::string>& path) {
+std::shared_ptr<services::DocumentInteractionController> OpenInHelper::photoInteractionControllerWithPath(
+    const std::optional<std::string>& path) {
     if (!path) return nullptr;
     auto controller = services::DocumentInteractionController::create(*path);
     controller->setUTI(kJpegUTI);

@@ -21,8 +21,8 @@ public:
     static std::shared_ptr<services::DocumentInteractionController>
     photoInteractionControllerInstagramSupportedWithPath(const std::optional<std::string>& path,
                                                          const std::string& caption);
-    static std::shared_ptr<services::DocumentInteractionController>
-    photoInteractionControllerWithPath(const std::optional<std::string>& path);
+    static std::shared_ptr<services::DocumentInteractionController> photoInteractionControllerWithPath(
+        const std::optional<std::string>& path);
     // Just before sending: a hand-off copy narrower or lower than 612 pixels is replaced by a centred
     // square crop of 612 points at the main screen's scale. Only hand-off copies are ever rewritten; an
     // album file handed over directly is sent as it is. Answers whether the file is ready as it should be.

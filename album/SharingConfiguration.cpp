@@ -8,7 +8,8 @@ std::shared_ptr<SharingConfiguration> SharingConfiguration::create() {
     return create(BuildSettings::shared());
 }
 
-std::shared_ptr<SharingConfiguration> SharingConfiguration::create(std::shared_ptr<const BuildSettings> settings) {
+std::shared_ptr<SharingConfiguration> SharingConfiguration::create(
+    std::shared_ptr<const BuildSettings> settings) {
     return std::shared_ptr<SharingConfiguration>(new SharingConfiguration(std::move(settings)));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/services/SharingKitConfiguration.h"
-
 #include <memory>
+
+#include "platform/services/SharingKitConfiguration.h"
 
 class BuildSettings;
 
@@ -39,7 +39,9 @@ public:
 
     std::string facebookAppId() const override;
     std::string facebookLocalAppId() const override { return {}; }
-    std::vector<std::string> facebookListOfPermissions() const override { return {"publish_stream", "offline_access"}; }
+    std::vector<std::string> facebookListOfPermissions() const override {
+        return {"publish_stream", "offline_access"};
+    }
     std::string vkontakteAppId() const override;
     std::string evernoteUserStoreURL() const override;
     std::string evernoteNoteStoreURLBase() const override;
@@ -56,6 +58,7 @@ public:
     static constexpr const char* kURLScheme = "glimora";
 
 private:
-    explicit SharingConfiguration(std::shared_ptr<const BuildSettings> settings) : settings_(std::move(settings)) {}
+    explicit SharingConfiguration(std::shared_ptr<const BuildSettings> settings)
+        : settings_(std::move(settings)) {}
     std::shared_ptr<const BuildSettings> settings_;
 };

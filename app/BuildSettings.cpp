@@ -1,19 +1,20 @@
 #include "app/BuildSettings.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
-
 #include <cctype>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+
 namespace {
 
 const std::set<std::string>& secretKeys() {
-    static const std::set<std::string> keys = {"analyticsKey",           "crashReportKey", "evernoteConsumerKey",
-                                               "evernoteConsumerSecret", "flickrKey",      "flickrSecret"};
+    static const std::set<std::string> keys = {"analyticsKey",        "crashReportKey",
+                                               "evernoteConsumerKey", "evernoteConsumerSecret",
+                                               "flickrKey",           "flickrSecret"};
     return keys;
 }
 
@@ -49,20 +50,24 @@ std::shared_ptr<const BuildSettings> BuildSettings::shared() {
     return settings;
 }
 
-std::shared_ptr<const BuildSettings> BuildSettings::load(const std::string& jsonPath, Environment environment) {
+std::shared_ptr<const BuildSettings> BuildSettings::load(const std::string& jsonPath,
+                                                         Environment environment) {
     if (!environment) environment = processEnvironment;
     std::map<std::string, std::string> values;
     for (auto& [key, value] : readStrings(jsonPath)) {
         if (isSecret(key)) {
             // Name only: the value itself must never reach a log.
             if (!value.empty())
-                foundation::logWarning("build-settings", key + " in the committed settings is ignored; secrets come "
-                                                               "from the environment or TWINKLENOOK_SECRETS_FILE");
+                foundation::logWarning("build-settings",
+                                       key +
+                                           " in the committed settings is ignored; secrets come "
+                                           "from the environment or TWINKLENOOK_SECRETS_FILE");
             continue;
         }
         values[key] = value;
     }
-    if (const auto secretsFile = environment("TWINKLENOOK_SECRETS_FILE"); secretsFile && !secretsFile->empty()) {
+    if (const auto secretsFile = environment("TWINKLENOOK_SECRETS_FILE");
+        secretsFile && !secretsFile->empty()) {
         for (auto& [key, value] : readStrings(*secretsFile)) values[key] = value;
     }
     // The environment overrides every known key, and supplies secrets that no file holds.
@@ -88,10 +93,11 @@ std::string BuildSettings::environmentName(const std::string& key) {
     for (size_t i = 0; i < key.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(key[i]);
         // A capital starts a new word unless it continues a run of capitals ("URL", "Id" stays one word).
-        const bool startsWord = std::isupper(c) && i > 0 &&
-                                (std::islower(static_cast<unsigned char>(key[i - 1])) ||
-                                 (i + 1 < key.size() && std::islower(static_cast<unsigned char>(key[i + 1])) &&
-                                  std::isupper(static_cast<unsigned char>(key[i - 1]))));
+        const bool startsWord =
+            std::isupper(c) && i > 0 &&
+            (std::islower(static_cast<unsigned char>(key[i - 1])) ||
+             (i + 1 < key.size() && std::islower(static_cast<unsigned char>(key[i + 1])) &&
+              std::isupper(static_cast<unsigned char>(key[i - 1]))));
         if (startsWord) name += '_';
         name += static_cast<char>(std::toupper(c));
     }

@@ -18,7 +18,8 @@ public:
     // The application's settings, read once.
     static std::shared_ptr<const BuildSettings> shared();
     // Settings from a JSON file and an environment (the process's when none is given).
-    static std::shared_ptr<const BuildSettings> load(const std::string& jsonPath, Environment environment = {});
+    static std::shared_ptr<const BuildSettings> load(const std::string& jsonPath,
+                                                     Environment environment = {});
 
     // The value, or "" when the build supplies none.
     std::string value(const std::string& key) const;

@@ -11,7 +11,8 @@ bool CommonUI::showActivityViewControllerWithItems(const std::vector<graphics::I
 
 void CommonUI::addNavigationShadowViewTo(const std::shared_ptr<ui::View>& view, float top) {
     if (!view) return;
-    auto shadow = ui::View::create(graphics::Rect::make(0, top, view->bounds().size.width, kNavigationShadowHeight));
+    auto shadow =
+        ui::View::create(graphics::Rect::make(0, top, view->bounds().size.width, kNavigationShadowHeight));
     shadow->setBackgroundPatternImage(ui::imageNamed("nav_shadow.png"));
     shadow->setAutoresizingMask(ui::FlexibleWidth);
     view->addSubview(shadow);

@@ -21,10 +21,13 @@ float ratioFor(const graphics::Image& image, ui::ContentMode mode, graphics::Siz
     const float horizontal = bounds.width / size.width;
     const float vertical = bounds.height / size.height;
     switch (mode) {
-        case ui::ContentMode::ScaleAspectFit: return std::min(horizontal, vertical);
-        case ui::ContentMode::ScaleAspectFill: return std::max(horizontal, vertical);
+        case ui::ContentMode::ScaleAspectFit:
+            return std::min(horizontal, vertical);
+        case ui::ContentMode::ScaleAspectFill:
+            return std::max(horizontal, vertical);
         default:
-            throw std::invalid_argument("Unsupported content mode: " + std::to_string(static_cast<int>(mode)));
+            throw std::invalid_argument("Unsupported content mode: " +
+                                        std::to_string(static_cast<int>(mode)));
     }
 }
 
@@ -57,19 +60,31 @@ graphics::AffineTransform transformForOrientation(const graphics::Image& image, 
     graphics::AffineTransform t;
     switch (image.orientation()) {
         case ImageOrientation::Down:
-        case ImageOrientation::DownMirrored: t = t.translated(w, h).rotated(pi); break;
+        case ImageOrientation::DownMirrored:
+            t = t.translated(w, h).rotated(pi);
+            break;
         case ImageOrientation::Left:
-        case ImageOrientation::LeftMirrored: t = t.translated(w, 0).rotated(pi / 2); break;
+        case ImageOrientation::LeftMirrored:
+            t = t.translated(w, 0).rotated(pi / 2);
+            break;
         case ImageOrientation::Right:
-        case ImageOrientation::RightMirrored: t = t.translated(0, h).rotated(-pi / 2); break;
-        default: break;
+        case ImageOrientation::RightMirrored:
+            t = t.translated(0, h).rotated(-pi / 2);
+            break;
+        default:
+            break;
     }
     switch (image.orientation()) {
         case ImageOrientation::UpMirrored:
-        case ImageOrientation::DownMirrored: t = t.translated(w, 0).scaled(-1, 1); break;
+        case ImageOrientation::DownMirrored:
+            t = t.translated(w, 0).scaled(-1, 1);
+            break;
         case ImageOrientation::LeftMirrored:
-        case ImageOrientation::RightMirrored: t = t.translated(h, 0).scaled(-1, 1); break;
-        default: break;
+        case ImageOrientation::RightMirrored:
+            t = t.translated(h, 0).scaled(-1, 1);
+            break;
+        default:
+            break;
     }
     return t;
 }
@@ -80,8 +95,8 @@ graphics::ImagePtr resizedImage(const graphics::ImagePtr& image, graphics::Size 
     if (!image) return nullptr;
     const graphics::Rect newRect = graphics::Rect{{0, 0}, newSize}.integral();
     const graphics::Rect transposedRect = graphics::Rect::make(0, 0, newRect.size.height, newRect.size.width);
-    auto context = graphics::DrawingContext::createBitmapContext(int(newRect.size.width), int(newRect.size.height),
-                                                                 image->isOpaqueFormat());
+    auto context = graphics::DrawingContext::createBitmapContext(
+        int(newRect.size.width), int(newRect.size.height), image->isOpaqueFormat());
     if (!context) return nullptr;
     context->concatCTM(transform);
     context->setInterpolationQuality(quality);
@@ -97,9 +112,10 @@ graphics::ImagePtr resizeAndCropImageFillSize(const graphics::ImagePtr& image, g
     auto resized = resizedImageWithContentMode(image, ui::ContentMode::ScaleAspectFill, target, quality, 1);
     if (!resized) return nullptr;
     const float rw = float(resized->pixelWidth()), rh = float(resized->pixelHeight());
-    const graphics::Rect crop = target.width < rw
-                                    ? graphics::Rect::make(std::round((rw - target.width) / 2), 0, target.width, target.height)
-                                    : graphics::Rect::make(0, std::round((rh - target.height) / 2), target.width, target.height);
+    const graphics::Rect crop =
+        target.width < rw
+            ? graphics::Rect::make(std::round((rw - target.width) / 2), 0, target.width, target.height)
+            : graphics::Rect::make(0, std::round((rh - target.height) / 2), target.width, target.height);
     auto cropped = croppedImage(resized, crop);
     if (cropped && s > 1) return cropped->withScaleAndOrientation(s, cropped->orientation());
     return cropped;
@@ -113,8 +129,9 @@ graphics::ImagePtr scaledImageWithWidth(const graphics::ImagePtr& image, float w
     return context->makeImage();
 }
 
-graphics::ImagePtr scaledImageWithoutScaleWithContentMode(const graphics::ImagePtr& image, ui::ContentMode contentMode,
-                                                          graphics::Size size, graphics::InterpolationQuality) {
+graphics::ImagePtr scaledImageWithoutScaleWithContentMode(const graphics::ImagePtr& image,
+                                                          ui::ContentMode contentMode, graphics::Size size,
+                                                          graphics::InterpolationQuality) {
     if (!image) return nullptr;
     const auto own = image->size();
     const float horizontal = size.width / own.width, vertical = size.height / own.height;
@@ -154,5 +171,9 @@ graphics::ImagePtr mirrored(const graphics::ImagePtr& image, bool horizontally) 
 }
 }  // namespace
 
-graphics::ImagePtr flipedImageHorizontally(const graphics::ImagePtr& image) { return mirrored(image, true); }
-graphics::ImagePtr flipedImageVertically(const graphics::ImagePtr& image) { return mirrored(image, false); }
+graphics::ImagePtr flipedImageHorizontally(const graphics::ImagePtr& image) {
+    return mirrored(image, true);
+}
+graphics::ImagePtr flipedImageVertically(const graphics::ImagePtr& image) {
+    return mirrored(image, false);
+}

@@ -34,16 +34,17 @@ graphics::AffineTransform transformForOrientation(const graphics::Image& image, 
 
 // Scaled to cover `size` points at the main screen's scale and cropped to it in the centre; on a
 // screen of scale 2 the answer has scale 2 (612×612 points give 1224×1224 pixels).
-graphics::ImagePtr resizeAndCropImageFillSize(const graphics::ImagePtr& image, graphics::Size size,
-                                              graphics::InterpolationQuality quality =
-                                                  graphics::InterpolationQuality::Default);
+graphics::ImagePtr resizeAndCropImageFillSize(
+    const graphics::ImagePtr& image, graphics::Size size,
+    graphics::InterpolationQuality quality = graphics::InterpolationQuality::Default);
 
 // The picture as it shows, drawn to fill (0, 0, width, height) of a new image context at scale 1.
 graphics::ImagePtr scaledImageWithWidth(const graphics::ImagePtr& image, float width, float height);
 // Fitted into (aspect fit) or covering (any other mode) `size`, aspect ratio kept, redrawn at
 // scale 1; the quality is not used.
-graphics::ImagePtr scaledImageWithoutScaleWithContentMode(const graphics::ImagePtr& image, ui::ContentMode contentMode,
-                                                          graphics::Size size, graphics::InterpolationQuality quality);
+graphics::ImagePtr scaledImageWithoutScaleWithContentMode(const graphics::ImagePtr& image,
+                                                          ui::ContentMode contentMode, graphics::Size size,
+                                                          graphics::InterpolationQuality quality);
 // The same at the main screen's scale (the answer carries that scale); sizes are not rounded.
 graphics::ImagePtr scaledImageWithContentMode(const graphics::ImagePtr& image, ui::ContentMode contentMode,
                                               graphics::Size size, graphics::InterpolationQuality quality);

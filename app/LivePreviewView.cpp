@@ -7,7 +7,9 @@ std::shared_ptr<LivePreviewView> LivePreviewView::create(const graphics::Rect& f
     return std::shared_ptr<LivePreviewView>(new LivePreviewView(frame));
 }
 
-LivePreviewView::~LivePreviewView() { stopCamera(); }
+LivePreviewView::~LivePreviewView() {
+    stopCamera();
+}
 
 bool LivePreviewView::startCamera() {
     if (camera_) return true;

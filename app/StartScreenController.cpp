@@ -3,11 +3,11 @@
 #include "app/CommonUI.h"
 #include "app/LivePreviewView.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/core/ImageNamed.h"
 
 using graphics::Color;
 using graphics::Rect;

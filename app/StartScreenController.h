@@ -10,8 +10,8 @@ class Label;
 class LivePreviewView;
 
 // The screen the window shows until the camera screen takes its place: the live camera, the
-// application's bars, take button, value slider and a switch, so that the window host, the renderer and scripted
-// runs have real controls to show and touch.
+// application's bars, take button, value slider and a switch, so that the window host, the renderer and
+// scripted runs have real controls to show and touch.
 class StartScreenController : public ui::ViewController {
     TN_OBJECT(StartScreenController, ui::ViewController);
 

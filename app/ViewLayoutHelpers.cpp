@@ -8,7 +8,9 @@
 
 namespace {
 
-bool usable(graphics::Size s) { return s.width > 0 && s.height > 0; }
+bool usable(graphics::Size s) {
+    return s.width > 0 && s.height > 0;
+}
 
 // Fit (or cover) `source`'s aspect ratio into `area`, centred, origin not added.
 graphics::Rect fitted(graphics::Size area, graphics::Size source, bool cover) {
@@ -49,7 +51,9 @@ void fitInSuper(ui::View& view, graphics::Size source, bool cover) {
     view.setFrame(fitted(super->frame().size, source, cover));
 }
 
-graphics::Size imageSize(const ui::ImageView& v) { return v.image() ? v.image()->size() : graphics::Size{}; }
+graphics::Size imageSize(const ui::ImageView& v) {
+    return v.image() ? v.image()->size() : graphics::Size{};
+}
 
 }  // namespace
 
@@ -80,13 +84,20 @@ void layoutImageSizeToFitToSuperView(ui::ImageView& imageView) {
     fitInSuper(imageView, imageSize(imageView), false);
 }
 
-void layoutToFitToSuperViewWithResize(ui::ImageView& imageView) { fitInSuper(imageView, imageSize(imageView), false); }
+void layoutToFitToSuperViewWithResize(ui::ImageView& imageView) {
+    fitInSuper(imageView, imageSize(imageView), false);
+}
 
-void layoutToFitToSuperView(ui::ImageView& imageView) { fitInSuper(imageView, imageView.frame().size, false); }
+void layoutToFitToSuperView(ui::ImageView& imageView) {
+    fitInSuper(imageView, imageView.frame().size, false);
+}
 
-void layoutToFillToSuperView(ui::ImageView& imageView) { fitInSuper(imageView, imageView.frame().size, true); }
+void layoutToFillToSuperView(ui::ImageView& imageView) {
+    fitInSuper(imageView, imageView.frame().size, true);
+}
 
-void layoutToFitToSuperViewWithResizeWithoutOutboundToRect(ui::ImageView& imageView, const graphics::Rect& rect) {
+void layoutToFitToSuperViewWithResizeWithoutOutboundToRect(ui::ImageView& imageView,
+                                                           const graphics::Rect& rect) {
     const graphics::Size i = imageSize(imageView);
     const float rw = rect.size.width, rh = rect.size.height;
     if (!usable(i) || rw <= 0 || rh <= 0) return;
@@ -102,7 +113,8 @@ void layoutToFitToSuperViewWithResizeWithoutOutboundToRect(ui::ImageView& imageV
 }
 
 void layoutToFitToSuperViewWithResizeWithoutOutbound(ui::ImageView& imageView) {
-    if (auto super = imageView.superview()) layoutToFitToSuperViewWithResizeWithoutOutboundToRect(imageView, super->frame());
+    if (auto super = imageView.superview())
+        layoutToFitToSuperViewWithResizeWithoutOutboundToRect(imageView, super->frame());
 }
 
 void layoutToFitToSuperViewWithMargin(ui::ImageView& imageView, const graphics::EdgeInsets& insets) {

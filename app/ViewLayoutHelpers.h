@@ -30,7 +30,8 @@ void layoutToFitToSuperView(ui::ImageView& imageView);
 void layoutToFillToSuperView(ui::ImageView& imageView);
 // Fits the image into the rectangle's size without growing past the image's own size; the
 // rectangle's origin is not used.
-void layoutToFitToSuperViewWithResizeWithoutOutboundToRect(ui::ImageView& imageView, const graphics::Rect& rect);
+void layoutToFitToSuperViewWithResizeWithoutOutboundToRect(ui::ImageView& imageView,
+                                                           const graphics::Rect& rect);
 void layoutToFitToSuperViewWithResizeWithoutOutbound(ui::ImageView& imageView);
 // The margin fit with the image's aspect ratio and extents no larger than the image's.
 void layoutToFitToSuperViewWithMargin(ui::ImageView& imageView, const graphics::EdgeInsets& insets);

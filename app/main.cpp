@@ -13,8 +13,8 @@
 #include "platform/media/CameraDescriptor.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/core/DeviceProfile.h"
-#include "platform/ui/host/ScriptPlayer.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/ScriptPlayer.h"
 #include "platform/ui/host/WindowHost.h"
 
 namespace {
@@ -28,17 +28,22 @@ struct Options {
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "twinklenook: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] "
-                 "[--script FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] "
+        "[--script FILE]\n");
     return 2;
 }
 
 bool profileNamed(const std::string& name, ui::DeviceProfile& profile) {
-    if (name == "phone") profile = ui::DeviceProfile::shortPhone();
-    else if (name == "tall-phone") profile = ui::DeviceProfile::phone();
-    else if (name == "tablet") profile = ui::DeviceProfile::tablet();
-    else return false;
+    if (name == "phone")
+        profile = ui::DeviceProfile::shortPhone();
+    else if (name == "tall-phone")
+        profile = ui::DeviceProfile::phone();
+    else if (name == "tablet")
+        profile = ui::DeviceProfile::tablet();
+    else
+        return false;
     return true;
 }
 
@@ -51,11 +56,16 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") return usage(nullptr), 0;
         if (i + 1 >= argc) return usage(("missing value for " + arg).c_str());
         const std::string value = argv[++i];
-        if (arg == "--profile") options.profile = value;
-        else if (arg == "--camera") options.camera = value;
-        else if (arg == "--home") options.home = value;
-        else if (arg == "--script") options.script = value;
-        else return usage(("unknown option " + arg).c_str());
+        if (arg == "--profile")
+            options.profile = value;
+        else if (arg == "--camera")
+            options.camera = value;
+        else if (arg == "--home")
+            options.home = value;
+        else if (arg == "--script")
+            options.script = value;
+        else
+            return usage(("unknown option " + arg).c_str());
     }
 
     ui::DeviceProfile profile;

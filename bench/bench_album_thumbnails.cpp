@@ -3,6 +3,18 @@
 // resize, cache write), against vipsthumbnail on the same files in the same run at the same width: one
 // single-threaded vipsthumbnail process (VIPS_CONCURRENCY=1) per lane, each over its share of the files.
 // Reports both times and their ratio.
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
@@ -11,17 +23,6 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
-
-#include <algorithm>
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <glib.h>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "imaging/LSLookupLens.h"
-#include "platform/graphics/JpegCodec.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/graphics/JpegCodec.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "platform/graphics/DrawingContext.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/host/PangoTextMeasurer.h"
-#include "platform/ui/host/Renderer.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
+#include "platform/ui/host/Renderer.h"
 
 namespace {
 

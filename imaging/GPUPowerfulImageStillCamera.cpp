@@ -31,8 +31,8 @@ std::vector<uint8_t> jpegOfOutput(const std::shared_ptr<gpu::FilterOutput>& outp
 
 }  // namespace
 
-std::shared_ptr<GPUPowerfulImageStillCamera> GPUPowerfulImageStillCamera::create(gpu::CaptureSessionPreset preset,
-                                                                                 media::CameraPosition position) {
+std::shared_ptr<GPUPowerfulImageStillCamera> GPUPowerfulImageStillCamera::create(
+    gpu::CaptureSessionPreset preset, media::CameraPosition position) {
     std::shared_ptr<GPUPowerfulImageStillCamera> camera(new GPUPowerfulImageStillCamera());
     camera->initWithPhotoOutput(preset, position);
     return camera;
@@ -52,8 +52,9 @@ void GPUPowerfulImageStillCamera::capturePhotoStartWithLens(const std::shared_pt
 }
 
 void GPUPowerfulImageStillCamera::stillArrived(const std::shared_ptr<LSLens>& lens,
-                                               graphics::ImageOrientation orientation, graphics::ImagePtr still,
-                                               foundation::ErrorPtr error, const CaptureCompletion& completion) {
+                                               graphics::ImageOrientation orientation,
+                                               graphics::ImagePtr still, foundation::ErrorPtr error,
+                                               const CaptureCompletion& completion) {
     stopCameraCapture();
     if (!still) {
         frameRenderingSemaphore().signal();

@@ -30,8 +30,8 @@ public:
     // returns. When the still arrives, capture stops, the still runs through the lens's own
     // filters and `completion` gets the result with scale 1 and `orientation`, on the still
     // thread. The slot is given back on every path, so the next capture can proceed.
-    void capturePhotoStartWithLens(const std::shared_ptr<LSLens>& lens, graphics::ImageOrientation orientation,
-                                   CaptureCompletion completion);
+    void capturePhotoStartWithLens(const std::shared_ptr<LSLens>& lens,
+                                   graphics::ImageOrientation orientation, CaptureCompletion completion);
 
     // Captures through the live chain: each takes the frame slot (waiting for a preview frame in
     // flight) and asks for a still. When it arrives, the still is delivered to the camera's
@@ -65,5 +65,6 @@ private:
     void captureThroughLiveChain(std::function<Result(foundation::ErrorPtr&)> readBack,
                                  std::function<void(Result, foundation::ErrorPtr)> completion);
     void stillArrived(const std::shared_ptr<LSLens>& lens, graphics::ImageOrientation orientation,
-                      graphics::ImagePtr still, foundation::ErrorPtr error, const CaptureCompletion& completion);
+                      graphics::ImagePtr still, foundation::ErrorPtr error,
+                      const CaptureCompletion& completion);
 };

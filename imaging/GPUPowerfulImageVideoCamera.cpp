@@ -6,18 +6,24 @@
 int GPUPowerfulImageVideoCamera::exifOrientation() const {
     const bool front = isFrontFacingCamera();
     switch (deviceOrientation()) {
-        case 1: return front ? 6 : 5;
-        case 2: return front ? 8 : 7;
-        case 3: return front ? 3 : 2;
-        case 4: return front ? 1 : 4;
-        default: return 6;
+        case 1:
+            return front ? 6 : 5;
+        case 2:
+            return front ? 8 : 7;
+        case 3:
+            return front ? 3 : 2;
+        case 4:
+            return front ? 1 : 4;
+        default:
+            return 6;
     }
 }
 
 void GPUPowerfulImageVideoCamera::deviceOrientationChanged() {
     const int exif = exifOrientation();
     for (const auto& target : targets()) {
-        if (auto input = std::dynamic_pointer_cast<GPUPowerfulImageInput>(target)) input->setOrientation(exif);
+        if (auto input = std::dynamic_pointer_cast<GPUPowerfulImageInput>(target))
+            input->setOrientation(exif);
     }
 }
 
@@ -59,7 +65,8 @@ void GPUPowerfulImageVideoCamera::stopCameraCapture() {
     gpu::GlQueue::shared().runSync([&] { StillCameraSource::stopCameraCapture(); });
 }
 
-void GPUPowerfulImageVideoCamera::captureStillImageAsynchronouslyCompletionHandler(StillImageCompletion completion) {
+void GPUPowerfulImageVideoCamera::captureStillImageAsynchronouslyCompletionHandler(
+    StillImageCompletion completion) {
     std::lock_guard lock(stillMutex_);
     stillImageCompletionBlock_ = std::move(completion);
 }

@@ -1,9 +1,8 @@
 #include "imaging/LSLookupLens.h"
 
-#include "imaging/SquareCropFilter.h"
-
 #include <set>
 
+#include "imaging/SquareCropFilter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
@@ -97,8 +96,7 @@ void LSLookupLens::loadLens() {
             lookupImageSource_->processImage();
         }
         // The full width and the middle three quarters of the height: a 3 x 4 portrait comes out square.
-        cropFilter_ =
-            useCropFilter() ? SquareCropFilter::create() : nullptr;
+        cropFilter_ = useCropFilter() ? SquareCropFilter::create() : nullptr;
         if (useBlurFilter()) {
             if (!blurFilter_) loadBlurFilter();
             updateBlurConfiguration();

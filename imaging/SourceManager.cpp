@@ -9,7 +9,8 @@
 std::shared_ptr<SourceManager> SourceManager::defaultManager() {
     static const std::shared_ptr<SourceManager> manager = [] {
         // The orientation service starts with the first camera, which reads it.
-        auto made = create(Setting::sharedInstance(), nullptr, foundation::NotificationCenter::defaultCenter());
+        auto made =
+            create(Setting::sharedInstance(), nullptr, foundation::NotificationCenter::defaultCenter());
         made->setSourceModeToCamera();
         return made;
     }();
@@ -24,11 +25,10 @@ std::shared_ptr<SourceManager> SourceManager::create(std::shared_ptr<Setting> se
     manager->orientation_ = std::move(orientation);
     manager->useFrontCamera_ = manager->setting_ && manager->setting_->useFrontCamera();
     std::weak_ptr<SourceManager> weak = manager;
-    center.addObserver(
-        MotionOrientationInterfaceOrientationChangedNotification, std::weak_ptr<const void>(manager),
-        [weak](const foundation::Notification& n) {
-            if (auto self = weak.lock()) self->motionOrientationChangeNotified(n);
-        });
+    center.addObserver(MotionOrientationInterfaceOrientationChangedNotification,
+                       std::weak_ptr<const void>(manager), [weak](const foundation::Notification& n) {
+                           if (auto self = weak.lock()) self->motionOrientationChangeNotified(n);
+                       });
     return manager;
 }
 
@@ -43,7 +43,9 @@ std::shared_ptr<GPUPowerfulImageStillCamera> SourceManager::camera() const {
     return camera_;
 }
 
-std::shared_ptr<GPUPowerfulImageVideoCamera> SourceManager::videoCamera() { return stillCamera(); }
+std::shared_ptr<GPUPowerfulImageVideoCamera> SourceManager::videoCamera() {
+    return stillCamera();
+}
 
 std::shared_ptr<GPUPowerfulImageStillCamera> SourceManager::stillCamera() {
     if (auto existing = camera()) return existing;
@@ -58,7 +60,9 @@ std::shared_ptr<gpu::FilterOutput> SourceManager::sourceOutput() const {
     return sourceOutput_;
 }
 
-std::shared_ptr<gpu::FilterOutput> SourceManager::rawSourceOutput() { return videoCamera(); }
+std::shared_ptr<gpu::FilterOutput> SourceManager::rawSourceOutput() {
+    return videoCamera();
+}
 
 void SourceManager::loadStillCamera() {
     std::lock_guard make(makeMutex_);

@@ -7,7 +7,8 @@ const graphics::Rect kLandscapeRegion = graphics::Rect::make(0.125f, 0, 0.75f, 1
 
 std::shared_ptr<SquareCropFilter> SquareCropFilter::create() {
     std::shared_ptr<SquareCropFilter> filter(new SquareCropFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, gpu::kPassthroughFragmentShader, nullptr)) return nullptr;
+    if (!filter->initWithShaders(gpu::kDefaultVertexShader, gpu::kPassthroughFragmentShader, nullptr))
+        return nullptr;
     filter->setCropRegion(kPortraitRegion);
     return filter;
 }

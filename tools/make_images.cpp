@@ -24,7 +24,9 @@ constexpr Rgb kCoralDark{0.80, 0.27, 0.22};
 constexpr Rgb kMint{0.20, 0.74, 0.45};
 constexpr Rgb kPaper{0.93, 0.93, 0.91};
 
-void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void set(cairo_t* cr, Rgb c, double a = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 void vertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double a0 = 1, double a1 = 1) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -112,7 +114,8 @@ void starring(cairo_t* cr, double w, double h) {
     cairo_paint(cr);
     Random random{5};
     for (int i = 0; i < 9; ++i) {
-        const double x = 4 + random.next() * (w - 8), y = 4 + random.next() * (h - 8), r = 0.8 + random.next() * 1.8;
+        const double x = 4 + random.next() * (w - 8), y = 4 + random.next() * (h - 8),
+                     r = 0.8 + random.next() * 1.8;
         set(cr, i % 3 == 0 ? kCoral : kPaper, 0.25 + 0.35 * random.next());
         // A four-pointed twinkle.
         cairo_move_to(cr, x, y - 2 * r);
@@ -287,8 +290,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     for (const auto& picture : pictures()) {
         for (int scale : {1, 2}) {
-            cairo_surface_t* surface =
-                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * scale, picture.height * scale);
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width * scale,
+                                                                  picture.height * scale);
             cairo_t* cr = cairo_create(surface);
             cairo_scale(cr, scale, scale);
             picture.draw(cr, picture.width, picture.height);
@@ -297,7 +300,8 @@ int main(int argc, char** argv) {
             const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
             cairo_surface_destroy(surface);
             if (status != CAIRO_STATUS_SUCCESS) {
-                std::fprintf(stderr, "make_images: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+                std::fprintf(stderr, "make_images: cannot write %s: %s\n", path.c_str(),
+                             cairo_status_to_string(status));
                 return 1;
             }
         }

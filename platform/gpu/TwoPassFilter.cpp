@@ -27,9 +27,11 @@ bool TwoPassFilter::initWithShaders(const std::string& firstVertexShader,
     // Compiled programs are shared by their sources while uniforms are kept per program, so two
     // passes over the same sources would each see the other's texel offsets. A marker line makes
     // the second pass a program of its own.
-    const bool sameSources = secondVertexShader == firstVertexShader && secondFragmentShader == firstFragmentShader;
-    secondProgram_ = Program::create(sameSources ? secondVertexShader + "\n// second pass\n" : secondVertexShader,
-                                     secondFragmentShader, error);
+    const bool sameSources =
+        secondVertexShader == firstVertexShader && secondFragmentShader == firstFragmentShader;
+    secondProgram_ =
+        Program::create(sameSources ? secondVertexShader + "\n// second pass\n" : secondVertexShader,
+                        secondFragmentShader, error);
     return secondProgram_ != nullptr;
 }
 

@@ -25,7 +25,8 @@ public:
     // suffices.
     static std::optional<ImageInfo> readInfo(const std::string& path, foundation::ErrorPtr* error = nullptr);
     // The same for bytes already in memory.
-    static std::optional<ImageInfo> infoOf(std::span<const uint8_t> data, foundation::ErrorPtr* error = nullptr);
+    static std::optional<ImageInfo> infoOf(std::span<const uint8_t> data,
+                                           foundation::ErrorPtr* error = nullptr);
 
     // The whole file; files beyond what any picture we accept could need are refused.
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& path,

@@ -1,8 +1,8 @@
 #include "platform/services/DialogPresenter.h"
 
-#include "platform/services/UiDialogPresenter.h"
-
 #include <mutex>
+
+#include "platform/services/UiDialogPresenter.h"
 
 namespace services {
 

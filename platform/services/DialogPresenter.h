@@ -30,7 +30,8 @@ public:
     // Takes the menu shown last off the screen without a choice.
     virtual void dismissMenu(bool animated) = 0;
     // A message with one button; the services use it to report what the user asked for and could not get.
-    virtual void showAlert(const std::string& title, const std::string& message, const std::string& buttonTitle) = 0;
+    virtual void showAlert(const std::string& title, const std::string& message,
+                           const std::string& buttonTitle) = 0;
 
     // The presenter in use: the view toolkit's action sheets and alerts unless another is installed.
     // Installing nullptr goes back to the toolkit's.

@@ -1,9 +1,9 @@
 #include "platform/services/DocumentInteractionController.h"
 
+#include <gio/gio.h>
+
 #include "platform/foundation/Log.h"
 #include "platform/services/DialogPresenter.h"
-
-#include <gio/gio.h>
 
 namespace services {
 
@@ -61,12 +61,14 @@ std::vector<ApplicationInfo> DocumentInteractionController::applications() const
     return result;
 }
 
-bool DocumentInteractionController::presentOpenInMenu(const std::shared_ptr<ui::View>& anchor, bool animated) {
+bool DocumentInteractionController::presentOpenInMenu(const std::shared_ptr<ui::View>& anchor,
+                                                      bool animated) {
     const std::vector<ApplicationInfo> apps = applications();
     if (apps.empty()) return false;
     auto presenter = DialogPresenter::current();
     if (!presenter) {
-        foundation::logWarning("open-in", "no dialog presenter is installed; the open-in menu cannot be shown");
+        foundation::logWarning("open-in",
+                               "no dialog presenter is installed; the open-in menu cannot be shown");
         return false;
     }
     Menu menu;
@@ -106,7 +108,8 @@ foundation::ErrorPtr DocumentInteractionController::sendToApplication(const std:
         return true;
     });
     if (!chosen)
-        return foundation::makeError("DocumentInteraction", 1, identifier + " does not open this kind of document");
+        return foundation::makeError("DocumentInteraction", 1,
+                                     identifier + " does not open this kind of document");
 
     auto self = shared_from_this();
     if (auto d = delegate()) d->documentInteractionControllerWillBeginSendingToApplication(*this, identifier);
@@ -123,7 +126,8 @@ foundation::ErrorPtr DocumentInteractionController::sendToApplication(const std:
     if (!launched) {
         error = foundation::makeError("DocumentInteraction", gerror ? gerror->code : 2,
                                       gerror ? gerror->message : "the application could not be started");
-        foundation::logWarning("open-in", "cannot start " + identifier + ": " + error->localizedDescription());
+        foundation::logWarning("open-in",
+                               "cannot start " + identifier + ": " + error->localizedDescription());
     }
     if (gerror) g_error_free(gerror);
     if (auto d = delegate()) d->documentInteractionControllerDidEndSendingToApplication(*this, identifier);

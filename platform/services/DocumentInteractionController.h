@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Error.h"
 
 namespace ui {
 class View;
@@ -19,10 +19,11 @@ class DocumentInteractionController;
 class DocumentInteractionControllerDelegate {
 public:
     virtual ~DocumentInteractionControllerDelegate() = default;
-    virtual void documentInteractionControllerWillBeginSendingToApplication(DocumentInteractionController&,
-                                                                            const std::string& /*application*/) {}
+    virtual void documentInteractionControllerWillBeginSendingToApplication(
+        DocumentInteractionController&, const std::string& /*application*/) {}
     virtual void documentInteractionControllerDidEndSendingToApplication(DocumentInteractionController&,
-                                                                         const std::string& /*application*/) {}
+                                                                         const std::string& /*application*/) {
+    }
     virtual void documentInteractionControllerDidDismissOpenInMenu(DocumentInteractionController&) {}
     virtual void documentInteractionControllerDidDismissOptionsMenu(DocumentInteractionController&) {}
 };

@@ -52,8 +52,8 @@ foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
 
     gint status = 0;
     GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                                      nullptr, nullptr, &status, &error);
+    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
+                                      nullptr, nullptr, nullptr, &status, &error);
     if (!ran) {
         if (error) g_error_free(error);
         return noMailClient(2);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Error.h"
 
 namespace services {
 

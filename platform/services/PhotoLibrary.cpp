@@ -1,14 +1,14 @@
 #include "platform/services/PhotoLibrary.h"
 
+#include <atomic>
+#include <string_view>
+
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/ExclusiveFile.h"
-#include "platform/foundation/Clock.h"
-
-#include <atomic>
-#include <string_view>
 
 namespace services {
 
@@ -18,7 +18,8 @@ namespace {
 constexpr float kLibraryQuality = 0.95f;
 
 foundation::ErrorPtr cannotWrite(const std::string& reason, int code = 0) {
-    return foundation::makeError(PhotoLibrary::kErrorDomain, code, "The photo library cannot be written: " + reason);
+    return foundation::makeError(PhotoLibrary::kErrorDomain, code,
+                                 "The photo library cannot be written: " + reason);
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ std::optional<std::string> PhotoLibrary::folderForAlbum(const std::string& album
     return rootFolder_ + "/" + albumName;
 }
 
-void PhotoLibrary::writeImageToSavedPhotosAlbum(graphics::ImagePtr image, graphics::ImageOrientation orientation,
+void PhotoLibrary::writeImageToSavedPhotosAlbum(graphics::ImagePtr image,
+                                                graphics::ImageOrientation orientation,
                                                 WriteCompletion completion) {
     if (image && image->orientation() != orientation)
         image = image->withScaleAndOrientation(image->scale(), orientation);
@@ -63,34 +65,36 @@ void PhotoLibrary::saveImage(graphics::ImagePtr image, const std::string& albumN
 
 void PhotoLibrary::writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder,
                                      WriteCompletion completion) {
-    foundation::dispatch::globalQueue().async([image = std::move(image), folder = std::move(folder),
-                                               completion = std::move(completion)]() mutable {
-        std::string url;
-        foundation::ErrorPtr error;
-        if (!image) {
-            error = cannotWrite("there is no picture to save");
-        } else if (!foundation::Directories::createDirectory(*folder)) {
-            error = cannotWrite("the folder " + *folder + " cannot be created");
-        } else {
-            foundation::ErrorPtr encodeError;
-            const std::vector<uint8_t> bytes = graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError);
-            if (bytes.empty()) {
-                error = cannotWrite(encodeError ? encodeError->localizedDescription() : "the picture cannot be encoded");
+    foundation::dispatch::globalQueue().async(
+        [image = std::move(image), folder = std::move(folder), completion = std::move(completion)]() mutable {
+            std::string url;
+            foundation::ErrorPtr error;
+            if (!image) {
+                error = cannotWrite("there is no picture to save");
+            } else if (!foundation::Directories::createDirectory(*folder)) {
+                error = cannotWrite("the folder " + *folder + " cannot be created");
             } else {
-                std::string path;
-                const foundation::ErrorPtr writeError = writeNewFile(
-                    *folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
-                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
-                if (writeError)
-                    error = cannotWrite(writeError->localizedDescription(), writeError->code());
-                else
-                    url = "file://" + path;
+                foundation::ErrorPtr encodeError;
+                const std::vector<uint8_t> bytes =
+                    graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError);
+                if (bytes.empty()) {
+                    error = cannotWrite(encodeError ? encodeError->localizedDescription()
+                                                    : "the picture cannot be encoded");
+                } else {
+                    std::string path;
+                    const foundation::ErrorPtr writeError = writeNewFile(
+                        *folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
+                    if (writeError)
+                        error = cannotWrite(writeError->localizedDescription(), writeError->code());
+                    else
+                        url = "file://" + path;
+                }
             }
-        }
-        foundation::dispatch::mainQueue().async([completion = std::move(completion), url, error] {
-            if (completion) completion(url, error);
+            foundation::dispatch::mainQueue().async([completion = std::move(completion), url, error] {
+                if (completion) completion(url, error);
+            });
         });
-    });
 }
 
 foundation::ErrorPtr PhotoLibrary::synchronizedSaveImage(graphics::ImagePtr image,
@@ -111,8 +115,9 @@ foundation::ErrorPtr PhotoLibrary::synchronizedSaveImage(graphics::ImagePtr imag
         saveImage(std::move(image), *albumName, finish);
     } else {
         const auto orientation = image ? image->orientation() : graphics::ImageOrientation::Up;
-        writeImageToSavedPhotosAlbum(std::move(image), orientation,
-                                     [finish](const std::string&, foundation::ErrorPtr error) { finish(error); });
+        writeImageToSavedPhotosAlbum(
+            std::move(image), orientation,
+            [finish](const std::string&, foundation::ErrorPtr error) { finish(error); });
     }
 
     if (foundation::dispatch::isMainThread()) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
-#include "platform/graphics/Image.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Image.h"
 
 namespace services {
 
@@ -38,13 +38,15 @@ public:
     // Saves into the album (or, with no name, the library's own folder) and returns only when the save has
     // finished: the error, or nullptr. On the main thread the main run loop keeps turning meanwhile, so the
     // completion (and any other queued main-thread work) runs; elsewhere the thread simply waits for it.
-    foundation::ErrorPtr synchronizedSaveImage(graphics::ImagePtr image, const std::optional<std::string>& albumName);
+    foundation::ErrorPtr synchronizedSaveImage(graphics::ImagePtr image,
+                                               const std::optional<std::string>& albumName);
 
     static constexpr const char* kErrorDomain = "PhotoLibrary";
 
 private:
     explicit PhotoLibrary(std::string rootFolder) : rootFolder_(std::move(rootFolder)) {}
-    void writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder, WriteCompletion completion);
+    void writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder,
+                           WriteCompletion completion);
 
     std::string rootFolder_;
 };

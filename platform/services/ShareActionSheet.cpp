@@ -23,11 +23,13 @@ void reportFailure(const foundation::ErrorPtr& error) {
 std::shared_ptr<ShareActionSheet> ShareActionSheet::actionSheetForItem(std::shared_ptr<ShareItem> item) {
     if (!item) return nullptr;
     const auto kind = item->kind();
-    return std::shared_ptr<ShareActionSheet>(new ShareActionSheet(
-        std::move(item), SharingKit::favoriteServices(kind), SharingKit::configuration()->showActionSheetMoreButton()));
+    return std::shared_ptr<ShareActionSheet>(
+        new ShareActionSheet(std::move(item), SharingKit::favoriteServices(kind),
+                             SharingKit::configuration()->showActionSheetMoreButton()));
 }
 
-ShareActionSheet::ShareActionSheet(std::shared_ptr<ShareItem> item, std::vector<std::string> services, bool more)
+ShareActionSheet::ShareActionSheet(std::shared_ptr<ShareItem> item, std::vector<std::string> services,
+                                   bool more)
     : item_(std::move(item)), services_(std::move(services)), hasMoreButton_(more) {}
 
 Menu ShareActionSheet::menu() {
@@ -47,7 +49,8 @@ bool ShareActionSheet::showInView(const std::shared_ptr<ui::View>& view) {
     view_ = view;
     auto presenter = DialogPresenter::current();
     if (!presenter) {
-        foundation::logWarning("sharing", "no dialog presenter is installed; the share sheet cannot be shown");
+        foundation::logWarning("sharing",
+                               "no dialog presenter is installed; the share sheet cannot be shown");
         return false;
     }
     return presenter->presentMenu(menu(), view, true);

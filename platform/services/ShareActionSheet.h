@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/services/DialogPresenter.h"
-#include "platform/services/ShareItem.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/services/DialogPresenter.h"
+#include "platform/services/ShareItem.h"
 
 namespace ui {
 class View;

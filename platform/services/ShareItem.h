@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/graphics/Image.h"
-
 #include <memory>
 #include <string>
+
+#include "platform/graphics/Image.h"
 
 namespace services {
 
@@ -26,10 +26,14 @@ public:
     // The kind's name as the kit's settings use it: "link", "image", "text", "file".
     static const char* kindName(Kind kind) {
         switch (kind) {
-            case Kind::URL: return "link";
-            case Kind::Image: return "image";
-            case Kind::Text: return "text";
-            case Kind::File: return "file";
+            case Kind::URL:
+                return "link";
+            case Kind::Image:
+                return "image";
+            case Kind::Text:
+                return "text";
+            case Kind::File:
+                return "file";
         }
         return "";
     }

@@ -1,17 +1,17 @@
 #include "platform/services/Sharer.h"
 
+#include <initializer_list>
+#include <set>
+#include <string_view>
+
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/ExclusiveFile.h"
-#include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/PhotoLibrary.h"
-
-#include <initializer_list>
-#include <set>
-#include <string_view>
 
 namespace services {
 
@@ -35,7 +35,8 @@ public:
     PhotoAlbumSharer() : Sharer(kServicePhotoAlbum, "Save to Photo Album") {}
     bool canShare(Kind kind) const override { return kind == Kind::Image; }
     void share(const ShareItem& item, Completion completion) override {
-        if (!item.image()) return completeOnMain(std::move(completion), sharingError(1, "There is no photo to save."));
+        if (!item.image())
+            return completeOnMain(std::move(completion), sharingError(1, "There is no photo to save."));
         PhotoLibrary::create()->writeImageToSavedPhotosAlbum(
             item.image(), item.image()->orientation(),
             [completion = std::move(completion)](const std::string&, foundation::ErrorPtr error) {
@@ -54,7 +55,8 @@ public:
         const auto image = item.image();
         const std::string title = item.title();
         // xdg-email waits for the client to take the message; keep that off the main thread.
-        foundation::dispatch::globalQueue().async([image, title, completion = std::move(completion)]() mutable {
+        foundation::dispatch::globalQueue().async([image, title,
+                                                   completion = std::move(completion)]() mutable {
             MailMessage message;
             message.subject = title;
             if (image) {
@@ -62,13 +64,15 @@ public:
                 const auto bytes = graphics::JpegCodec::encode(*image, 0.95f, &error);
                 std::string path;
                 if (!bytes.empty())
-                    error = writeNewFile(foundation::Directories::temporary(), "photo_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
-                                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                         &path);
+                    error = writeNewFile(
+                        foundation::Directories::temporary(),
+                        "photo_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
                 if (bytes.empty() || error)
-                    return completeOnMain(std::move(completion),
-                                          sharingError(2, "The photo cannot be attached: " +
-                                                              (error ? error->localizedDescription() : std::string())));
+                    return completeOnMain(
+                        std::move(completion),
+                        sharingError(2, "The photo cannot be attached: " +
+                                            (error ? error->localizedDescription() : std::string())));
                 message.attachments.push_back(path);
             }
             completeOnMain(std::move(completion), MailComposer::compose(message));
@@ -89,11 +93,12 @@ public:
     bool isAvailable() const override { return false; }
     std::string systemAccountAlternative() const override { return systemAccountAlternative_; }
     void share(const ShareItem&, Completion completion) override {
-        completeOnMain(std::move(completion),
-                       sharingError(3, foundation::format(
-                                           "%@ is not available here: it needs an online account, and this system "
-                                           "cannot sign in to one.",
-                                           title())));
+        completeOnMain(
+            std::move(completion),
+            sharingError(
+                3, foundation::format("%@ is not available here: it needs an online account, and this system "
+                                      "cannot sign in to one.",
+                                      title())));
     }
 
 private:
@@ -109,9 +114,9 @@ void Sharer::share(const ShareItem& /*item*/, Completion completion) {
 
 const std::vector<std::string>& Sharer::serviceIdentifiers() {
     static const std::vector<std::string> identifiers = {
-        kServicePhotoAlbum, kServiceMail,        kServiceFacebook,    kServiceTwitter,
-        kServiceEvernote,   kServiceFlickr,      kServiceVK,          kServiceLinkedIn,
-        kServiceReadability, kServiceReadItLater, kServiceTumblr,     kServiceFoursquare,
+        kServicePhotoAlbum,  kServiceMail,        kServiceFacebook, kServiceTwitter,
+        kServiceEvernote,    kServiceFlickr,      kServiceVK,       kServiceLinkedIn,
+        kServiceReadability, kServiceReadItLater, kServiceTumblr,   kServiceFoursquare,
     };
     return identifiers;
 }
@@ -125,22 +130,30 @@ std::shared_ptr<Sharer> Sharer::create(const std::string& identifier) {
             identifier, "Facebook", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text},
             kFacebookSystemAccountSharer);
     if (identifier == kServiceTwitter)
-        return std::make_shared<AccountSharer>(identifier, "Twitter", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
+        return std::make_shared<AccountSharer>(
+            identifier, "Twitter", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
     if (identifier == kServiceEvernote) return std::make_shared<AccountSharer>(identifier, "Evernote", all);
     if (identifier == kServiceFlickr)
-        return std::make_shared<AccountSharer>(identifier, "Flickr", std::initializer_list<Kind>{Kind::Image});
+        return std::make_shared<AccountSharer>(identifier, "Flickr",
+                                               std::initializer_list<Kind>{Kind::Image});
     if (identifier == kServiceVK)
-        return std::make_shared<AccountSharer>(identifier, "VK", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
+        return std::make_shared<AccountSharer>(
+            identifier, "VK", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
     if (identifier == kServiceLinkedIn)
-        return std::make_shared<AccountSharer>(identifier, "LinkedIn", std::initializer_list<Kind>{Kind::URL, Kind::Text});
+        return std::make_shared<AccountSharer>(identifier, "LinkedIn",
+                                               std::initializer_list<Kind>{Kind::URL, Kind::Text});
     if (identifier == kServiceReadability)
-        return std::make_shared<AccountSharer>(identifier, "Readability", std::initializer_list<Kind>{Kind::URL});
+        return std::make_shared<AccountSharer>(identifier, "Readability",
+                                               std::initializer_list<Kind>{Kind::URL});
     if (identifier == kServiceReadItLater)
-        return std::make_shared<AccountSharer>(identifier, "Read It Later", std::initializer_list<Kind>{Kind::URL});
+        return std::make_shared<AccountSharer>(identifier, "Read It Later",
+                                               std::initializer_list<Kind>{Kind::URL});
     if (identifier == kServiceTumblr)
-        return std::make_shared<AccountSharer>(identifier, "Tumblr", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
+        return std::make_shared<AccountSharer>(
+            identifier, "Tumblr", std::initializer_list<Kind>{Kind::URL, Kind::Image, Kind::Text});
     if (identifier == kServiceFoursquare)
-        return std::make_shared<AccountSharer>(identifier, "Foursquare", std::initializer_list<Kind>{Kind::Text});
+        return std::make_shared<AccountSharer>(identifier, "Foursquare",
+                                               std::initializer_list<Kind>{Kind::Text});
     return nullptr;
 }
 

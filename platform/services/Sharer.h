@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/foundation/Error.h"
-#include "platform/services/ShareItem.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/services/ShareItem.h"
 
 namespace services {
 
@@ -54,7 +54,8 @@ public:
     virtual std::string systemAccountAlternative() const { return {}; }
 
 protected:
-    Sharer(std::string identifier, std::string title) : identifier_(std::move(identifier)), title_(std::move(title)) {}
+    Sharer(std::string identifier, std::string title)
+        : identifier_(std::move(identifier)), title_(std::move(title)) {}
 
 private:
     std::string identifier_;

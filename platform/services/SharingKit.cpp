@@ -1,11 +1,11 @@
 #include "platform/services/SharingKit.h"
 
-#include "platform/foundation/UserDefaults.h"
-#include "platform/services/Sharer.h"
-
 #include <algorithm>
 #include <mutex>
 #include <sstream>
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Sharer.h"
 
 namespace services {
 
@@ -25,10 +25,14 @@ KitState& state() {
 
 std::vector<std::string> defaultFavourites(const SharingKitConfiguration& c, ShareItem::Kind kind) {
     switch (kind) {
-        case ShareItem::Kind::URL: return c.defaultFavoriteURLSharers();
-        case ShareItem::Kind::Image: return c.defaultFavoriteImageSharers();
-        case ShareItem::Kind::Text: return c.defaultFavoriteTextSharers();
-        case ShareItem::Kind::File: return c.defaultFavoriteFileSharers();
+        case ShareItem::Kind::URL:
+            return c.defaultFavoriteURLSharers();
+        case ShareItem::Kind::Image:
+            return c.defaultFavoriteImageSharers();
+        case ShareItem::Kind::Text:
+            return c.defaultFavoriteTextSharers();
+        case ShareItem::Kind::File:
+            return c.defaultFavoriteFileSharers();
     }
     return {};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/services/ShareItem.h"
-#include "platform/services/SharingKitConfiguration.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/services/ShareItem.h"
+#include "platform/services/SharingKitConfiguration.h"
 
 namespace foundation {
 class UserDefaults;

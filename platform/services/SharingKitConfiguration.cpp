@@ -1,8 +1,8 @@
 #include "platform/services/SharingKitConfiguration.h"
 
-#include "platform/services/Sharer.h"
-
 #include <functional>
+
+#include "platform/services/Sharer.h"
 
 namespace services {
 

@@ -14,7 +14,8 @@ namespace services {
 
 // A setting as the sharing kit asks for it: none (the kit's own default look), a flag, a number, a text
 // or a list of texts.
-using ConfigurationValue = std::variant<std::monostate, bool, std::int64_t, std::string, std::vector<std::string>>;
+using ConfigurationValue =
+    std::variant<std::monostate, bool, std::int64_t, std::string, std::vector<std::string>>;
 
 // Every setting of the sharing kit, with the kit's own defaults. An application subclasses it and
 // answers its values; the kit asks on whatever thread it runs.

@@ -1,9 +1,9 @@
 #include "platform/services/URLHandler.h"
 
+#include <gio/gio.h>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URLOpener.h"
-
-#include <gio/gio.h>
 
 namespace services {
 
@@ -33,7 +33,8 @@ bool URLHandler::openURL(const std::string& url) {
     // The URL goes to the handler as one argument; no shell ever sees it.
     const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
     if (!launched) {
-        foundation::logWarning("url", std::string("cannot open a URL: ") + (error ? error->message : "no handler"));
+        foundation::logWarning("url",
+                               std::string("cannot open a URL: ") + (error ? error->message : "no handler"));
         if (error) g_error_free(error);
     }
     return launched;

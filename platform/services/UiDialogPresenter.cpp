@@ -29,7 +29,8 @@ std::shared_ptr<UiDialogPresenter> UiDialogPresenter::create() {
     return std::shared_ptr<UiDialogPresenter>(new UiDialogPresenter());
 }
 
-bool UiDialogPresenter::presentMenu(const Menu& menu, const std::shared_ptr<ui::View>& anchor, bool /*animated*/) {
+bool UiDialogPresenter::presentMenu(const Menu& menu, const std::shared_ptr<ui::View>& anchor,
+                                    bool /*animated*/) {
     std::shared_ptr<ui::View> view = anchor;
     if (!view || !view->window()) view = ui::Window::keyWindow();
     if (!view) return false;
@@ -44,7 +45,8 @@ void UiDialogPresenter::dismissMenu(bool /*animated*/) {
     sheet_.reset();
 }
 
-void UiDialogPresenter::showAlert(const std::string& title, const std::string& message, const std::string& buttonTitle) {
+void UiDialogPresenter::showAlert(const std::string& title, const std::string& message,
+                                  const std::string& buttonTitle) {
     ui::AlertView::create(title, message, {}, buttonTitle)->show();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/services/DialogPresenter.h"
-
 #include <memory>
+
+#include "platform/services/DialogPresenter.h"
 
 namespace ui {
 class ActionSheet;
@@ -18,7 +18,8 @@ public:
 
     bool presentMenu(const Menu& menu, const std::shared_ptr<ui::View>& anchor, bool animated) override;
     void dismissMenu(bool animated) override;
-    void showAlert(const std::string& title, const std::string& message, const std::string& buttonTitle) override;
+    void showAlert(const std::string& title, const std::string& message,
+                   const std::string& buttonTitle) override;
 
 private:
     UiDialogPresenter() = default;

@@ -1,5 +1,8 @@
-#include "AlbumTestSupport.h"
+#include <atomic>
+#include <regex>
+#include <thread>
 
+#include "AlbumTestSupport.h"
 #include "album/AlbumManager.h"
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
@@ -8,10 +11,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/ImageFile.h"
-
-#include <atomic>
-#include <regex>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -22,11 +21,12 @@ protected:
     std::string write(const graphics::ImagePtr& image, foundation::ErrorPtr* errorOut = nullptr) {
         std::string written;
         int calls = 0;
-        AlbumManager::defaultManager()->writeImage(image, nullptr, [&](const std::string& path, foundation::ErrorPtr e) {
-            ++calls;
-            written = path;
-            if (errorOut) *errorOut = e;
-        });
+        AlbumManager::defaultManager()->writeImage(image, nullptr,
+                                                   [&](const std::string& path, foundation::ErrorPtr e) {
+                                                       ++calls;
+                                                       written = path;
+                                                       if (errorOut) *errorOut = e;
+                                                   });
         EXPECT_EQ(calls, 1) << "the completion runs once, before writeImage returns";
         return written;
     }
@@ -46,7 +46,8 @@ TEST_F(AlbumManagerTest, WritesStampedJpegsAndListsThemNewestFirst) {
     const std::string second = write(makePhoto(10, 10));
 
     EXPECT_EQ(fs::path(first).parent_path(), fs::path(documents()));
-    EXPECT_TRUE(std::regex_match(fs::path(first).filename().string(), std::regex(R"(\d{8}_\d{6}_\d{3}(_\d+)?\.jpg)")));
+    EXPECT_TRUE(std::regex_match(fs::path(first).filename().string(),
+                                 std::regex(R"(\d{8}_\d{6}_\d{3}(_\d+)?\.jpg)")));
     const auto info = graphics::ImageFile::readInfo(first);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->type, graphics::ImageFileType::JPEG);
@@ -55,7 +56,8 @@ TEST_F(AlbumManagerTest, WritesStampedJpegsAndListsThemNewestFirst) {
     // The order follows modification dates, not names.
     setModificationTime(first, 2000);
     setModificationTime(second, 1000);
-    EXPECT_EQ(listedNames(), (std::vector<std::string>{fs::path(first).filename(), fs::path(second).filename()}));
+    EXPECT_EQ(listedNames(),
+              (std::vector<std::string>{fs::path(first).filename(), fs::path(second).filename()}));
     setModificationTime(second, 3000);
     EXPECT_EQ(listedNames().front(), fs::path(second).filename());
 }
@@ -64,7 +66,8 @@ TEST_F(AlbumManagerTest, AWriteNeverReplacesAnAlbumFileOfTheSameName) {
     // Take every name of the next few seconds, as a writer in the same millisecond would have.
     const double now = foundation::wallTimeNow();
     for (int ms = 0; ms < 3000; ++ms)
-        std::ofstream(documents() + "/" + CommonString::dateTimeString(now + ms / 1000.0) + ".jpg") << "earlier photo";
+        std::ofstream(documents() + "/" + CommonString::dateTimeString(now + ms / 1000.0) + ".jpg")
+            << "earlier photo";
 
     const std::string path = write(makePhoto(8, 8));
     const std::string name = fs::path(path).filename();
@@ -183,7 +186,8 @@ TEST_F(AlbumManagerTest, CopyIntoPhotoLibraryAnswersWhetherItWorked) {
     EXPECT_FALSE(store->saveToCameraRollWithImage(makePhoto(8, 8)));
     foundation::testing::pumpMainQueue();
     ASSERT_EQ(alerts_->alerts.size(), 1u);
-    EXPECT_EQ(alerts_->alerts[0].rfind("Error: The photo library cannot be written: ", 0), 0u) << alerts_->alerts[0];
+    EXPECT_EQ(alerts_->alerts[0].rfind("Error: The photo library cannot be written: ", 0), 0u)
+        << alerts_->alerts[0];
 }
 
 TEST_F(AlbumManagerTest, CopyFromAWorkerThreadIsDeliveredByTheMainThread) {

@@ -1,21 +1,22 @@
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "app/CommonInfo.h"
 #include "app/Setting.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
 
 namespace album::testing {
 
@@ -72,7 +73,8 @@ protected:
 
     static void writeJpeg(const std::string& path, int width, int height) {
         const auto bytes = graphics::JpegCodec::encode(*makePhoto(width, height), 0.9f);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 
     static void setModificationTime(const std::string& path, long seconds) {

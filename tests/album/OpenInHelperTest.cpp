@@ -1,5 +1,4 @@
 #include "AlbumTestSupport.h"
-
 #include "album/OpenInHelper.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/graphics/ImageFile.h"
@@ -52,7 +51,8 @@ TEST_F(OpenInHelperTest, ControllersCarryTypeAndCaption) {
     EXPECT_EQ(plain->uti(), "public.jpeg");
     EXPECT_TRUE(plain->annotation().empty());
 
-    const auto handOff = OpenInHelper::photoInteractionControllerInstagramSupportedWithPath(album, "#TWINKLENOOK");
+    const auto handOff =
+        OpenInHelper::photoInteractionControllerInstagramSupportedWithPath(album, "#TWINKLENOOK");
     ASSERT_TRUE(handOff);
     EXPECT_EQ(handOff->uti(), "com.instagram.exclusivegram");
     EXPECT_EQ(handOff->annotation().at("InstagramCaption"), "#TWINKLENOOK");
@@ -91,20 +91,23 @@ TEST_F(OpenInHelperTest, OnlyHandOffCopiesAreEverRewritten) {
         bool handOff;
         bool ready;
     };
-    for (const Case& c : {Case{"big.jpg", 612, 612, true, true}, Case{"wide.jpg", 2000, 700, true, true},
-                          Case{"album.jpg", 300, 300, false, false}, Case{"albumbig.jpg", 800, 900, false, true}}) {
+    for (const Case& c :
+         {Case{"big.jpg", 612, 612, true, true}, Case{"wide.jpg", 2000, 700, true, true},
+          Case{"album.jpg", 300, 300, false, false}, Case{"albumbig.jpg", 800, 900, false, true}}) {
         SCOPED_TRACE(c.name);
         const std::string album = photo(c.name, c.width, c.height);
         const std::string path = c.handOff ? *OpenInHelper::pathForInstagram(album) : album;
         const std::string before = bytesOf(path);
-        EXPECT_EQ(OpenInHelper::prepareSendToInstagram(*services::DocumentInteractionController::create(path)),
-                  c.ready);
+        EXPECT_EQ(
+            OpenInHelper::prepareSendToInstagram(*services::DocumentInteractionController::create(path)),
+            c.ready);
         EXPECT_EQ(bytesOf(path), before);
     }
     // A file that is not a picture is never written.
     const std::string junk = caches() + "/igs/junk.igo";
     foundation::writeFileAtomically(junk, "junk");
-    EXPECT_FALSE(OpenInHelper::prepareSendToInstagram(*services::DocumentInteractionController::create(junk)));
+    EXPECT_FALSE(
+        OpenInHelper::prepareSendToInstagram(*services::DocumentInteractionController::create(junk)));
     EXPECT_EQ(bytesOf(junk), "junk");
 }
 
@@ -113,9 +116,9 @@ TEST_F(OpenInHelperTest, ReceiverIsThePhotoSharingApplicationOnlyByItsExactSuffi
         const char* identifier;
         bool expected;
     };
-    for (const Case& c : {Case{"com.burbn.instagram", true}, Case{".instagram", true},
-                          Case{"com.burbn.Instagram", false}, Case{"com.burbn.instagram.beta", false},
-                          Case{"instagram", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"com.burbn.instagram", true}, Case{".instagram", true}, Case{"com.burbn.Instagram", false},
+          Case{"com.burbn.instagram.beta", false}, Case{"instagram", false}, Case{"", false}}) {
         SCOPED_TRACE(c.identifier);
         EXPECT_EQ(OpenInHelper::willSendInstagram(c.identifier), c.expected);
     }

@@ -19,8 +19,9 @@ using services::ConfigurationValue;
 
 namespace {
 
-std::shared_ptr<const BuildSettings> settingsWith(const std::map<std::string, std::string>& environment,
-                                                  const std::string& json = R"({"webHost": "www.maker.example",
+std::shared_ptr<const BuildSettings> settingsWith(
+    const std::map<std::string, std::string>& environment,
+    const std::string& json = R"({"webHost": "www.maker.example",
                                                       "evernoteHost": "notes.example", "facebookAppId": "123456789012345",
                                                       "vkAppId": "1234567"})") {
     const foundation::testing::TemporaryFolder folder("tn-build-settings");
@@ -82,9 +83,10 @@ TEST(SharingConfigurationTest, ValuesAndTheirTypes) {
         EXPECT_EQ(configuration->valueForKey(key), value);
     }
     // Services left without credentials get none from the configuration.
-    for (const char* key : {"twitterConsumerKey", "twitterSecret", "twitterCallbackUrl", "twitterUsername",
-                            "linkedInConsumerKey", "linkedInSecret", "readabilityConsumerKey", "readabilitySecret",
-                            "foursquareV2ClientId", "bitLyLogin", "bitLyKey", "readItLaterKey", "diigoKey"}) {
+    for (const char* key :
+         {"twitterConsumerKey", "twitterSecret", "twitterCallbackUrl", "twitterUsername",
+          "linkedInConsumerKey", "linkedInSecret", "readabilityConsumerKey", "readabilitySecret",
+          "foursquareV2ClientId", "bitLyLogin", "bitLyKey", "readItLaterKey", "diigoKey"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(configuration->valueForKey(key), ConfigurationValue(std::string()));
     }
@@ -94,7 +96,8 @@ TEST(SharingConfigurationTest, SecretsNeverComeFromTheCommittedSettings) {
     const auto settings = settingsWith({}, R"({"flickrSecret": "committed", "storeIdentifier": "42"})");
     EXPECT_EQ(settings->flickrSecret(), "");
     EXPECT_EQ(settings->storeIdentifier(), "42");
-    EXPECT_EQ(settingsWith({{"TWINKLENOOK_STORE_IDENTIFIER", "99"}}, R"({"storeIdentifier": "42"})")->storeIdentifier(),
+    EXPECT_EQ(settingsWith({{"TWINKLENOOK_STORE_IDENTIFIER", "99"}}, R"({"storeIdentifier": "42"})")
+                  ->storeIdentifier(),
               "99");
 
     const foundation::testing::TemporaryFolder outside("tn-secrets");
@@ -103,7 +106,8 @@ TEST(SharingConfigurationTest, SecretsNeverComeFromTheCommittedSettings) {
     EXPECT_EQ(settingsWith({{"TWINKLENOOK_SECRETS_FILE", secrets}})->analyticsKey(), "ABCDEFGHIJ0123456789");
 
     // The shipped file holds no secret.
-    const auto shipped = nlohmann::json::parse(*foundation::readFile(TN_SOURCE_DIR "/resources/build-settings.json"));
+    const auto shipped =
+        nlohmann::json::parse(*foundation::readFile(TN_SOURCE_DIR "/resources/build-settings.json"));
     for (const auto& [key, value] : shipped.items()) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(BuildSettings::isSecret(key) && value.is_string() && !value.get<std::string>().empty());
@@ -112,8 +116,10 @@ TEST(SharingConfigurationTest, SecretsNeverComeFromTheCommittedSettings) {
 
 TEST(SharingConfigurationTest, EnvironmentNames) {
     const std::map<std::string, std::string> names = {
-        {"storeIdentifier", "TWINKLENOOK_STORE_IDENTIFIER"}, {"socialPageURL", "TWINKLENOOK_SOCIAL_PAGE_URL"},
-        {"vkAppId", "TWINKLENOOK_VK_APP_ID"},                {"appWebPageURL", "TWINKLENOOK_APP_WEB_PAGE_URL"},
+        {"storeIdentifier", "TWINKLENOOK_STORE_IDENTIFIER"},
+        {"socialPageURL", "TWINKLENOOK_SOCIAL_PAGE_URL"},
+        {"vkAppId", "TWINKLENOOK_VK_APP_ID"},
+        {"appWebPageURL", "TWINKLENOOK_APP_WEB_PAGE_URL"},
         {"evernoteConsumerSecret", "TWINKLENOOK_EVERNOTE_CONSUMER_SECRET"},
     };
     for (const auto& [key, name] : names) EXPECT_EQ(BuildSettings::environmentName(key), name);

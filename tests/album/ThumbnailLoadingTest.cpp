@@ -1,7 +1,8 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <unistd.h>
 
 #include "AlbumTestSupport.h"
 #include "album/AlbumCellLoadOperation.h"
@@ -39,7 +40,8 @@ protected:
         foundation::testing::pumpMainQueue();
     }
     static graphics::Size pixelSize(const graphics::ImagePtr& image) {
-        return image ? graphics::Size{float(image->pixelWidth()), float(image->pixelHeight())} : graphics::Size{};
+        return image ? graphics::Size{float(image->pixelWidth()), float(image->pixelHeight())}
+                     : graphics::Size{};
     }
 };
 
@@ -160,7 +162,8 @@ TEST_F(ThumbnailLoadingTest, NoMoreThanFourLoadsRunAtOnce) {
     // Let them go one at a time; every step leaves the queue a chance to start too many.
     for (int i = 0; i < kLoads; ++i) {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return running == std::min(4, kLoads - i); }))
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20),
+                                     [&] { return running == std::min(4, kLoads - i); }))
             << running << " running";
         EXPECT_LE(running, 4);
         ++released;
@@ -176,7 +179,8 @@ TEST_F(ThumbnailLoadingTest, CacheRemovalAndEmptying) {
     EXPECT_FALSE(cache->removeCacheForKey("nothing.jpg", kPreviewCacheSubpath));
     EXPECT_TRUE(fs::is_directory(caches() + "/_preview")) << "the subfolder is made on demand";
 
-    for (const char* key : {"a.jpg", "b.jpg", "c.jpg"}) cache->cacheImage(*makePhoto(4, 4), key, kPreviewCacheSubpath);
+    for (const char* key : {"a.jpg", "b.jpg", "c.jpg"})
+        cache->cacheImage(*makePhoto(4, 4), key, kPreviewCacheSubpath);
     cache->cacheImage(*makePhoto(4, 4), "a.jpg", kThumbCacheSubpath);
     EXPECT_EQ(cache->removeCacheSubpath(kPreviewCacheSubpath), 3);
     EXPECT_TRUE(fs::is_empty(caches() + "/_preview"));

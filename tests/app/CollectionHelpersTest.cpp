@@ -1,7 +1,6 @@
-#include "app/CollectionHelpers.h"
-
 #include <gtest/gtest.h>
 
+#include "app/CollectionHelpers.h"
 #include "app/MainQueue.h"
 #include "platform/foundation/testing/TestSupport.h"
 
@@ -13,12 +12,13 @@ TEST(CollectionHelpersTest, RangeWalksIncludeBothEndsAndNeverRunBackwards) {
         uint32_t from, to;
         std::vector<int> walked;
     };
-    for (const auto& c : {Case{1, 3, {11, 12, 13}}, Case{2, 2, {12}}, Case{2, 1, {}}, Case{0, 4294967295u, {}},
-                          Case{3, 9, {13, 14}}}) {
+    for (const auto& c : {Case{1, 3, {11, 12, 13}}, Case{2, 2, {12}}, Case{2, 1, {}},
+                          Case{0, 4294967295u, {}}, Case{3, 9, {13, 14}}}) {
         SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to));
         std::vector<int> walked;
         int finished = 0;
-        const auto& answer = each(values, [&](int v) { walked.push_back(v); }, c.from, c.to, [&] { ++finished; });
+        const auto& answer = each(
+            values, [&](int v) { walked.push_back(v); }, c.from, c.to, [&] { ++finished; });
         EXPECT_EQ(walked, c.walked);
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(&answer, &values);

@@ -1,9 +1,8 @@
-#include "app/ImageHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "app/ImageHelpers.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/ui/core/DeviceProfile.h"
 
@@ -65,13 +64,15 @@ TEST_F(ImageHelpersTest, ResizingASidewaysPictureDrawsItUpright) {
 TEST_F(ImageHelpersTest, ContentModesOtherThanFitAndFillAreRefused) {
     auto image = quadrants(4, 4);
     try {
-        resizedImageWithContentMode(image, ui::ContentMode::ScaleToFill, {2, 2}, InterpolationQuality::Default);
+        resizedImageWithContentMode(image, ui::ContentMode::ScaleToFill, {2, 2},
+                                    InterpolationQuality::Default);
         FAIL() << "no exception";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Unsupported content mode: 0");
     }
-    EXPECT_THROW(scaledImageWithContentMode(image, ui::ContentMode::Center, {2, 2}, InterpolationQuality::High),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        scaledImageWithContentMode(image, ui::ContentMode::Center, {2, 2}, InterpolationQuality::High),
+        std::invalid_argument);
 }
 
 TEST_F(ImageHelpersTest, CoverAndCropUsesTheScreenScale) {

@@ -1,7 +1,6 @@
-#include "app/ViewLayoutHelpers.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ViewLayoutHelpers.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/core/View.h"
 

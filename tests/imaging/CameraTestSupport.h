@@ -88,7 +88,9 @@ protected:
     // A frame a stopped camera had already queued must not still be uploading when the process
     // exits and tears down what the upload uses.
     void TearDown() override { drainGl(); }
-    static void drainGl() { gpu::GlQueue::shared().runSync([] {}); }
+    static void drainGl() {
+        gpu::GlQueue::shared().runSync([] {});
+    }
 };
 
 }  // namespace camera_test

@@ -104,9 +104,10 @@ Capture capture(GPUPowerfulImageStillCamera& camera, const std::shared_ptr<LSLen
                 graphics::ImageOrientation orientation) {
     auto promise = std::make_shared<std::promise<Capture>>();
     auto future = promise->get_future();
-    camera.capturePhotoStartWithLens(lens, orientation, [promise](graphics::ImagePtr image, foundation::ErrorPtr error) {
-        promise->set_value({image, error});
-    });
+    camera.capturePhotoStartWithLens(lens, orientation,
+                                     [promise](graphics::ImagePtr image, foundation::ErrorPtr error) {
+                                         promise->set_value({image, error});
+                                     });
     return future.get();
 }
 

@@ -7,8 +7,8 @@
 
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
-#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace lens_preview_testing {
 

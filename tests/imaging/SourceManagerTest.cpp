@@ -26,7 +26,9 @@ protected:
         settle();
     }
 
-    std::shared_ptr<SourceManager> makeManager() { return SourceManager::create(setting_, orientation_, *center_); }
+    std::shared_ptr<SourceManager> makeManager() {
+        return SourceManager::create(setting_, orientation_, *center_);
+    }
     void settle() { orientation_->operationQueue()->waitUntilAllOperationsAreFinished(); }
 
     const foundation::testing::TemporaryFolder folder_{"tn-source-manager"};

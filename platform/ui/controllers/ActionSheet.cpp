@@ -5,13 +5,15 @@
 
 namespace ui {
 
-std::shared_ptr<ActionSheet> ActionSheet::create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+std::shared_ptr<ActionSheet> ActionSheet::create(std::string title,
+                                                 std::weak_ptr<ActionSheetDelegate> delegate,
                                                  const std::string& cancelButtonTitle,
                                                  const std::string& destructiveButtonTitle,
                                                  const std::vector<std::string>& otherButtonTitles) {
     auto sheet = std::shared_ptr<ActionSheet>(new ActionSheet(std::move(title)));
     sheet->delegate_ = std::move(delegate);
-    if (!destructiveButtonTitle.empty()) sheet->destructiveIndex_ = sheet->addButtonTitle(destructiveButtonTitle);
+    if (!destructiveButtonTitle.empty())
+        sheet->destructiveIndex_ = sheet->addButtonTitle(destructiveButtonTitle);
     for (const auto& t : otherButtonTitles) {
         const int index = sheet->addButtonTitle(t);
         if (sheet->firstOtherIndex_ < 0) sheet->firstOtherIndex_ = index;
@@ -22,8 +24,8 @@ std::shared_ptr<ActionSheet> ActionSheet::create(std::string title, std::weak_pt
 
 graphics::Rect ActionSheet::panelFrame(const graphics::Rect& bounds, float contentHeight) const {
     const float w = std::min(bounds.size.width - 10, 400.0f);
-    return graphics::Rect::make(std::round((bounds.size.width - w) / 2), bounds.size.height - contentHeight - 5, w,
-                                contentHeight);
+    return graphics::Rect::make(std::round((bounds.size.width - w) / 2),
+                                bounds.size.height - contentHeight - 5, w, contentHeight);
 }
 
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
@@ -57,7 +59,8 @@ std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() {
     std::vector<std::shared_ptr<ActionSheet>> sheets;
     if (auto window = Window::keyWindow()) {
         for (const auto& v : window->subviews()) {
-            if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->isVisible()) sheets.push_back(sheet);
+            if (auto sheet = std::dynamic_pointer_cast<ActionSheet>(v); sheet && sheet->isVisible())
+                sheets.push_back(sheet);
         }
     }
     return sheets;

@@ -77,7 +77,9 @@ std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() {
     return {};
 }
 
-std::vector<std::shared_ptr<AlertView>> AlertView::pendingAlerts() { return {waiting().begin(), waiting().end()}; }
+std::vector<std::shared_ptr<AlertView>> AlertView::pendingAlerts() {
+    return {waiting().begin(), waiting().end()};
+}
 
 void AlertView::reset() {
     waiting().clear();

@@ -42,7 +42,8 @@ public:
     static void reset();
 
 protected:
-    AlertView(std::string title, std::string message) : DialogView(std::move(title)), message_(std::move(message)) {}
+    AlertView(std::string title, std::string message)
+        : DialogView(std::move(title)), message_(std::move(message)) {}
     graphics::Rect panelFrame(const graphics::Rect& windowBounds, float contentHeight) const override;
     bool buttonsSideBySide() const override { return true; }
     void clicked(int index) override;

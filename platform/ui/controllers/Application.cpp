@@ -28,7 +28,9 @@ int Application::run(const std::string& delegateClassName) {
     return 0;
 }
 
-std::shared_ptr<Window> Application::keyWindow() const { return Window::keyWindow(); }
+std::shared_ptr<Window> Application::keyWindow() const {
+    return Window::keyWindow();
+}
 
 bool Application::launch() {
     const bool ok = delegate_ ? delegate_->didFinishLaunching(*this) : true;
@@ -60,7 +62,8 @@ void Application::enterForeground() {
 
 void Application::receiveMemoryWarning() {
     if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
-    foundation::NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification, this);
+    foundation::NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification,
+                                                         this);
 }
 
 bool Application::openURL(const std::string& url, const std::string& sourceApplication) {
@@ -71,7 +74,9 @@ void Application::terminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
 }
 
-void Application::setStatusBarStyle(StatusBarStyle style, bool /*animated*/) { statusBarStyle_ = style; }
+void Application::setStatusBarStyle(StatusBarStyle style, bool /*animated*/) {
+    statusBarStyle_ = style;
+}
 
 void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation) {
     statusBarHidden_ = hidden;
@@ -120,7 +125,8 @@ void Application::expire() {
     for (auto& [id, handler] : expiring) {
         if (handler) handler();
         std::lock_guard lock(tasksMutex_);
-        if (tasks_.erase(id)) foundation::logWarning("ui", "a background task outlived its time and was ended");
+        if (tasks_.erase(id))
+            foundation::logWarning("ui", "a background task outlived its time and was ended");
     }
 }
 

@@ -17,8 +17,10 @@ class Application;
 class Window;
 
 // Posted on the main thread, after the delegate has heard the same event.
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "ApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "ApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "ApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
     "ApplicationDidReceiveMemoryWarningNotification";
 
@@ -46,7 +48,8 @@ public:
     virtual void applicationDidReceiveMemoryWarning(Application& /*application*/) {}
     virtual bool handleOpenURL(Application& /*application*/, const std::string& /*url*/) { return false; }
     // The default answers handleOpenURL.
-    virtual bool openURL(Application& application, const std::string& url, const std::string& /*sourceApplication*/) {
+    virtual bool openURL(Application& application, const std::string& url,
+                         const std::string& /*sourceApplication*/) {
         return handleOpenURL(application, url);
     }
 };

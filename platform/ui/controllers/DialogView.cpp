@@ -55,7 +55,8 @@ void DialogView::build(const graphics::Rect& bounds) {
         button->setTitle(titles_[i], ControlStateNormal);
         button->setTitleColor(isDestructive(i) ? graphics::Color::redColor() : graphics::Color::whiteColor(),
                               ControlStateNormal);
-        button->setBackgroundColor(i == cancelIndex_ ? graphics::Color::gray(0.25f) : graphics::Color::gray(0.4f));
+        button->setBackgroundColor(i == cancelIndex_ ? graphics::Color::gray(0.25f)
+                                                     : graphics::Color::gray(0.4f));
         button->layer()->setCornerRadius(6);
         if (pair) {
             const float w = (textWidth - kSpacing) / 2;
@@ -106,7 +107,8 @@ void DialogView::dismissWithClickedButtonIndex(int index, bool animated) {
         self->gone();
     };
     if (animated) {
-        ViewAnimation::animate(kAnimationDuration, [&] { setAlpha(0); }, finish);
+        ViewAnimation::animate(
+            kAnimationDuration, [&] { setAlpha(0); }, finish);
     } else {
         finish(true);
     }

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-std::shared_ptr<NavigationController> NavigationController::create(const std::shared_ptr<ViewController>& root) {
+std::shared_ptr<NavigationController> NavigationController::create(
+    const std::shared_ptr<ViewController>& root) {
     auto nav = std::shared_ptr<NavigationController>(new NavigationController());
     if (root) {
         root->setParentViewController(nav);
@@ -39,7 +40,8 @@ void NavigationController::loadView() {
     view->setClipsToBounds(true);
     bar_ = NavigationBar::create(graphics::Rect::make(0, 0, view->bounds().size.width, kBarHeight));
     bar_->setAutoresizingMask(FlexibleWidth | FlexibleBottomMargin);
-    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
+    std::weak_ptr<NavigationController> weak =
+        std::static_pointer_cast<NavigationController>(shared_from_this());
     bar_->setBackButtonHandler([weak] {
         if (auto nav = weak.lock()) nav->popViewController(true);
     });
@@ -86,7 +88,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     }
 }
 
-void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
+                                              bool animated) {
     if (!controller || controller->parentViewController()) return;
     auto from = topViewController();
     controller->setParentViewController(std::static_pointer_cast<ViewController>(shared_from_this()));
@@ -109,8 +112,8 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
     return from;
 }
 
-void NavigationController::slide(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
-                                 bool forward, bool animated) {
+void NavigationController::slide(const std::shared_ptr<ViewController>& from,
+                                 const std::shared_ptr<ViewController>& to, bool forward, bool animated) {
     const bool shown = isAppeared();
     const auto frame = contentFrame();
     const auto& toView = to->view();
@@ -123,7 +126,8 @@ void NavigationController::slide(const std::shared_ptr<ViewController>& from, co
     }
     sliding_ = true;
     auto fromView = from && from->isViewLoaded() ? from->view() : nullptr;
-    auto done = [from, to, fromView, shown, self = std::static_pointer_cast<NavigationController>(shared_from_this())](bool) {
+    auto done = [from, to, fromView, shown,
+                 self = std::static_pointer_cast<NavigationController>(shared_from_this())](bool) {
         if (fromView && self->topViewController() != from) fromView->removeFromSuperview();
         self->sliding_ = false;
         if (shown) {
@@ -131,15 +135,20 @@ void NavigationController::slide(const std::shared_ptr<ViewController>& from, co
             to->endAppearanceTransition();
         }
     };
-    ViewAnimation::animate(animated ? kSlideDuration : 0, 0, AnimationOptionCurveEaseInOut, [&] {
-        toView->setFrame(frame);
-        if (fromView) fromView->setFrame(frame.offsetBy(forward ? -frame.size.width / 3 : frame.size.width, 0));
-    }, done);
+    ViewAnimation::animate(
+        animated ? kSlideDuration : 0, 0, AnimationOptionCurveEaseInOut,
+        [&] {
+            toView->setFrame(frame);
+            if (fromView)
+                fromView->setFrame(frame.offsetBy(forward ? -frame.size.width / 3 : frame.size.width, 0));
+        },
+        done);
 }
 
 bool NavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) const {
     auto top = topViewController();
-    return top ? top->shouldAutorotateToInterfaceOrientation(o) : ViewController::shouldAutorotateToInterfaceOrientation(o);
+    return top ? top->shouldAutorotateToInterfaceOrientation(o)
+               : ViewController::shouldAutorotateToInterfaceOrientation(o);
 }
 
 uint32_t NavigationController::supportedInterfaceOrientations() const {

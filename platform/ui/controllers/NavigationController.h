@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 namespace ui {
 
@@ -45,8 +45,8 @@ protected:
 private:
     graphics::Rect contentFrame() const;
     void layoutContent();
-    void slide(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool forward,
-               bool animated);
+    void slide(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
+               bool forward, bool animated);
 
     std::vector<std::shared_ptr<ViewController>> controllers_;
     std::shared_ptr<NavigationBar> bar_;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/core/Window.h"
 
 namespace ui {
@@ -15,7 +15,8 @@ namespace {
 // Covers the window behind the panel; a touch that ends on it closes the popover.
 class PopoverBackdrop : public View {
 public:
-    static std::shared_ptr<PopoverBackdrop> create(const graphics::Rect& frame, std::weak_ptr<PopoverController> owner) {
+    static std::shared_ptr<PopoverBackdrop> create(const graphics::Rect& frame,
+                                                   std::weak_ptr<PopoverController> owner) {
         auto view = std::shared_ptr<PopoverBackdrop>(new PopoverBackdrop(frame));
         view->owner_ = std::move(owner);
         return view;
@@ -41,8 +42,9 @@ std::shared_ptr<PopoverController> PopoverController::create(std::shared_ptr<Vie
     return std::shared_ptr<PopoverController>(new PopoverController(std::move(content)));
 }
 
-void PopoverController::presentPopoverFromRect(const graphics::Rect& rect, const std::shared_ptr<View>& inView,
-                                               uint32_t arrowDirections, bool animated) {
+void PopoverController::presentPopoverFromRect(const graphics::Rect& rect,
+                                               const std::shared_ptr<View>& inView, uint32_t arrowDirections,
+                                               bool animated) {
     auto window = inView ? inView->window() : nullptr;
     if (visible_ || !window || !content_) {
         if (!window) foundation::logWarning("ui", "popover presented from a view that is not on screen");
@@ -62,7 +64,8 @@ void PopoverController::presentPopoverFromRect(const graphics::Rect& rect, const
         y = anchor.minY() - kArrowGap - h;
     } else {
         y = anchor.midY() - h / 2;
-        x = (arrowDirections & PopoverArrowDirectionLeft) ? anchor.maxX() + kArrowGap : anchor.minX() - kArrowGap - w;
+        x = (arrowDirections & PopoverArrowDirectionLeft) ? anchor.maxX() + kArrowGap
+                                                          : anchor.minX() - kArrowGap - w;
     }
     x = std::clamp(x, kEdge, std::max(kEdge, bounds.size.width - kEdge - w));
     y = std::clamp(y, kEdge, std::max(kEdge, bounds.size.height - kEdge - h));
@@ -87,7 +90,8 @@ void PopoverController::presentPopoverFromRect(const graphics::Rect& rect, const
     auto done = [self](bool) { self->content_->endAppearanceTransition(); };
     if (animated) {
         ViewAnimation::performWithoutAnimation([&] { panel_->setAlpha(0); });
-        ViewAnimation::animate(kFadeDuration, [&] { panel_->setAlpha(1); }, done);
+        ViewAnimation::animate(
+            kFadeDuration, [&] { panel_->setAlpha(1); }, done);
     } else {
         done(true);
     }
@@ -109,7 +113,8 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
     };
     backdrop_.reset();
     if (animated) {
-        ViewAnimation::animate(kFadeDuration, [&] { panel->setAlpha(0); }, done);
+        ViewAnimation::animate(
+            kFadeDuration, [&] { panel->setAlpha(0); }, done);
     } else {
         done(true);
     }

@@ -39,8 +39,8 @@ public:
     graphics::Size popoverContentSize() const { return contentSize_; }
     void setPopoverContentSize(graphics::Size s) { contentSize_ = s; }
 
-    void presentPopoverFromRect(const graphics::Rect& rect, const std::shared_ptr<View>& inView, uint32_t arrowDirections,
-                                bool animated);
+    void presentPopoverFromRect(const graphics::Rect& rect, const std::shared_ptr<View>& inView,
+                                uint32_t arrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return visible_; }
     // The panel holding the content, while visible.

@@ -3,10 +3,10 @@
 #include <deque>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/ViewAnimation.h"
-#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/Window.h"
 
 namespace ui {
@@ -48,17 +48,18 @@ void animateIn(ModalTransitionStyle style, const std::shared_ptr<View>& view, fl
         case ModalTransitionStyle::CoverVertical: {
             const auto center = view->center();
             ViewAnimation::performWithoutAnimation([&] { view->setCenter({center.x, center.y + travel}); });
-            ViewAnimation::animate(Presentation::kCoverDuration, 0, AnimationOptionCurveEaseInOut,
-                                   [&] { view->setCenter(center); }, finished);
+            ViewAnimation::animate(
+                Presentation::kCoverDuration, 0, AnimationOptionCurveEaseInOut,
+                [&] { view->setCenter(center); }, finished);
             break;
         }
         case ModalTransitionStyle::FlipHorizontal:
-            ViewAnimation::transition(view, Presentation::kFlipDuration, AnimationOptionTransitionFlipFromRight, {},
-                                      finished);
+            ViewAnimation::transition(view, Presentation::kFlipDuration,
+                                      AnimationOptionTransitionFlipFromRight, {}, finished);
             break;
         case ModalTransitionStyle::CrossDissolve:
-            ViewAnimation::transition(view, Presentation::kDissolveDuration, AnimationOptionTransitionCrossDissolve,
-                                      {}, finished);
+            ViewAnimation::transition(view, Presentation::kDissolveDuration,
+                                      AnimationOptionTransitionCrossDissolve, {}, finished);
             break;
     }
 }
@@ -69,31 +70,37 @@ void animateOut(ModalTransitionStyle style, const std::shared_ptr<View>& view, f
     switch (style) {
         case ModalTransitionStyle::CoverVertical: {
             const auto center = view->center();
-            ViewAnimation::animate(Presentation::kCoverDuration, 0, AnimationOptionCurveEaseInOut,
-                                   [&] { view->setCenter({center.x, center.y + travel}); },
-                                   [view, center, finished](bool f) {
-                                       view->setCenter(center);
-                                       finished(f);
-                                   });
+            ViewAnimation::animate(
+                Presentation::kCoverDuration, 0, AnimationOptionCurveEaseInOut,
+                [&] {
+                    view->setCenter({center.x, center.y + travel});
+                },
+                [view, center, finished](bool f) {
+                    view->setCenter(center);
+                    finished(f);
+                });
             break;
         }
         case ModalTransitionStyle::FlipHorizontal:
-            ViewAnimation::transition(view, Presentation::kFlipDuration, AnimationOptionTransitionFlipFromLeft, {},
-                                      finished);
+            ViewAnimation::transition(view, Presentation::kFlipDuration,
+                                      AnimationOptionTransitionFlipFromLeft, {}, finished);
             break;
         case ModalTransitionStyle::CrossDissolve:
-            ViewAnimation::animate(Presentation::kDissolveDuration, [&] { view->setAlpha(0); },
-                                   [view, finished](bool f) {
-                                       view->setAlpha(1);
-                                       finished(f);
-                                   });
+            ViewAnimation::animate(
+                Presentation::kDissolveDuration, [&] { view->setAlpha(0); },
+                [view, finished](bool f) {
+                    view->setAlpha(1);
+                    finished(f);
+                });
             break;
     }
 }
 
 }  // namespace
 
-bool Presentation::isTransitioning() { return busy; }
+bool Presentation::isTransitioning() {
+    return busy;
+}
 
 void Presentation::present(const std::shared_ptr<ViewController>& presenter,
                            const std::shared_ptr<ViewController>& controller, bool animated,
@@ -108,8 +115,8 @@ void Presentation::present(const std::shared_ptr<ViewController>& presenter,
     const auto& presenterView = presenter->view();
     auto window = presenterView->window();
     if (!window) {
-        foundation::logWarning("ui", "cannot present " + controller->className() + ": " + presenter->className() +
-                                         " is not on screen");
+        foundation::logWarning("ui", "cannot present " + controller->className() + ": " +
+                                         presenter->className() + " is not on screen");
         return;
     }
     controller->presenting_ = presenter;
@@ -132,7 +139,8 @@ void Presentation::present(const std::shared_ptr<ViewController>& presenter,
         view->setTransform({});
         view->setFrame(graphics::Rect::make(std::round((bounds.size.width - w) / 2),
                                             std::round((bounds.size.height - h) / 2), w, h));
-        view->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin);
+        view->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin |
+                                  FlexibleBottomMargin);
     } else {
         // Covers what the presenter covers, turned the way it is turned.
         view->setTransform({});
@@ -151,7 +159,8 @@ void Presentation::present(const std::shared_ptr<ViewController>& presenter,
         if (!sheet) {
             presenter->endAppearanceTransition();
             // Covered for good: out of the window (and unloadable) until it shows again.
-            if (presenter->isViewLoaded() && presenter->presented_ == controller) presenter->view()->removeFromSuperview();
+            if (presenter->isViewLoaded() && presenter->presented_ == controller)
+                presenter->view()->removeFromSuperview();
         }
         if (completion) completion();
         finishTransition();

@@ -87,14 +87,15 @@ void ProgressHud::build() {
 
 void ProgressHud::layoutSubviews() {
     const float margin = 20;
-    const auto labelSize = labelText_.empty() ? graphics::Size{} : label_->sizeThatFits({bounds().size.width - 4 * margin, 100});
+    const auto labelSize =
+        labelText_.empty() ? graphics::Size{} : label_->sizeThatFits({bounds().size.width - 4 * margin, 100});
     const float w = std::max(kIndicatorSize, std::ceil(labelSize.width)) + 2 * margin;
     const float h = kIndicatorSize + (labelText_.empty() ? 0 : std::ceil(labelSize.height) + 8) + 2 * margin;
     const float side = std::max(w, h);
     box_->setFrame(graphics::Rect::make(std::round((bounds().size.width - side) / 2),
                                         std::round((bounds().size.height - h) / 2), side, h));
-    const graphics::Rect indicator = graphics::Rect::make(std::round((side - kIndicatorSize) / 2), margin,
-                                                          kIndicatorSize, kIndicatorSize);
+    const graphics::Rect indicator =
+        graphics::Rect::make(std::round((side - kIndicatorSize) / 2), margin, kIndicatorSize, kIndicatorSize);
     spinner_->setFrame(indicator);
     ring_->setFrame(indicator);
     label_->setFrame(graphics::Rect::make(margin / 2, margin + kIndicatorSize + 8, side - margin,
@@ -148,8 +149,9 @@ void ProgressHud::hide(bool animated) {
     showing_ = false;
     auto self = std::static_pointer_cast<ProgressHud>(shared_from_this());
     if (animated) {
-        ViewAnimation::animate(kFadeDuration, 0, AnimationOptionBeginFromCurrentState, [&] { setAlpha(0); },
-                               [self](bool) { self->hidden(); });
+        ViewAnimation::animate(
+            kFadeDuration, 0, AnimationOptionBeginFromCurrentState, [&] { setAlpha(0); },
+            [self](bool) { self->hidden(); });
     } else {
         ViewAnimation::performWithoutAnimation([&] { setAlpha(0); });
         layer()->removeAllAnimations();

@@ -2,11 +2,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/core/DeviceProfile.h"
-#include "platform/ui/interface/InterfaceLoader.h"
-#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Presentation.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/interface/InterfaceLoader.h"
 
 namespace ui {
 
@@ -103,7 +103,8 @@ std::vector<std::shared_ptr<ViewController>> ViewController::loadedControllers()
 }
 
 uint32_t ViewController::supportedInterfaceOrientations() const {
-    return DeviceProfile::current().isPad() ? InterfaceOrientationMaskAll : InterfaceOrientationMaskAllButUpsideDown;
+    return DeviceProfile::current().isPad() ? InterfaceOrientationMaskAll
+                                            : InterfaceOrientationMaskAllButUpsideDown;
 }
 
 bool ViewController::acceptsInterfaceOrientation(InterfaceOrientation o) const {
@@ -125,7 +126,8 @@ std::shared_ptr<Responder> ViewController::nextResponder() const {
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     if (appearing && (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing)) return;
-    if (!appearing && (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing)) return;
+    if (!appearing && (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing))
+        return;
     appearance_ = appearing ? Appearance::Appearing : Appearance::Disappearing;
     appearanceAnimated_ = animated;
     if (appearing) {

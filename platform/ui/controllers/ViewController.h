@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/interface/InterfaceBinder.h"
 #include "platform/ui/core/InterfaceOrientation.h"
 #include "platform/ui/core/Responder.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/interface/InterfaceBinder.h"
 
 namespace ui {
 

@@ -48,10 +48,17 @@ void Application::deviceOrientationDidChange(InterfaceOrientation orientation) {
     // Quarter turns written out exactly, so that turned frames stay on whole points.
     graphics::AffineTransform turn;
     switch (orientation) {
-        case InterfaceOrientation::Portrait: break;
-        case InterfaceOrientation::PortraitUpsideDown: turn = {-1, 0, 0, -1, 0, 0}; break;
-        case InterfaceOrientation::LandscapeLeft: turn = {0, -1, 1, 0, 0, 0}; break;
-        case InterfaceOrientation::LandscapeRight: turn = {0, 1, -1, 0, 0, 0}; break;
+        case InterfaceOrientation::Portrait:
+            break;
+        case InterfaceOrientation::PortraitUpsideDown:
+            turn = {-1, 0, 0, -1, 0, 0};
+            break;
+        case InterfaceOrientation::LandscapeLeft:
+            turn = {0, -1, 1, 0, 0, 0};
+            break;
+        case InterfaceOrientation::LandscapeRight:
+            turn = {0, 1, -1, 0, 0, 0};
+            break;
     }
     const graphics::Size turned = isLandscape(orientation) ? graphics::Size{size.height, size.width} : size;
     for (const auto& c : chain) c->willRotateToInterfaceOrientation(orientation, 0);
@@ -60,7 +67,8 @@ void Application::deviceOrientationDidChange(InterfaceOrientation orientation) {
         if (!c->isViewLoaded()) continue;
         const auto& view = c->view();
         if (view->window() != window || view->superview() != window) continue;
-        if (view->frame().size != size && view->frame().size != graphics::Size{size.height, size.width}) continue;
+        if (view->frame().size != size && view->frame().size != graphics::Size{size.height, size.width})
+            continue;
         view->setTransform({});
         view->setBounds(graphics::Rect{{0, 0}, turned});
         view->setCenter({size.width / 2, size.height / 2});

@@ -6,8 +6,8 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/core/Font.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/core/Font.h"
 
 namespace ui {
 

@@ -32,7 +32,9 @@ std::optional<KeyPathInfo> lookupKeyPath(const std::string& path) {
     return std::nullopt;
 }
 
-float mix(float a, float b, float f) { return a + (b - a) * f; }
+float mix(float a, float b, float f) {
+    return a + (b - a) * f;
+}
 
 // Transforms are mixed component by component: exact for the scales and moves that our
 // animations use, and only approximate for large rotations.
@@ -45,14 +47,15 @@ std::optional<LayerValue> interpolate(const LayerValue& a, const LayerValue& b, 
     }
     if (auto* r = std::get_if<graphics::Rect>(&a)) {
         const auto& s = std::get<graphics::Rect>(b);
-        return LayerValue{graphics::Rect::make(mix(r->origin.x, s.origin.x, f), mix(r->origin.y, s.origin.y, f),
-                                               mix(r->size.width, s.size.width, f),
-                                               mix(r->size.height, s.size.height, f))};
+        return LayerValue{
+            graphics::Rect::make(mix(r->origin.x, s.origin.x, f), mix(r->origin.y, s.origin.y, f),
+                                 mix(r->size.width, s.size.width, f), mix(r->size.height, s.size.height, f))};
     }
     if (auto* t = std::get_if<graphics::AffineTransform>(&a)) {
         const auto& u = std::get<graphics::AffineTransform>(b);
         return LayerValue{graphics::AffineTransform{mix(t->a, u.a, f), mix(t->b, u.b, f), mix(t->c, u.c, f),
-                                                    mix(t->d, u.d, f), mix(t->tx, u.tx, f), mix(t->ty, u.ty, f)}};
+                                                    mix(t->d, u.d, f), mix(t->tx, u.tx, f),
+                                                    mix(t->ty, u.ty, f)}};
     }
     const auto& c = std::get<graphics::Color>(a);
     const auto& d = std::get<graphics::Color>(b);
@@ -72,8 +75,14 @@ graphics::AffineTransform withScale(const graphics::AffineTransform& t, ScaleAxi
     const float fy = axis == ScaleAxis::X ? 1 : (sy > 0 ? s / sy : 0);
     if ((axis != ScaleAxis::Y && sx == 0) || (axis != ScaleAxis::X && sy == 0)) {
         graphics::AffineTransform r = t;
-        if (axis != ScaleAxis::Y) { r.a = s; r.b = 0; }
-        if (axis != ScaleAxis::X) { r.c = 0; r.d = s; }
+        if (axis != ScaleAxis::Y) {
+            r.a = s;
+            r.b = 0;
+        }
+        if (axis != ScaleAxis::X) {
+            r.c = 0;
+            r.d = s;
+        }
         return r;
     }
     return t.scaled(fx, fy);
@@ -98,7 +107,8 @@ void BasicAnimation::didStart(Layer& layer, const std::string& key) {
             const float model = scaleOf(layer.transform(), info->scale);
             resolvedFrom_ = from_.value_or(LayerValue{shown});
             resolvedTo_ = to_.value_or(LayerValue{model});
-            running_ = std::holds_alternative<float>(resolvedFrom_) && std::holds_alternative<float>(resolvedTo_);
+            running_ =
+                std::holds_alternative<float>(resolvedFrom_) && std::holds_alternative<float>(resolvedTo_);
         } else {
             resolvedFrom_ = from_.value_or(layer.presentationValue(property_));
             resolvedTo_ = to_.value_or(layer.modelValue(property_));
@@ -145,7 +155,8 @@ void BasicAnimation::show(float fraction) {
     if (!value) return;
     const auto info = lookupKeyPath(keyPath_);
     if (info->scale != ScaleAxis::None) {
-        layer->setPresentationValue(property_, withScale(layer->transform(), info->scale, std::get<float>(*value)));
+        layer->setPresentationValue(property_,
+                                    withScale(layer->transform(), info->scale, std::get<float>(*value)));
     } else {
         layer->setPresentationValue(property_, *value);
     }

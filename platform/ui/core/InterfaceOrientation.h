@@ -5,7 +5,12 @@
 namespace ui {
 
 // Raw values as the platform's.
-enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum class InterfaceOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4
+};
 
 enum InterfaceOrientationMask : uint32_t {
     InterfaceOrientationMaskPortrait = 1 << 1,
@@ -17,7 +22,9 @@ enum InterfaceOrientationMask : uint32_t {
     InterfaceOrientationMaskAllButUpsideDown = 26,
 };
 
-inline uint32_t maskOf(InterfaceOrientation o) { return 1u << static_cast<int>(o); }
+inline uint32_t maskOf(InterfaceOrientation o) {
+    return 1u << static_cast<int>(o);
+}
 inline bool isLandscape(InterfaceOrientation o) {
     return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
 }

@@ -43,11 +43,16 @@ float evaluateTiming(TimingFunction function, float fraction) {
     const float x = std::clamp(fraction, 0.0f, 1.0f);
     if (x == 0 || x == 1) return x;
     switch (function) {
-        case TimingFunction::Linear: return x;
-        case TimingFunction::EaseIn: return bezier(0.42f, 0, 1, 1, x);
-        case TimingFunction::EaseOut: return bezier(0, 0, 0.58f, 1, x);
-        case TimingFunction::EaseInEaseOut: return bezier(0.42f, 0, 0.58f, 1, x);
-        case TimingFunction::Default: return bezier(0.25f, 0.1f, 0.25f, 1, x);
+        case TimingFunction::Linear:
+            return x;
+        case TimingFunction::EaseIn:
+            return bezier(0.42f, 0, 1, 1, x);
+        case TimingFunction::EaseOut:
+            return bezier(0, 0, 0.58f, 1, x);
+        case TimingFunction::EaseInEaseOut:
+            return bezier(0.42f, 0, 0.58f, 1, x);
+        case TimingFunction::Default:
+            return bezier(0.25f, 0.1f, 0.25f, 1, x);
     }
     return x;
 }

@@ -16,25 +16,38 @@ std::atomic<bool> animationsEnabled{true};
 
 const char* keyPathOf(LayerProperty p) {
     switch (p) {
-        case LayerProperty::Bounds: return "bounds";
-        case LayerProperty::Position: return "position";
-        case LayerProperty::AnchorPoint: return "anchorPoint";
-        case LayerProperty::Transform: return "transform";
-        case LayerProperty::Opacity: return "opacity";
-        case LayerProperty::BackgroundColor: return "backgroundColor";
-        case LayerProperty::CornerRadius: return "cornerRadius";
-        case LayerProperty::BorderWidth: return "borderWidth";
-        case LayerProperty::ShadowOpacity: return "shadowOpacity";
+        case LayerProperty::Bounds:
+            return "bounds";
+        case LayerProperty::Position:
+            return "position";
+        case LayerProperty::AnchorPoint:
+            return "anchorPoint";
+        case LayerProperty::Transform:
+            return "transform";
+        case LayerProperty::Opacity:
+            return "opacity";
+        case LayerProperty::BackgroundColor:
+            return "backgroundColor";
+        case LayerProperty::CornerRadius:
+            return "cornerRadius";
+        case LayerProperty::BorderWidth:
+            return "borderWidth";
+        case LayerProperty::ShadowOpacity:
+            return "shadowOpacity";
     }
     return "opacity";
 }
 
 TimingFunction curveOf(uint32_t options) {
     switch ((options >> 16) & 0xF) {
-        case 1: return TimingFunction::EaseIn;
-        case 2: return TimingFunction::EaseOut;
-        case 3: return TimingFunction::Linear;
-        default: return TimingFunction::EaseInEaseOut;
+        case 1:
+            return TimingFunction::EaseIn;
+        case 2:
+            return TimingFunction::EaseOut;
+        case 3:
+            return TimingFunction::Linear;
+        default:
+            return TimingFunction::EaseInEaseOut;
     }
 }
 
@@ -74,7 +87,8 @@ std::vector<Change> record(const ViewAnimation::Animations& animations) {
 
 void complete(ViewAnimation::Completion completion, bool finished) {
     if (!completion) return;
-    foundation::dispatch::mainQueue().async([completion = std::move(completion), finished] { completion(finished); });
+    foundation::dispatch::mainQueue().async(
+        [completion = std::move(completion), finished] { completion(finished); });
 }
 
 // One completion for the several layer animations of a block.
@@ -90,8 +104,12 @@ struct Group {
 
 }  // namespace
 
-void ViewAnimation::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
-bool ViewAnimation::areAnimationsEnabled() { return animationsEnabled; }
+void ViewAnimation::setAnimationsEnabled(bool enabled) {
+    animationsEnabled = enabled;
+}
+bool ViewAnimation::areAnimationsEnabled() {
+    return animationsEnabled;
+}
 
 void ViewAnimation::performWithoutAnimation(const Animations& changes) {
     auto* outer = recording;
@@ -100,8 +118,8 @@ void ViewAnimation::performWithoutAnimation(const Animations& changes) {
     observe(outer);
 }
 
-void ViewAnimation::animate(foundation::TimeInterval duration, foundation::TimeInterval delay, uint32_t options,
-                            const Animations& animations, Completion completion) {
+void ViewAnimation::animate(foundation::TimeInterval duration, foundation::TimeInterval delay,
+                            uint32_t options, const Animations& animations, Completion completion) {
     // Nested blocks record their own changes; the outer recording resumes afterwards.
     auto changes = record(animations);
     const bool immediate = !animationsEnabled || (duration <= 0 && delay <= 0);
@@ -128,7 +146,8 @@ void ViewAnimation::animate(foundation::TimeInterval duration, foundation::TimeI
         animation->setDelay(delay);
         animation->setTimingFunction(curveOf(options));
         animation->setAutoreverses(options & AnimationOptionAutoreverse);
-        if (options & AnimationOptionRepeat) animation->setRepeatCount(std::numeric_limits<float>::infinity());
+        if (options & AnimationOptionRepeat)
+            animation->setRepeatCount(std::numeric_limits<float>::infinity());
         ++group->pending;
         animation->setStopHandler([group](bool finished) { group->stopped(finished); });
         layer->addAnimation(animation, key);
@@ -136,8 +155,8 @@ void ViewAnimation::animate(foundation::TimeInterval duration, foundation::TimeI
     group->stopped(true);
 }
 
-void ViewAnimation::transition(const std::shared_ptr<View>& view, foundation::TimeInterval duration, uint32_t options,
-                               const Animations& animations, Completion completion) {
+void ViewAnimation::transition(const std::shared_ptr<View>& view, foundation::TimeInterval duration,
+                               uint32_t options, const Animations& animations, Completion completion) {
     performWithoutAnimation(animations);
     if (!view || !animationsEnabled || duration <= 0) {
         complete(std::move(completion), true);

@@ -49,8 +49,8 @@ public:
 
     // Changes the view's contents at once and shows the change with the transition of `options`
     // (a flip turns the view edge-on and back; a cross dissolve fades it in).
-    static void transition(const std::shared_ptr<View>& view, foundation::TimeInterval duration, uint32_t options,
-                           const Animations& animations, Completion completion = {});
+    static void transition(const std::shared_ptr<View>& view, foundation::TimeInterval duration,
+                           uint32_t options, const Animations& animations, Completion completion = {});
 
     // With animations off every change happens at once and completions still run (finished).
     static void setAnimationsEnabled(bool enabled);

@@ -17,6 +17,8 @@ graphics::Size PangoTextMeasurer::sizeOfText(std::string_view text, const Font& 
     return layout.size();
 }
 
-void PangoTextMeasurer::install() { TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>()); }
+void PangoTextMeasurer::install() {
+    TextMeasurer::setCurrent(std::make_shared<PangoTextMeasurer>());
+}
 
 }  // namespace ui

@@ -91,7 +91,8 @@ void blurAlpha(unsigned char* data, int width, int height, int stride, int radiu
         }
         for (int x = 0; x < width; ++x) {
             int sum = 0;
-            for (int i = -radius; i <= radius; ++i) sum += data[size_t(std::clamp(i, 0, height - 1)) * stride + x];
+            for (int i = -radius; i <= radius; ++i)
+                sum += data[size_t(std::clamp(i, 0, height - 1)) * stride + x];
             for (int y = 0; y < height; ++y) {
                 line[size_t(y)] = static_cast<unsigned char>(sum / window);
                 sum += data[size_t(std::min(y + radius + 1, height - 1)) * stride + x] -
@@ -104,7 +105,9 @@ void blurAlpha(unsigned char* data, int width, int height, int stride, int radiu
 
 }  // namespace
 
-std::shared_ptr<Renderer> Renderer::create() { return std::shared_ptr<Renderer>(new Renderer()); }
+std::shared_ptr<Renderer> Renderer::create() {
+    return std::shared_ptr<Renderer>(new Renderer());
+}
 
 Renderer::~Renderer() = default;
 
@@ -136,10 +139,10 @@ void Renderer::drawLayer(Layer& layer, DrawingContext& context) {
     const Rect b = layer.presentationBounds();
     const Point anchor = presentation<Point>(layer, LayerProperty::AnchorPoint);
     const Point position = presentation<Point>(layer, LayerProperty::Position);
-    const AffineTransform toSuper =
-        AffineTransform::makeTranslation(-b.origin.x - anchor.x * b.size.width, -b.origin.y - anchor.y * b.size.height)
-            .concat(layer.presentationTransform())
-            .concat(AffineTransform::makeTranslation(position.x, position.y));
+    const AffineTransform toSuper = AffineTransform::makeTranslation(-b.origin.x - anchor.x * b.size.width,
+                                                                     -b.origin.y - anchor.y * b.size.height)
+                                        .concat(layer.presentationTransform())
+                                        .concat(AffineTransform::makeTranslation(position.x, position.y));
     const float det = toSuper.a * toSuper.d - toSuper.b * toSuper.c;
     if (!std::isfinite(det) || det == 0) return;  // squashed flat: nothing shows
 

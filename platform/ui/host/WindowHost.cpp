@@ -25,7 +25,9 @@ constexpr int kMirrorFinger = 2;
 constexpr int kWheelFingers = 3;  // and 4
 constexpr double kFrame = 1.0 / 60;
 
-int fingerIdentifier(SDL_FingerID id) { return 100 + int(uint64_t(id) % 100000); }
+int fingerIdentifier(SDL_FingerID id) {
+    return 100 + int(uint64_t(id) % 100000);
+}
 
 }  // namespace
 
@@ -47,14 +49,16 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, c
     }
     const int w = int(std::lround(host->pixelWidth_ * host->zoom_));
     const int h = int(std::lround(host->pixelHeight_ * host->zoom_));
-    host->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    host->sdlWindow_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     if (host->sdlWindow_)
         host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_ACCELERATED);
     if (host->sdlWindow_ && !host->sdlRenderer_)
         host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
     if (host->sdlRenderer_)
-        host->texture_ = SDL_CreateTexture(host->sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           host->pixelWidth_, host->pixelHeight_);
+        host->texture_ =
+            SDL_CreateTexture(host->sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              host->pixelWidth_, host->pixelHeight_);
     if (!host->texture_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -88,7 +92,8 @@ void WindowHost::waitForBackgroundWork() {
 }
 
 void WindowHost::wait(double seconds) {
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     do {
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
         turn(std::clamp(left, 0.0, kFrame));
@@ -105,7 +110,8 @@ void WindowHost::turn(double maxWaitSeconds) {
     if (foundation::RunLoop::main().runUntilIdle()) dirty_ = true;
     window_->layoutTree();
     // Animations and new frames of moving pictures change the screen without any event.
-    if (dirty_ || renderer_->hasNewLiveFrames() || !window_->layer()->animationKeys().empty()) present();
+    if (dirty_ || renderer_->hasNewLiveFrames() || !window_->layer()->animationKeys().empty())
+        present();
     else {
         std::function<bool(const Layer&)> busy = [&busy](const Layer& l) {
             if (!l.animationKeys().empty() || l.needsDisplay()) return true;
@@ -121,7 +127,8 @@ void WindowHost::present(graphics::ImagePtr* readBack) {
     dirty_ = false;
     // One frame buffer for the window's life: no screen-sized allocation per frame.
     if (!frameContext_) {
-        frame_ = graphics::Image::create(pixelWidth_, pixelHeight_, graphics::PixelFormat::BGRX, profile_.scale);
+        frame_ =
+            graphics::Image::create(pixelWidth_, pixelHeight_, graphics::PixelFormat::BGRX, profile_.scale);
         frameContext_ = graphics::DrawingContext::createForImage(frame_, graphics::DrawingConvention::View);
         if (!frameContext_) return;
     }
@@ -134,7 +141,8 @@ void WindowHost::present(graphics::ImagePtr* readBack) {
         // Read what the window holds before it is shown: after presenting, its buffer is undefined.
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-        auto shot = graphics::Image::create(w, h, graphics::PixelFormat::BGRX, profile_.scale * float(w) / float(pixelWidth_));
+        auto shot = graphics::Image::create(w, h, graphics::PixelFormat::BGRX,
+                                            profile_.scale * float(w) / float(pixelWidth_));
         if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->mutablePixels(),
                                  int(shot->bytesPerRow())) == 0)
             *readBack = shot;
@@ -221,7 +229,8 @@ void WindowHost::handle(const SDL_Event& event) {
             closeRequested_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sharedApplication().enterBackground();
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Application::sharedApplication().enterBackground();
             if (event.window.event == SDL_WINDOWEVENT_RESTORED &&
                 Application::sharedApplication().applicationState() == ApplicationState::Background)
                 Application::sharedApplication().enterForeground();
@@ -252,7 +261,8 @@ void WindowHost::handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_ || event.button.which == SDL_TOUCH_MOUSEID)
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_ ||
+                event.button.which == SDL_TOUCH_MOUSEID)
                 break;
             mouseDown_ = false;
             {
@@ -275,7 +285,8 @@ void WindowHost::handle(const SDL_Event& event) {
                 wheelDistance_ = 100;
                 wheelPinching_ = true;
             } else {
-                wheelDistance_ = std::clamp(wheelDistance_ * std::pow(1.1f, float(event.wheel.y)), 10.0f, 2000.0f);
+                wheelDistance_ =
+                    std::clamp(wheelDistance_ * std::pow(1.1f, float(event.wheel.y)), 10.0f, 2000.0f);
             }
             const float half = wheelDistance_ / 2;
             window_->handleTouches({{kWheelFingers, phase, {wheelCenter_.x - half, wheelCenter_.y}},
@@ -287,24 +298,40 @@ void WindowHost::handle(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
-            const Point p{event.tfinger.x * profile_.screenSize.width, event.tfinger.y * profile_.screenSize.height};
+            const Point p{event.tfinger.x * profile_.screenSize.width,
+                          event.tfinger.y * profile_.screenSize.height};
             window_->handleTouch(fingerIdentifier(event.tfinger.fingerId), phase, p);
             break;
         }
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             switch (event.key.keysym.sym) {
-                case SDLK_UP: turnDevice(DeviceTurn::Portrait); break;
-                case SDLK_DOWN: turnDevice(DeviceTurn::UpsideDown); break;
-                case SDLK_LEFT: turnDevice(DeviceTurn::LandscapeLeft); break;
-                case SDLK_RIGHT: turnDevice(DeviceTurn::LandscapeRight); break;
-                case SDLK_f: turnDevice(DeviceTurn::FaceUp); break;
-                case SDLK_VOLUMEUP: pressKey(DeviceKey::VolumeUp); break;
-                case SDLK_VOLUMEDOWN: pressKey(DeviceKey::VolumeDown); break;
-                default: break;
+                case SDLK_UP:
+                    turnDevice(DeviceTurn::Portrait);
+                    break;
+                case SDLK_DOWN:
+                    turnDevice(DeviceTurn::UpsideDown);
+                    break;
+                case SDLK_LEFT:
+                    turnDevice(DeviceTurn::LandscapeLeft);
+                    break;
+                case SDLK_RIGHT:
+                    turnDevice(DeviceTurn::LandscapeRight);
+                    break;
+                case SDLK_f:
+                    turnDevice(DeviceTurn::FaceUp);
+                    break;
+                case SDLK_VOLUMEUP:
+                    pressKey(DeviceKey::VolumeUp);
+                    break;
+                case SDLK_VOLUMEDOWN:
+                    pressKey(DeviceKey::VolumeDown);
+                    break;
+                default:
+                    break;
             }
             break;
         default:

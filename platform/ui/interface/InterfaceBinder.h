@@ -30,12 +30,16 @@ public:
             return bool(t);
         });
     }
-    void action(const std::string& name, Control::Action action) { controlActions_[name] = std::move(action); }
+    void action(const std::string& name, Control::Action action) {
+        controlActions_[name] = std::move(action);
+    }
     void gestureAction(const std::string& name, GestureRecognizer::Action action) {
         gestureActions_[name] = std::move(action);
     }
 
-    void barAction(const std::string& name, BarButtonItem::Action action) { barActions_[name] = std::move(action); }
+    void barAction(const std::string& name, BarButtonItem::Action action) {
+        barActions_[name] = std::move(action);
+    }
 
     const Setter* findOutlet(const std::string& name) const;
     const Control::Action* findAction(const std::string& name) const;

@@ -9,7 +9,9 @@ InterfaceClassRegistry& InterfaceClassRegistry::shared() {
     return *registry;
 }
 
-InterfaceClassRegistry::InterfaceClassRegistry() { registerToolkitInterfaceClasses(*this); }
+InterfaceClassRegistry::InterfaceClassRegistry() {
+    registerToolkitInterfaceClasses(*this);
+}
 
 void InterfaceClassRegistry::registerCreationSetter(const std::string& name, CreationSetter setter) {
     std::lock_guard lock(mutex_);
@@ -53,7 +55,8 @@ bool InterfaceClassRegistry::hasClass(const std::string& name) const {
     return foundation::ClassRegistry::shared().hasClass(name);
 }
 
-InterfaceObject InterfaceClassRegistry::make(const std::string& name, const InterfaceProperty& description) const {
+InterfaceObject InterfaceClassRegistry::make(const std::string& name,
+                                             const InterfaceProperty& description) const {
     const auto made = foundation::ClassRegistry::shared().make(name);
     InterfaceObject object{{},
                            name,

@@ -22,8 +22,8 @@ public:
     using CreationSetter =
         std::function<bool(const InterfaceObject& object, const InterfaceProperty& description)>;
     // Answers false when the property is unknown to this class or its value has the wrong shape.
-    using PropertySetter =
-        std::function<bool(const InterfaceObject& object, const std::string& key, const InterfaceProperty& value)>;
+    using PropertySetter = std::function<bool(const InterfaceObject& object, const std::string& key,
+                                              const InterfaceProperty& value)>;
 
     // Outlets of classes that cannot declare them themselves (the toolkit's delegates).
     using OutletSetter = std::function<bool(const InterfaceObject& object, const std::string& outlet,

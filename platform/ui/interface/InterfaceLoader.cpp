@@ -1,15 +1,14 @@
 #include "platform/ui/interface/InterfaceLoader.h"
 
-#include "platform/foundation/AtomicFile.h"
-
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/interface/InterfaceBinder.h"
-#include "platform/ui/interface/InterfaceClassRegistry.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/interface/InterfaceBinder.h"
+#include "platform/ui/interface/InterfaceClassRegistry.h"
 
 namespace ui {
 
@@ -21,25 +20,30 @@ struct LoadFailure {
     std::string message;
 };
 
-[[noreturn]] void fail(const std::string& message) { throw LoadFailure{message}; }
+[[noreturn]] void fail(const std::string& message) {
+    throw LoadFailure{message};
+}
 
 uint32_t autoresizingNamed(const std::string& name) {
     static const std::map<std::string, uint32_t> masks = {
-        {"flexibleLeftMargin", FlexibleLeftMargin}, {"flexibleWidth", FlexibleWidth},
+        {"flexibleLeftMargin", FlexibleLeftMargin},   {"flexibleWidth", FlexibleWidth},
         {"flexibleRightMargin", FlexibleRightMargin}, {"flexibleTopMargin", FlexibleTopMargin},
-        {"flexibleHeight", FlexibleHeight}, {"flexibleBottomMargin", FlexibleBottomMargin}};
+        {"flexibleHeight", FlexibleHeight},           {"flexibleBottomMargin", FlexibleBottomMargin}};
     auto it = masks.find(name);
     if (it == masks.end()) fail("unknown autoresizing \"" + name + "\"");
     return it->second;
 }
 
 uint32_t controlEventNamed(const std::string& name) {
-    static const std::map<std::string, uint32_t> events = {
-        {"touchDown", ControlEventTouchDown}, {"touchDownRepeat", ControlEventTouchDownRepeat},
-        {"touchDragInside", ControlEventTouchDragInside}, {"touchDragOutside", ControlEventTouchDragOutside},
-        {"touchUpInside", ControlEventTouchUpInside}, {"touchUpOutside", ControlEventTouchUpOutside},
-        {"touchCancel", ControlEventTouchCancel}, {"valueChanged", ControlEventValueChanged},
-        {"allTouchEvents", ControlEventAllTouchEvents}};
+    static const std::map<std::string, uint32_t> events = {{"touchDown", ControlEventTouchDown},
+                                                           {"touchDownRepeat", ControlEventTouchDownRepeat},
+                                                           {"touchDragInside", ControlEventTouchDragInside},
+                                                           {"touchDragOutside", ControlEventTouchDragOutside},
+                                                           {"touchUpInside", ControlEventTouchUpInside},
+                                                           {"touchUpOutside", ControlEventTouchUpOutside},
+                                                           {"touchCancel", ControlEventTouchCancel},
+                                                           {"valueChanged", ControlEventValueChanged},
+                                                           {"allTouchEvents", ControlEventAllTouchEvents}};
     auto it = events.find(name);
     if (it == events.end()) fail("unknown control event \"" + name + "\"");
     return it->second;
@@ -184,13 +188,15 @@ private:
         InterfaceBinder& binder = binders_[key];
         InterfaceConnectable* connectable = nullptr;
         if (object.responder) connectable = dynamic_cast<InterfaceConnectable*>(object.responder.get());
-        if (!connectable && object.recognizer) connectable = dynamic_cast<InterfaceConnectable*>(object.recognizer.get());
+        if (!connectable && object.recognizer)
+            connectable = dynamic_cast<InterfaceConnectable*>(object.recognizer.get());
         if (connectable) connectable->bindInterface(binder);
         return binder;
     }
 
     static std::string field(const json& c, const char* key) {
-        if (!c.contains(key) || !c[key].is_string()) fail(std::string("a connection without \"") + key + "\"");
+        if (!c.contains(key) || !c[key].is_string())
+            fail(std::string("a connection without \"") + key + "\"");
         return c[key].get<std::string>();
     }
 
@@ -205,12 +211,16 @@ private:
                 if (!(*setter)(destination)) {
                     fail("outlet \"" + name + "\" cannot hold a \"" + destination.className + "\"");
                 }
-            } else if (!InterfaceClassRegistry::shared().setOutlet(source.className, source, name, destination)) {
-                fail("\"" + source.className + "\" has no outlet \"" + name + "\" for a \"" + destination.className + "\"");
+            } else if (!InterfaceClassRegistry::shared().setOutlet(source.className, source, name,
+                                                                   destination)) {
+                fail("\"" + source.className + "\" has no outlet \"" + name + "\" for a \"" +
+                     destination.className + "\"");
             }
             // Views are found by the owner's outlet name as well.
-            if (auto view = std::dynamic_pointer_cast<View>(destination.responder); view && source.identifier == "owner") {
-                if (name != "view" || view->accessibilityIdentifier().empty()) view->setAccessibilityIdentifier(name);
+            if (auto view = std::dynamic_pointer_cast<View>(destination.responder);
+                view && source.identifier == "owner") {
+                if (name != "view" || view->accessibilityIdentifier().empty())
+                    view->setAccessibilityIdentifier(name);
             }
             return;
         }
@@ -250,8 +260,8 @@ void setError(foundation::ErrorPtr* error, int code, const std::string& message)
 }  // namespace
 
 std::vector<InterfaceObject> InterfaceLoader::loadString(const std::string& document,
-                                                        const std::shared_ptr<Responder>& owner,
-                                                        foundation::ErrorPtr* error) {
+                                                         const std::shared_ptr<Responder>& owner,
+                                                         foundation::ErrorPtr* error) {
     if (error) *error = nullptr;
     try {
         return Loader(owner).load(json::parse(document));
@@ -263,20 +273,24 @@ std::vector<InterfaceObject> InterfaceLoader::loadString(const std::string& docu
     return {};
 }
 
-std::vector<InterfaceObject> InterfaceLoader::loadFile(const std::string& path, const std::shared_ptr<Responder>& owner,
-                                                      foundation::ErrorPtr* error) {
+std::vector<InterfaceObject> InterfaceLoader::loadFile(const std::string& path,
+                                                       const std::shared_ptr<Responder>& owner,
+                                                       foundation::ErrorPtr* error) {
     const auto text = foundation::readFile(path);
     if (!text) {
         setError(error, 3, "cannot read the interface file " + path);
         return {};
     }
     auto objects = loadString(*text, owner, error);
-    if (error && *error) *error = foundation::makeError(kErrorDomain, (*error)->code(), path + ": " + (*error)->localizedDescription());
+    if (error && *error)
+        *error = foundation::makeError(kErrorDomain, (*error)->code(),
+                                       path + ": " + (*error)->localizedDescription());
     return objects;
 }
 
-std::vector<InterfaceObject> InterfaceLoader::loadNamed(const std::string& name, const std::shared_ptr<Responder>& owner,
-                                                       foundation::ErrorPtr* error) {
+std::vector<InterfaceObject> InterfaceLoader::loadNamed(const std::string& name,
+                                                        const std::shared_ptr<Responder>& owner,
+                                                        foundation::ErrorPtr* error) {
     const auto path = foundation::Bundle::mainBundle().pathForResource(name, "json", "ui");
     if (!path) {
         setError(error, 3, "no interface file named " + name);

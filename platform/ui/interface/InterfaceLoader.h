@@ -20,11 +20,14 @@ class InterfaceLoader {
 public:
     // The top-level objects, in file order; empty with `error` set when the file is missing,
     // malformed, names an unknown class, property, outlet or action.
-    static std::vector<InterfaceObject> loadNamed(const std::string& name, const std::shared_ptr<Responder>& owner,
+    static std::vector<InterfaceObject> loadNamed(const std::string& name,
+                                                  const std::shared_ptr<Responder>& owner,
                                                   foundation::ErrorPtr* error = nullptr);
-    static std::vector<InterfaceObject> loadFile(const std::string& path, const std::shared_ptr<Responder>& owner,
+    static std::vector<InterfaceObject> loadFile(const std::string& path,
+                                                 const std::shared_ptr<Responder>& owner,
                                                  foundation::ErrorPtr* error = nullptr);
-    static std::vector<InterfaceObject> loadString(const std::string& document, const std::shared_ptr<Responder>& owner,
+    static std::vector<InterfaceObject> loadString(const std::string& document,
+                                                   const std::shared_ptr<Responder>& owner,
                                                    foundation::ErrorPtr* error = nullptr);
 
     static constexpr const char* kErrorDomain = "InterfaceLoader";

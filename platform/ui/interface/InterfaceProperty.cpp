@@ -7,7 +7,9 @@
 namespace ui {
 
 namespace {
-const nlohmann::json& J(const void* p) { return *static_cast<const nlohmann::json*>(p); }
+const nlohmann::json& J(const void* p) {
+    return *static_cast<const nlohmann::json*>(p);
+}
 }  // namespace
 
 std::optional<std::string> InterfaceProperty::string() const {
@@ -30,7 +32,8 @@ std::optional<graphics::Color> InterfaceProperty::color() const {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         if (s.size() != 7 && s.size() != 9) return std::nullopt;
-        if (s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return std::nullopt;
+        if (s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            return std::nullopt;
         auto byte = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
         return graphics::Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     }
@@ -99,6 +102,8 @@ std::vector<std::string> InterfaceProperty::strings() const {
     return list;
 }
 
-bool InterfaceProperty::isObject() const { return J(json_).is_object(); }
+bool InterfaceProperty::isObject() const {
+    return J(json_).is_object();
+}
 
 }  // namespace ui

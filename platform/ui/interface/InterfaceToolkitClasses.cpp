@@ -6,19 +6,19 @@
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/controls/ImageView.h"
-#include "platform/ui/interface/InterfaceClassRegistry.h"
-#include "platform/ui/controls/Label.h"
-#include "platform/ui/core/PanGestureRecognizer.h"
-#include "platform/ui/core/TapGestureRecognizer.h"
 #include "platform/ui/controls/GridView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TableView.h"
+#include "platform/ui/core/PanGestureRecognizer.h"
+#include "platform/ui/core/TapGestureRecognizer.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/interface/InterfaceClassRegistry.h"
 
 namespace ui {
 
@@ -41,11 +41,18 @@ bool with(const std::optional<V>& value, F apply) {
 
 bool setContentMode(View& view, P value) {
     static const std::map<std::string, ContentMode> modes = {
-        {"scaleToFill", ContentMode::ScaleToFill}, {"scaleAspectFit", ContentMode::ScaleAspectFit},
-        {"scaleAspectFill", ContentMode::ScaleAspectFill}, {"redraw", ContentMode::Redraw},
-        {"center", ContentMode::Center}, {"top", ContentMode::Top}, {"bottom", ContentMode::Bottom},
-        {"left", ContentMode::Left}, {"right", ContentMode::Right}, {"topLeft", ContentMode::TopLeft},
-        {"topRight", ContentMode::TopRight}, {"bottomLeft", ContentMode::BottomLeft},
+        {"scaleToFill", ContentMode::ScaleToFill},
+        {"scaleAspectFit", ContentMode::ScaleAspectFit},
+        {"scaleAspectFill", ContentMode::ScaleAspectFill},
+        {"redraw", ContentMode::Redraw},
+        {"center", ContentMode::Center},
+        {"top", ContentMode::Top},
+        {"bottom", ContentMode::Bottom},
+        {"left", ContentMode::Left},
+        {"right", ContentMode::Right},
+        {"topLeft", ContentMode::TopLeft},
+        {"topRight", ContentMode::TopRight},
+        {"bottomLeft", ContentMode::BottomLeft},
         {"bottomRight", ContentMode::BottomRight}};
     const auto name = value.string();
     if (!name || !modes.count(*name)) return false;
@@ -66,13 +73,17 @@ bool setViewProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (key == "opaque") return with(v.boolean(), [&](bool b) { view->setOpaque(b); });
     if (key == "clipsToBounds") return with(v.boolean(), [&](bool b) { view->setClipsToBounds(b); });
     if (key == "tag") return with(v.number(), [&](double t) { view->setTag(int(t)); });
-    if (key == "userInteractionEnabled") return with(v.boolean(), [&](bool b) { view->setUserInteractionEnabled(b); });
-    if (key == "multipleTouchEnabled") return with(v.boolean(), [&](bool b) { view->setMultipleTouchEnabled(b); });
+    if (key == "userInteractionEnabled")
+        return with(v.boolean(), [&](bool b) { view->setUserInteractionEnabled(b); });
+    if (key == "multipleTouchEnabled")
+        return with(v.boolean(), [&](bool b) { view->setMultipleTouchEnabled(b); });
     if (key == "exclusiveTouch") return with(v.boolean(), [&](bool b) { view->setExclusiveTouch(b); });
     if (key == "accessibilityLabel") return with(v.string(), [&](auto s) { view->setAccessibilityLabel(s); });
     if (key == "contentMode") return setContentMode(*view, v);
-    if (key == "cornerRadius") return with(v.number(), [&](double r) { view->layer()->setCornerRadius(float(r)); });
-    if (key == "borderWidth") return with(v.number(), [&](double w) { view->layer()->setBorderWidth(float(w)); });
+    if (key == "cornerRadius")
+        return with(v.number(), [&](double r) { view->layer()->setCornerRadius(float(r)); });
+    if (key == "borderWidth")
+        return with(v.number(), [&](double w) { view->layer()->setBorderWidth(float(w)); });
     if (key == "borderColor") return with(v.color(), [&](auto c) { view->layer()->setBorderColor(c); });
     return false;
 }
@@ -99,12 +110,14 @@ bool setLabelProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (key == "text") return with(v.string(), [&](auto s) { label->setText(s); });
     if (key == "font") return with(v.font(), [&](auto f) { label->setFont(f); });
     if (key == "textColor") return with(v.color(), [&](auto c) { label->setTextColor(c); });
-    if (key == "textAlignment") return with(alignmentNamed(v.string()), [&](auto a) { label->setTextAlignment(a); });
+    if (key == "textAlignment")
+        return with(alignmentNamed(v.string()), [&](auto a) { label->setTextAlignment(a); });
     if (key == "numberOfLines") return with(v.number(), [&](double n) { label->setNumberOfLines(int(n)); });
     if (key == "adjustsFontSizeToFitWidth") {
         return with(v.boolean(), [&](bool b) { label->setAdjustsFontSizeToFitWidth(b); });
     }
-    if (key == "minimumFontSize") return with(v.number(), [&](double s) { label->setMinimumFontSize(float(s)); });
+    if (key == "minimumFontSize")
+        return with(v.number(), [&](double s) { label->setMinimumFontSize(float(s)); });
     if (key == "shadowColor") return with(v.color(), [&](auto c) { label->setShadowColor(c); });
     return false;
 }
@@ -134,7 +147,8 @@ bool setButtonProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (!button) return false;
     if (key == "type") return v.string().has_value();  // used at creation
     if (key == "title") {
-        return perState(v, [&](P s, uint32_t st) { return with(s.string(), [&](auto t) { button->setTitle(t, st); }); });
+        return perState(
+            v, [&](P s, uint32_t st) { return with(s.string(), [&](auto t) { button->setTitle(t, st); }); });
     }
     if (key == "titleColor") {
         return perState(v, [&](P s, uint32_t st) {
@@ -162,7 +176,8 @@ bool setImageViewProperty(const InterfaceObject& o, const std::string& key, P v)
     auto imageView = get<ImageView>(o);
     if (!imageView) return false;
     if (key == "image") return with(v.string(), [&](auto) { imageView->setImage(v.image()); });
-    if (key == "highlightedImage") return with(v.string(), [&](auto) { imageView->setHighlightedImage(v.image()); });
+    if (key == "highlightedImage")
+        return with(v.string(), [&](auto) { imageView->setHighlightedImage(v.image()); });
     if (key == "highlighted") return with(v.boolean(), [&](bool b) { imageView->setHighlighted(b); });
     return false;
 }
@@ -181,16 +196,20 @@ bool setRecognizerProperty(const InterfaceObject& o, const std::string& key, P v
     auto recognizer = o.recognizer;
     if (!recognizer) return false;
     if (key == "enabled") return with(v.boolean(), [&](bool b) { recognizer->setEnabled(b); });
-    if (key == "cancelsTouchesInView") return with(v.boolean(), [&](bool b) { recognizer->setCancelsTouchesInView(b); });
+    if (key == "cancelsTouchesInView")
+        return with(v.boolean(), [&](bool b) { recognizer->setCancelsTouchesInView(b); });
     if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer)) {
-        if (key == "numberOfTapsRequired") return with(v.number(), [&](double n) { tap->setNumberOfTapsRequired(int(n)); });
+        if (key == "numberOfTapsRequired")
+            return with(v.number(), [&](double n) { tap->setNumberOfTapsRequired(int(n)); });
         if (key == "numberOfTouchesRequired") {
             return with(v.number(), [&](double n) { tap->setNumberOfTouchesRequired(int(n)); });
         }
     }
     if (auto pan = std::dynamic_pointer_cast<PanGestureRecognizer>(recognizer)) {
-        if (key == "minimumNumberOfTouches") return with(v.number(), [&](double n) { pan->setMinimumNumberOfTouches(size_t(n)); });
-        if (key == "maximumNumberOfTouches") return with(v.number(), [&](double n) { pan->setMaximumNumberOfTouches(size_t(n)); });
+        if (key == "minimumNumberOfTouches")
+            return with(v.number(), [&](double n) { pan->setMinimumNumberOfTouches(size_t(n)); });
+        if (key == "maximumNumberOfTouches")
+            return with(v.number(), [&](double n) { pan->setMaximumNumberOfTouches(size_t(n)); });
     }
     return false;
 }
@@ -224,7 +243,7 @@ bool setUpBarItem(const InterfaceObject& o, P d) {
     };
     const auto style = property("style") == "done"       ? BarButtonItemStyle::Done
                        : property("style") == "bordered" ? BarButtonItemStyle::Bordered
-                                                          : BarButtonItemStyle::Plain;
+                                                         : BarButtonItemStyle::Plain;
     if (auto name = property("systemItem")) {
         const auto item = systemItemNamed(*name);
         if (!item) return false;
@@ -242,7 +261,8 @@ bool setSliderProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (key == "maximumValue") return with(v.number(), [&](double x) { slider->setMaximumValue(float(x)); });
     if (key == "value") return with(v.number(), [&](double x) { slider->setValue(float(x)); });
     if (key == "continuous") return with(v.boolean(), [&](bool b) { slider->setContinuous(b); });
-    if (key == "thumbImage") return with(v.string(), [&](auto) { slider->setThumbImage(v.image(), ControlStateNormal); });
+    if (key == "thumbImage")
+        return with(v.string(), [&](auto) { slider->setThumbImage(v.image(), ControlStateNormal); });
     return false;
 }
 
@@ -259,7 +279,8 @@ bool setPageControlProperty(const InterfaceObject& o, const std::string& key, P 
     if (!pages) return false;
     if (key == "numberOfPages") return with(v.number(), [&](double n) { pages->setNumberOfPages(int(n)); });
     if (key == "currentPage") return with(v.number(), [&](double n) { pages->setCurrentPage(int(n)); });
-    if (key == "hidesForSinglePage") return with(v.boolean(), [&](bool b) { pages->setHidesForSinglePage(b); });
+    if (key == "hidesForSinglePage")
+        return with(v.boolean(), [&](bool b) { pages->setHidesForSinglePage(b); });
     return false;
 }
 
@@ -267,7 +288,8 @@ bool setSegmentedProperty(const InterfaceObject& o, const std::string& key, P v)
     auto segments = get<SegmentedControl>(o);
     if (!segments) return false;
     if (key == "segments") return true;  // used at creation
-    if (key == "selectedSegmentIndex") return with(v.number(), [&](double n) { segments->setSelectedSegmentIndex(int(n)); });
+    if (key == "selectedSegmentIndex")
+        return with(v.number(), [&](double n) { segments->setSelectedSegmentIndex(int(n)); });
     if (key == "momentary") return with(v.boolean(), [&](bool b) { segments->setMomentary(b); });
     return false;
 }

@@ -14,8 +14,8 @@
 namespace ui {
 
 // Drives a window the way a user would, without a display: finds views (through ViewQuery),
-// touches them, moves time on and reads back what is on screen. Time moves only through advance(): with a manual clock it
-// advances that clock (firing timers in order), otherwise it only pumps the main queue.
+// touches them, moves time on and reads back what is on screen. Time moves only through advance(): with a
+// manual clock it advances that clock (firing timers in order), otherwise it only pumps the main queue.
 class TestDriver {
 public:
     static std::shared_ptr<TestDriver> create(std::shared_ptr<Window> window);

@@ -24,12 +24,15 @@ media::CameraFrame paddedFrame(double timestamp = 1.0) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = bytes.get() + y * stride + x * 4;
-            p[0] = uint8_t(10 * x), p[1] = uint8_t(100 + 50 * y), p[2] = uint8_t(40 + 60 * x), p[3] = 0;  // B G R X
+            p[0] = uint8_t(10 * x), p[1] = uint8_t(100 + 50 * y), p[2] = uint8_t(40 + 60 * x),
+            p[3] = 0;  // B G R X
         }
     return {graphics::Image::wrap(w, h, graphics::PixelFormat::BGRX, stride, bytes), timestamp};
 }
 
-Rgba expectedPadded(int x, int y) { return {40 + 60 * x, 100 + 50 * y, 10 * x, 255}; }
+Rgba expectedPadded(int x, int y) {
+    return {40 + 60 * x, 100 + 50 * y, 10 * x, 255};
+}
 
 class CameraSourceTest : public GlTest {
 protected:
@@ -39,7 +42,9 @@ protected:
         camera_ = CameraSource::create();
     }
     // Every delivery runs on the GL queue; an empty job behind them waits for all of them.
-    void drain() { GlQueue::shared().runSync([] {}); }
+    void drain() {
+        GlQueue::shared().runSync([] {});
+    }
 
     std::shared_ptr<CameraSource> camera_;
 };

@@ -198,7 +198,8 @@ TEST_F(GlTest, TwoPassesOverTheSameShaderKeepTheirOwnOffsets) {
     // Pass one writes its width offset (0) where pass two reads it back as blue; had both passes
     // shared their uniforms, pass one would have seen 1/16 and blue would be half.
     auto input = makeImage(16, 32, [](int, int) { return Rgba{}; });
-    auto filter = TwoPassFilter::create(kDefaultVertexShader, kOffsetsShader, kDefaultVertexShader, kOffsetsShader);
+    auto filter =
+        TwoPassFilter::create(kDefaultVertexShader, kOffsetsShader, kDefaultVertexShader, kOffsetsShader);
     ASSERT_TRUE(filter);
     EXPECT_NE(filter->program(), filter->secondProgram());
     auto out = filter->newImageByFilteringImage(input);

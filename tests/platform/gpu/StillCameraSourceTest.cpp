@@ -17,8 +17,9 @@ struct StillResult {
 StillResult captureStill(StillCameraSource& camera) {
     auto promise = std::make_shared<std::promise<StillResult>>();
     auto future = promise->get_future();
-    camera.captureStillImageAsynchronously(
-        [promise](graphics::ImagePtr image, foundation::ErrorPtr error) { promise->set_value({image, error}); });
+    camera.captureStillImageAsynchronously([promise](graphics::ImagePtr image, foundation::ErrorPtr error) {
+        promise->set_value({image, error});
+    });
     return future.get();
 }
 

@@ -1,11 +1,11 @@
-#include "ServicesTestSupport.h"
-
-#include "platform/services/DocumentInteractionController.h"
-#include "platform/services/URLHandler.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
+
+#include "ServicesTestSupport.h"
+#include "platform/services/DocumentInteractionController.h"
+#include "platform/services/URLHandler.h"
 
 namespace fs = std::filesystem;
 using services::DocumentInteractionController;
@@ -50,9 +50,9 @@ TEST_F(DocumentInteractionTest, RegistryDecidesWhichApplicationsAreOffered) {
         const char* uti;
         std::vector<std::string> identifiers;
     };
-    for (const Case& c : {Case{"public.jpeg", {"org.example.Viewer"}},
-                          Case{"com.instagram.exclusivegram", {"com.example.instagram"}},
-                          Case{"public.plain-text", {}}}) {
+    for (const Case& c :
+         {Case{"public.jpeg", {"org.example.Viewer"}},
+          Case{"com.instagram.exclusivegram", {"com.example.instagram"}}, Case{"public.plain-text", {}}}) {
         SCOPED_TRACE(c.uti);
         auto controller = DocumentInteractionController::create(photo_);
         controller->setUTI(c.uti);

@@ -1,5 +1,11 @@
-#include "ServicesTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ServicesTestSupport.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
@@ -7,12 +13,6 @@
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/ExclusiveFile.h"
 #include "platform/services/PhotoLibrary.h"
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 using services::PhotoLibrary;
@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(PhotoLibraryTest, SavesIntoNamedAlbumFolderOnceThroughTheMainQueue) {
-    auto image = services::testing::makeTestImage(40, 30)->withScaleAndOrientation(1, graphics::ImageOrientation::Right);
+    auto image = services::testing::makeTestImage(40, 30)->withScaleAndOrientation(
+        1, graphics::ImageOrientation::Right);
     int calls = 0;
     bool onMain = false;
     foundation::ErrorPtr error = foundation::makeError("x", 1, "not called");
@@ -67,7 +68,8 @@ TEST_F(PhotoLibraryTest, SavesIntoNamedAlbumFolderOnceThroughTheMainQueue) {
 TEST_F(PhotoLibraryTest, SavedPhotosAlbumIsTheLibraryFolderItself) {
     bool done = false;
     std::string url;
-    library_->writeImageToSavedPhotosAlbum(services::testing::makeTestImage(8, 8), graphics::ImageOrientation::Down,
+    library_->writeImageToSavedPhotosAlbum(services::testing::makeTestImage(8, 8),
+                                           graphics::ImageOrientation::Down,
                                            [&](const std::string& u, foundation::ErrorPtr e) {
                                                EXPECT_EQ(e, nullptr);
                                                url = u;
@@ -77,7 +79,8 @@ TEST_F(PhotoLibraryTest, SavedPhotosAlbumIsTheLibraryFolderItself) {
     const auto files = filesIn(root_);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(url, "file://" + files[0].string());
-    EXPECT_EQ(graphics::ImageFile::readInfo(files[0].string())->orientation, graphics::ImageOrientation::Down);
+    EXPECT_EQ(graphics::ImageFile::readInfo(files[0].string())->orientation,
+              graphics::ImageOrientation::Down);
 }
 
 TEST_F(PhotoLibraryTest, UnwritableAlbumOrBadNameIsAClearError) {
@@ -95,7 +98,8 @@ TEST_F(PhotoLibraryTest, UnwritableAlbumOrBadNameIsAClearError) {
 TEST_F(PhotoLibraryTest, BlockingSaveOnMainThreadKeepsTheRunLoopTurning) {
     bool otherWorkRan = false;
     foundation::dispatch::mainQueue().async([&] { otherWorkRan = true; });
-    const auto error = library_->synchronizedSaveImage(services::testing::makeTestImage(4, 4), std::string("Album"));
+    const auto error =
+        library_->synchronizedSaveImage(services::testing::makeTestImage(4, 4), std::string("Album"));
     EXPECT_EQ(error, nullptr);
     EXPECT_TRUE(otherWorkRan);
     EXPECT_EQ(filesIn(root_ + "/Album").size(), 1u);
@@ -124,7 +128,8 @@ TEST_F(PhotoLibraryTest, NewFilesNeverReplaceOneAnother) {
         ASSERT_EQ(services::writeNewFile(root_, "20130214_093005_123", "jpg", content, &path), nullptr);
         paths.push_back(path);
     }
-    EXPECT_EQ(paths, (std::vector<std::string>{root_ + "/20130214_093005_123.jpg", root_ + "/20130214_093005_123_1.jpg",
+    EXPECT_EQ(paths, (std::vector<std::string>{root_ + "/20130214_093005_123.jpg",
+                                               root_ + "/20130214_093005_123_1.jpg",
                                                root_ + "/20130214_093005_123_2.jpg"}));
     EXPECT_EQ(*foundation::readFile(paths[0]), "first");
     EXPECT_EQ(*foundation::readFile(paths[2]), "third");

@@ -1,12 +1,13 @@
 #include "ServicesTestSupport.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace services::testing {
 
@@ -28,9 +29,10 @@ TestDesktop makeDesktop() {
 
     // Writes its arguments, one a line, and only then moves the record into place.
     const std::string recorder = d.root + "/record-launch";
-    writeText(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + d.launchRecord + ".tmp'\n/bin/mv '" + d.launchRecord +
-                            ".tmp' '" + d.launchRecord + "'\n[ -p '" + d.launchRecord + ".fifo' ] && echo launched > '" +
-                            d.launchRecord + ".fifo'\n",
+    writeText(recorder,
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + d.launchRecord + ".tmp'\n/bin/mv '" + d.launchRecord +
+                  ".tmp' '" + d.launchRecord + "'\n[ -p '" + d.launchRecord +
+                  ".fifo' ] && echo launched > '" + d.launchRecord + ".fifo'\n",
               true);
     writeText(apps + "/org.example.Viewer.desktop",
               "[Desktop Entry]\nType=Application\nName=Example Viewer\nExec=" + recorder +
@@ -69,8 +71,8 @@ void TestDesktop::installMailHelper(bool installed) const {
     if (installed) {
         // Written aside and renamed, so the test never reads a record that is only half there.
         writeText(binFolder + "/xdg-email",
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + mailRecord + ".part' && mv '" + mailRecord + ".part' '" +
-                      mailRecord + "'\n",
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + mailRecord + ".part' && mv '" + mailRecord +
+                      ".part' '" + mailRecord + "'\n",
                   true);
     }
     // The fake comes first; without it, PATH holds no xdg-email at all.

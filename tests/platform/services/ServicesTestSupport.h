@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/foundation/testing/TemporaryFolder.h"
-#include "platform/graphics/Image.h"
-#include "platform/services/DialogPresenter.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/DialogPresenter.h"
 
 namespace services::testing {
 
@@ -18,9 +18,9 @@ namespace services::testing {
 struct TestDesktop {
     foundation::testing::TemporaryFolder folder{"tn-services"};  // removed when the process ends
     std::string root = folder.path();
-    std::string binFolder;       // holds xdg-email when mail is "installed"
-    std::string launchRecord;    // what the registered applications were started with
-    std::string mailRecord;      // the arguments xdg-email was given
+    std::string binFolder;     // holds xdg-email when mail is "installed"
+    std::string launchRecord;  // what the registered applications were started with
+    std::string mailRecord;    // the arguments xdg-email was given
     std::string originalPath;
     static const TestDesktop& instance();
     void installMailHelper(bool installed) const;

@@ -1,17 +1,17 @@
-#include "ServicesTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "ServicesTestSupport.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/services/Sharer.h"
 #include "platform/services/SharingKit.h"
-
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace services;
@@ -150,14 +150,16 @@ TEST_F(SharingKitTest, UnavailableServicesSaySoPlainly) {
     };
     // Mail without xdg-email, and Facebook, which needs an account this system cannot hold.
     desktop_.installMailHelper(false);
-    for (const Case& c : {Case{1, "Cannot find available email account."}, Case{2, "Facebook is not available here"}}) {
+    for (const Case& c :
+         {Case{1, "Cannot find available email account."}, Case{2, "Facebook is not available here"}}) {
         SCOPED_TRACE(c.expected);
         presenter_->alerts.clear();
         showSheet()->chooseButton(c.button);
         pumpUntilAlertOr([] { return false; });
         ASSERT_EQ(presenter_->alerts.size(), 1u);
         EXPECT_EQ(presenter_->alerts[0].title, "Error");
-        EXPECT_NE(presenter_->alerts[0].message.find(c.expected), std::string::npos) << presenter_->alerts[0].message;
+        EXPECT_NE(presenter_->alerts[0].message.find(c.expected), std::string::npos)
+            << presenter_->alerts[0].message;
     }
 }
 

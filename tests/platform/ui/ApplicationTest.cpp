@@ -1,11 +1,10 @@
-#include "platform/ui/controllers/Application.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/Application.h"
 
 namespace {
 
@@ -54,8 +53,8 @@ TEST_F(ApplicationTest, LifeCycleEventsReachTheDelegateThenObservers) {
     app().enterForeground();
     app().receiveMemoryWarning();
     EXPECT_TRUE(app().openURL("fb123://authorize"));
-    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"launch", "active", "background", "foreground", "active",
-                                                           "memory", "url fb123://authorize"}));
+    EXPECT_EQ(delegate_->events, (std::vector<std::string>{"launch", "active", "background", "foreground",
+                                                           "active", "memory", "url fb123://authorize"}));
     EXPECT_EQ(posted, (std::vector<std::string>{ui::kApplicationDidEnterBackgroundNotification,
                                                 ui::kApplicationWillEnterForegroundNotification}));
 

@@ -1,11 +1,10 @@
-#include "platform/ui/controllers/AlertView.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/controllers/ActionSheet.h"
-#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 
@@ -16,9 +15,13 @@ struct Recorder : ui::AlertViewDelegate, ui::ActionSheetDelegate {
     void alertViewClickedButtonAtIndex(ui::AlertView& a, int i) override { note("clicked", a.title(), i); }
     void alertViewWillDismissWithButtonIndex(ui::AlertView& a, int i) override { note("will", a.title(), i); }
     void alertViewDidDismissWithButtonIndex(ui::AlertView& a, int i) override { note("did", a.title(), i); }
-    void actionSheetClickedButtonAtIndex(ui::ActionSheet& s, int i) override { note("clicked", s.title(), i); }
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& s, int i) override {
+        note("clicked", s.title(), i);
+    }
     void actionSheetCancel(ui::ActionSheet& s) override { note("cancel", s.title(), -1); }
-    void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& s, int i) override { note("did", s.title(), i); }
+    void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& s, int i) override {
+        note("did", s.title(), i);
+    }
     void note(const char* what, const std::string& title, int i) {
         events.push_back(std::string(what) + " " + title + " " + std::to_string(i));
     }
@@ -75,8 +78,9 @@ TEST_F(DialogTest, ActionSheetButtonsAreNumberedDestructiveOthersCancel) {
         std::vector<std::string> others;
         int destructiveIndex, firstOther, cancelIndex;
     };
-    for (const auto& c : {Case{"Cancel", "Delete", {}, 0, -1, 1}, Case{"Cancel", "", {"Save to Camera Roll"}, -1, 0, 1},
-                          Case{"", "Delete", {"A", "B"}, 0, 1, -1}}) {
+    for (const auto& c :
+         {Case{"Cancel", "Delete", {}, 0, -1, 1}, Case{"Cancel", "", {"Save to Camera Roll"}, -1, 0, 1},
+          Case{"", "Delete", {"A", "B"}, 0, 1, -1}}) {
         auto sheet = ui::ActionSheet::create("", recorder_, c.cancel, c.destructive, c.others);
         EXPECT_EQ(sheet->destructiveButtonIndex(), c.destructiveIndex);
         EXPECT_EQ(sheet->firstOtherButtonIndex(), c.firstOther);

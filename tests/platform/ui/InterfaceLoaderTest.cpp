@@ -1,8 +1,7 @@
-#include "platform/ui/interface/InterfaceLoader.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/ScrollView.h"
@@ -10,9 +9,9 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/TableView.h"
 #include "platform/ui/controls/Toolbar.h"
-#include "platform/ui/testing/TestDriver.h"
-#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/interface/InterfaceLoader.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 
@@ -35,7 +34,9 @@ private:
 
 class SampleScreen : public ui::ViewController {
 public:
-    static std::shared_ptr<SampleScreen> create() { return std::shared_ptr<SampleScreen>(new SampleScreen()); }
+    static std::shared_ptr<SampleScreen> create() {
+        return std::shared_ptr<SampleScreen>(new SampleScreen());
+    }
     void bindInterface(ui::InterfaceBinder& binder) override {
         ViewController::bindInterface(binder);
         binder.outlet("label", label);
@@ -101,9 +102,11 @@ TEST_F(InterfaceLoaderTest, FaultyFilesFailWithAnErrorThatNamesTheFault) {
         {R"({"objects": [{"class": "View", "properties": {"alpha": "high"}}]})", "alpha"},
         {R"({"objects": [{"class": "View", "properties": {"colour": "#fff"}}]})", "colour"},
         {R"({"objects": [{"class": "View", "frame": [1, 2]}]})", "frame"},
-        {R"({"objects": [)" + view + R"(], "connections": [{"outlet": "nothing", "source": "owner", "destination": "v"}]})",
+        {R"({"objects": [)" + view +
+             R"(], "connections": [{"outlet": "nothing", "source": "owner", "destination": "v"}]})",
          "nothing"},
-        {R"({"objects": [)" + view + R"(], "connections": [{"outlet": "view", "source": "owner", "destination": "w"}]})",
+        {R"({"objects": [)" + view +
+             R"(], "connections": [{"outlet": "view", "source": "owner", "destination": "w"}]})",
          "\"w\""},
         {R"({"objects": [{"id": "b", "class": "Button"}], "connections": [{"action": "fly", "source": "b", "target": "owner"}]})",
          "fly"},
@@ -115,7 +118,8 @@ TEST_F(InterfaceLoaderTest, FaultyFilesFailWithAnErrorThatNamesTheFault) {
         const auto objects = ui::InterfaceLoader::loadString(c.document, owner, &error);
         EXPECT_TRUE(objects.empty());
         ASSERT_TRUE(error);
-        EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos) << error->localizedDescription();
+        EXPECT_NE(error->localizedDescription().find(c.mentions), std::string::npos)
+            << error->localizedDescription();
         EXPECT_FALSE(owner->isViewLoaded());
     }
     foundation::ErrorPtr error;
@@ -224,7 +228,9 @@ TEST_F(InterfaceLoaderTest, CreationValuesReachObjectsMadeByName) {
 // An owner that is also a scroll view's delegate, as a screen with a zooming picture is.
 class ScrollingScreen : public ui::ViewController, public ui::ScrollViewDelegate {
 public:
-    static std::shared_ptr<ScrollingScreen> create() { return std::shared_ptr<ScrollingScreen>(new ScrollingScreen()); }
+    static std::shared_ptr<ScrollingScreen> create() {
+        return std::shared_ptr<ScrollingScreen>(new ScrollingScreen());
+    }
     void bindInterface(ui::InterfaceBinder& binder) override {
         ViewController::bindInterface(binder);
         binder.outlet("slider", slider);

@@ -1,11 +1,10 @@
-#include "platform/ui/controllers/PopoverController.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/TestSupport.h"
-#include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 

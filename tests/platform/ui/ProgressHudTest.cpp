@@ -1,14 +1,13 @@
-#include "platform/ui/controllers/ProgressHud.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "platform/ui/host/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
+#include "platform/ui/host/Renderer.h"
 
 namespace ui {
 namespace {
@@ -51,7 +50,9 @@ ImagePtr checkerboard() {
     return image;
 }
 
-Rgb checker(float x, float y) { return (int(x) + int(y)) % 2 == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}; }
+Rgb checker(float x, float y) {
+    return (int(x) + int(y)) % 2 == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
+}
 
 class RendererTest : public ::testing::Test {
 protected:
@@ -75,9 +76,12 @@ TEST_F(RendererTest, TurnedClippedHalfTransparentViewOverPattern) {
     const auto image = renderer->render(*root, 2);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->pixelWidth(), 80);
-    auto halfWhite = [](Rgb under) { return Rgb{(255 + under.r) / 2, (255 + under.g) / 2, (255 + under.b) / 2}; };
+    auto halfWhite = [](Rgb under) {
+        return Rgb{(255 + under.r) / 2, (255 + under.g) / 2, (255 + under.b) / 2};
+    };
     // Inside the turned square but outside where it stood unturned.
-    expectNear(at(*image, 20.25f, 8.25f), halfWhite(checker(20.25f, 8.25f)), 3, "top corner of the turned square");
+    expectNear(at(*image, 20.25f, 8.25f), halfWhite(checker(20.25f, 8.25f)), 3,
+               "top corner of the turned square");
     expectNear(at(*image, 20.25f, 20.25f), halfWhite(checker(20.25f, 20.25f)), 3, "centre");
     // Inside the unturned square but outside the turned one.
     expectNear(at(*image, 11.25f, 11.25f), checker(11.25f, 11.25f), 0, "corner the turn uncovered");
@@ -92,8 +96,10 @@ TEST_F(RendererTest, HiddenAndTransparentViewsDrawNothing) {
     for (int i = 0; i < 2; ++i) {
         auto v = View::create(Rect::make(0, 0, 10, 10));
         v->setBackgroundColor(Color::blackColor());
-        if (i == 0) v->setHidden(true);
-        else v->setAlpha(0);
+        if (i == 0)
+            v->setHidden(true);
+        else
+            v->setAlpha(0);
         root->addSubview(v);
     }
     expectNear(at(*renderer->render(*root, 1), 5, 5), {255, 255, 255}, 0, "covered by hidden views");
@@ -179,7 +185,9 @@ TEST_F(RendererTest, LabelTextAlignmentShadowAndShrinking) {
 
 class CountingView : public View {
 public:
-    static std::shared_ptr<CountingView> create() { return std::shared_ptr<CountingView>(new CountingView()); }
+    static std::shared_ptr<CountingView> create() {
+        return std::shared_ptr<CountingView>(new CountingView());
+    }
     bool drawsContent() const override { return true; }
     void drawRect(graphics::DrawingContext& context, const Rect&) override {
         context.setFillColor(color);

@@ -1,11 +1,10 @@
-#include "platform/ui/host/ScriptPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "UiTestSupport.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/host/ScriptPlayer.h"
 
 namespace ui {
 namespace {

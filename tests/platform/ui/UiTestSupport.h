@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/foundation/testing/TestSupport.h"
-#include "platform/ui/testing/TestDriver.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace ui::testing {
 

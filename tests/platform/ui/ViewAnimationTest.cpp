@@ -1,5 +1,3 @@
-#include "platform/ui/core/ViewAnimation.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +6,7 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/BasicAnimation.h"
 #include "platform/ui/core/View.h"
+#include "platform/ui/core/ViewAnimation.h"
 
 namespace {
 
@@ -28,8 +27,9 @@ protected:
 TEST_F(ViewAnimationTest, ModelChangesAtOnceAndScreenFollowsTheCurveToTheEnd) {
     auto view = ui::View::create(graphics::Rect::make(0, 0, 10, 10));
     std::optional<bool> done;
-    ViewAnimation::animate(1.0, 0.5, ui::AnimationOptionCurveLinear, [&] { view->setAlpha(0); },
-                           [&](bool finished) { done = finished; });
+    ViewAnimation::animate(
+        1.0, 0.5, ui::AnimationOptionCurveLinear, [&] { view->setAlpha(0); },
+        [&](bool finished) { done = finished; });
     EXPECT_FLOAT_EQ(view->alpha(), 0);
     EXPECT_FLOAT_EQ(view->layer()->presentationOpacity(), 1);
     advanceClock(0.5);  // the delay shows the old value
@@ -50,12 +50,13 @@ TEST_F(ViewAnimationTest, ANewAnimationOfThePropertyInterruptsTheOldOne) {
         SCOPED_TRACE(fromCurrent);
         auto view = ui::View::create(graphics::Rect::make(0, 0, 10, 10));
         std::optional<bool> first, second;
-        ViewAnimation::animate(1.0, 0, ui::AnimationOptionCurveLinear, [&] { view->setAlpha(0); },
-                               [&](bool f) { first = f; });
+        ViewAnimation::animate(
+            1.0, 0, ui::AnimationOptionCurveLinear, [&] { view->setAlpha(0); }, [&](bool f) { first = f; });
         advanceClock(0.5);
-        const uint32_t options =
-            ui::AnimationOptionCurveLinear | (fromCurrent ? uint32_t(ui::AnimationOptionBeginFromCurrentState) : 0u);
-        ViewAnimation::animate(1.0, 0, options, [&] { view->setAlpha(1); }, [&](bool f) { second = f; });
+        const uint32_t options = ui::AnimationOptionCurveLinear |
+                                 (fromCurrent ? uint32_t(ui::AnimationOptionBeginFromCurrentState) : 0u);
+        ViewAnimation::animate(
+            1.0, 0, options, [&] { view->setAlpha(1); }, [&](bool f) { second = f; });
         // Without the option the new animation starts from the old model value (0).
         EXPECT_NEAR(view->layer()->presentationOpacity(), fromCurrent ? 0.5 : 0, 0.02);
         pumpMainQueue();
@@ -80,8 +81,12 @@ TEST_F(ViewAnimationTest, ImmediateChangesStillCompleteOnTheMainQueue) {
         ViewAnimation::setAnimationsEnabled(c.enabled);
         auto view = ui::View::create(graphics::Rect::make(0, 0, 10, 10));
         std::optional<bool> done;
-        ViewAnimation::animate(c.duration, 0, 0, [&] { if (c.changes) view->setCenter({40, 40}); },
-                               [&](bool f) { done = f; });
+        ViewAnimation::animate(
+            c.duration, 0, 0,
+            [&] {
+                if (c.changes) view->setCenter({40, 40});
+            },
+            [&](bool f) { done = f; });
         EXPECT_FALSE(done.has_value());  // never inside the caller's own call
         EXPECT_EQ(view->layer()->presentationFrame().origin.x, c.changes ? 35 : 0);
         pumpMainQueue();
@@ -96,8 +101,8 @@ TEST_F(ViewAnimationTest, ARepeatingAnimationRunsUntilItsLayerAnimationsAreRemov
     std::optional<bool> done;
     ViewAnimation::animate(
         0.15, 0,
-        ui::AnimationOptionAutoreverse | ui::AnimationOptionRepeat | ui::AnimationOptionBeginFromCurrentState |
-            ui::AnimationOptionCurveLinear,
+        ui::AnimationOptionAutoreverse | ui::AnimationOptionRepeat |
+            ui::AnimationOptionBeginFromCurrentState | ui::AnimationOptionCurveLinear,
         [&] { view->setAlpha(1); }, [&](bool f) { done = f; });
     advanceClock(0.15);
     EXPECT_NEAR(view->layer()->presentationOpacity(), 1, 0.02);
@@ -114,7 +119,9 @@ TEST_F(ViewAnimationTest, ARepeatingAnimationRunsUntilItsLayerAnimationsAreRemov
 
 struct StopRecorder : ui::AnimationDelegate {
     std::vector<std::pair<std::string, bool>> stops;
-    void animationDidStop(ui::BasicAnimation& a, bool finished) override { stops.emplace_back(a.keyPath(), finished); }
+    void animationDidStop(ui::BasicAnimation& a, bool finished) override {
+        stops.emplace_back(a.keyPath(), finished);
+    }
 };
 
 TEST_F(ViewAnimationTest, KeyedLayerAnimationsReportToTheirDelegate) {
@@ -152,8 +159,9 @@ TEST_F(ViewAnimationTest, KeyedLayerAnimationsReportToTheirDelegate) {
 TEST_F(ViewAnimationTest, AFlipTransitionTurnsTheViewEdgeOnHalfWay) {
     auto view = ui::View::create(graphics::Rect::make(0, 0, 10, 10));
     std::optional<bool> done;
-    ViewAnimation::transition(view, 0.2, ui::AnimationOptionTransitionFlipFromLeft | ui::AnimationOptionCurveLinear,
-                              [&] { view->setAlpha(0.5f); }, [&](bool f) { done = f; });
+    ViewAnimation::transition(
+        view, 0.2, ui::AnimationOptionTransitionFlipFromLeft | ui::AnimationOptionCurveLinear,
+        [&] { view->setAlpha(0.5f); }, [&](bool f) { done = f; });
     EXPECT_FLOAT_EQ(view->layer()->presentationOpacity(), 0.5f);  // contents change at once
     advanceClock(0.1);
     EXPECT_NEAR(view->layer()->presentationTransform().a, 0, 0.05);

@@ -1,12 +1,11 @@
-#include "platform/ui/controllers/ViewController.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Presentation.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
 
 namespace {
@@ -103,7 +102,7 @@ TEST_F(ViewControllerTest, RequestsDuringATransitionWaitForIt) {
     auto c = Screen::create("C", log_);
     b->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
     root_->presentViewController(b, true);
-    b->presentViewController(c, true);  // queued behind the flip
+    b->presentViewController(c, true);   // queued behind the flip
     root_->dismissViewController(true);  // and this behind that
     advanceClock(ui::Presentation::kFlipDuration);
     EXPECT_EQ(b->presentedViewController(), c);
