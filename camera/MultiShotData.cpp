@@ -1,0 +1,231 @@
+#include "camera/MultiShotData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/Setting.h"
+#include "camera/MultiShotTimerDelegate.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/DrawingContext.h"
+
+// Everything composition reads, taken at once under the lock.
+struct MultiShotData::Snapshot {
+    graphics::Size sample;
+    float padding = 0;
+    graphics::EdgeInsets margin;
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+    std::vector<graphics::ImagePtr> images;
+    graphics::Color color;
+
+    // Single precision summed in this order, rounded half away from zero: the worked sizes of
+    // collages (a 7.5-point border becomes 8) depend on it.
+    graphics::Size canvasSize() const {
+        if (sample.width == 0 && sample.height == 0) return {};
+        return {std::roundf((margin.left + margin.right) + padding * float(columns - 1) +
+                            sample.width * float(columns)),
+                std::roundf((margin.top + margin.bottom) + padding * float(rows - 1) +
+                            sample.height * float(rows))};
+    }
+    // Every cell is measured from the last photo's size, whatever the size of the photo drawn in it.
+    graphics::Point cellOrigin(std::uint32_t col, std::uint32_t row) const {
+        return {std::roundf(margin.left + float(col) * (sample.width + padding)),
+                std::roundf(margin.top + float(row) * (sample.height + padding))};
+    }
+    bool needsBackground() const {
+        return padding > 0 || margin.top > 0 || margin.left > 0 || margin.bottom > 0 || margin.right > 0;
+    }
+};
+
+std::shared_ptr<MultiShotData> MultiShotData::create(std::int32_t captureFrame) {
+    return std::shared_ptr<MultiShotData>(new MultiShotData(captureFrame));
+}
+
+MultiShotData::MultiShotData(std::int32_t captureFrame) : captureFrame_(captureFrame) {}
+
+MultiShotData::~MultiShotData() {
+    // A pending tick holds the record, so no timer can be left behind here; stopping is for the
+    // delegate's sake only: it must not hear from a record that is going away.
+    setDelegate({});
+    stopMultiShotTimer();
+}
+
+MultiShotData::Snapshot MultiShotData::snapshot() const {
+    const std::lock_guard lock(mutex_);
+    return {sampleImageSize_,
+            photoPadding_,
+            frameMargin_,
+            Setting::numberOfColumns_CaptureFrame(captureFrame_),
+            Setting::numberOfRows_CaptureFrame(captureFrame_),
+            images_,
+            backgroundColor_};
+}
+
+std::shared_ptr<MultiShotTimerDelegate> MultiShotData::delegate() const {
+    const std::lock_guard lock(mutex_);
+    return delegate_.lock();
+}
+
+void MultiShotData::setDelegate(std::weak_ptr<MultiShotTimerDelegate> delegate) {
+    const std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+graphics::Color MultiShotData::backgroundColor() const {
+    const std::lock_guard lock(mutex_);
+    return backgroundColor_;
+}
+
+void MultiShotData::setBackgroundColor(graphics::Color color) {
+    const std::lock_guard lock(mutex_);
+    backgroundColor_ = color;
+}
+
+float MultiShotData::photoPadding() const {
+    const std::lock_guard lock(mutex_);
+    return photoPadding_;
+}
+
+void MultiShotData::setPhotoPadding(float padding) {
+    const std::lock_guard lock(mutex_);
+    photoPadding_ = padding;
+}
+
+graphics::EdgeInsets MultiShotData::frameMargin() const {
+    const std::lock_guard lock(mutex_);
+    return frameMargin_;
+}
+
+void MultiShotData::setFrameMargin(graphics::EdgeInsets margin) {
+    const std::lock_guard lock(mutex_);
+    frameMargin_ = margin;
+}
+
+void MultiShotData::setFrameBorderRatio(float ratio) {
+    const std::lock_guard lock(mutex_);
+    frameBorderRatio_ = ratio;
+}
+
+void MultiShotData::setFrameBorderWidth(float width) {
+    const std::lock_guard lock(mutex_);
+    photoPadding_ = width;
+    frameMargin_ = {width, width, width, width};
+}
+
+void MultiShotData::updateFrameBorderWidthUsingBorderRatio() {
+    float ratio = 0;
+    graphics::Size sample;
+    {
+        const std::lock_guard lock(mutex_);
+        ratio = frameBorderRatio_;
+        sample = sampleImageSize_;
+    }
+    if (ratio > 0) setFrameBorderWidth(std::roundf(ratio * std::min(sample.width, sample.height)));
+}
+
+bool MultiShotData::isNeedToDrawBackground() const {
+    return snapshot().needsBackground();
+}
+
+bool MultiShotData::addPhotoImage(const graphics::ImagePtr& image) {
+    const std::lock_guard lock(mutex_);
+    if (images_.size() + 1 > Setting::numberOfPhotos_CaptureFrame(captureFrame_)) return false;
+    images_.push_back(image);
+    sampleImageSize_ = image->size();
+    return true;
+}
+
+graphics::Size MultiShotData::imageSize() const {
+    const std::lock_guard lock(mutex_);
+    return sampleImageSize_;
+}
+
+graphics::Size MultiShotData::sizeOfFullImage() const {
+    return snapshot().canvasSize();
+}
+
+graphics::Point MultiShotData::drawPointOfCol(std::uint32_t col, std::uint32_t row) const {
+    return snapshot().cellOrigin(col, row);
+}
+
+void MultiShotData::processImageWithCallback(const ProcessCallback& callback) {
+    updateFrameBorderWidthUsingBorderRatio();
+    const graphics::ImagePtr image = composeImage();
+    callback(image != nullptr, image);
+}
+
+graphics::ImagePtr MultiShotData::composeImage() const {
+    const Snapshot s = snapshot();
+    if (s.images.size() != s.columns * s.rows) return nullptr;
+    const graphics::Size canvas = s.canvasSize();
+    const auto context = graphics::DrawingContext::createImageContext(canvas, true, 1);
+    if (s.needsBackground()) {
+        context->setFillColor(s.color);
+        context->fillRect({{0, 0}, canvas});
+    }
+    for (std::uint32_t row = 0; row < s.rows; ++row) {
+        for (std::uint32_t col = 0; col < s.columns; ++col)
+            context->drawImageAtPoint(*s.images[row * s.columns + col], s.cellOrigin(col, row));
+    }
+    return context->makeImage();
+}
+
+void MultiShotData::startMultiShotTimerWithCount(std::uint32_t count, double interval) {
+    stopMultiShotTimer();
+    paused_ = false;
+    timerIndex_ = 0;
+    timerCount_ = count;
+    timerInterval_ = interval;
+    multiShotTimerInvoked(nullptr);
+}
+
+void MultiShotData::pause() {
+    paused_ = true;
+}
+
+void MultiShotData::resume() {
+    paused_ = false;
+    nextStep();
+}
+
+bool MultiShotData::needMoreInvokingTimer() const {
+    return timerIndex_ < timerCount_;
+}
+
+bool MultiShotData::nextStep() {
+    if (paused_) return false;
+    if (needMoreInvokingTimer()) {
+        // The tick holds the record until it fires or is invalidated, so a capture in progress
+        // keeps its record even when the screen let go of it.
+        auto self = shared_from_this();
+        timer_ = foundation::Timer::create(timerInterval_, false, [self](foundation::Timer& timer) {
+            self->multiShotTimerInvoked(timer.shared_from_this());
+        });
+        foundation::RunLoop::main().addTimer(timer_);
+    } else {
+        stopMultiShotTimer();
+    }
+    return true;
+}
+
+void MultiShotData::multiShotTimerInvoked(const std::shared_ptr<foundation::Timer>& timer) {
+    ++timerIndex_;
+    const bool last = !needMoreInvokingTimer();
+    if (const auto target = delegate()) target->multiShotData(shared_from_this(), timer, last);
+    nextStep();
+}
+
+void MultiShotData::cancelMultiShotTimer() {
+    stopMultiShotTimer();
+    if (const auto target = delegate()) target->multiShotDataTimerCanceled(shared_from_this());
+}
+
+void MultiShotData::stopMultiShotTimer() {
+    if (timer_) {
+        if (timer_->isValid()) timer_->invalidate();
+        timer_.reset();
+    }
+    timerIndex_ = 0;
+    timerCount_ = 0;
+}
