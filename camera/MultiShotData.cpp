@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "app/Setting.h"
+#include "camera/CaptureOptionLimits.h"
 #include "camera/MultiShotTimerDelegate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/DrawingContext.h"
@@ -42,7 +44,21 @@ std::shared_ptr<MultiShotData> MultiShotData::create(std::int32_t captureFrame) 
     return std::shared_ptr<MultiShotData>(new MultiShotData(captureFrame));
 }
 
-MultiShotData::MultiShotData(std::int32_t captureFrame) : captureFrame_(captureFrame) {}
+namespace {
+
+// Border widths and gaps are lengths: a value that is no number, infinite or negative draws no border.
+float borderLength(float length) {
+    return std::isfinite(length) && length > 0 ? length : 0;
+}
+
+// A colour component that is no number counts as none of it; an alpha that is no number as opaque.
+float colorComponent(float value, float fallback) {
+    return std::isnan(value) ? fallback : std::clamp(value, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+MultiShotData::MultiShotData(std::int32_t captureFrame) : captureFrame_(clampedCaptureFrame(captureFrame)) {}
 
 MultiShotData::~MultiShotData() {
     // A pending tick holds the record, so no timer can be left behind here; stopping is for the
@@ -79,7 +95,8 @@ graphics::Color MultiShotData::backgroundColor() const {
 
 void MultiShotData::setBackgroundColor(graphics::Color color) {
     const std::lock_guard lock(mutex_);
-    backgroundColor_ = color;
+    backgroundColor_ = {colorComponent(color.red, 0), colorComponent(color.green, 0),
+                        colorComponent(color.blue, 0), colorComponent(color.alpha, 1)};
 }
 
 float MultiShotData::photoPadding() const {
@@ -89,7 +106,7 @@ float MultiShotData::photoPadding() const {
 
 void MultiShotData::setPhotoPadding(float padding) {
     const std::lock_guard lock(mutex_);
-    photoPadding_ = padding;
+    photoPadding_ = borderLength(padding);
 }
 
 graphics::EdgeInsets MultiShotData::frameMargin() const {
@@ -99,18 +116,20 @@ graphics::EdgeInsets MultiShotData::frameMargin() const {
 
 void MultiShotData::setFrameMargin(graphics::EdgeInsets margin) {
     const std::lock_guard lock(mutex_);
-    frameMargin_ = margin;
+    frameMargin_ = {borderLength(margin.top), borderLength(margin.left), borderLength(margin.bottom),
+                    borderLength(margin.right)};
 }
 
 void MultiShotData::setFrameBorderRatio(float ratio) {
     const std::lock_guard lock(mutex_);
-    frameBorderRatio_ = ratio;
+    frameBorderRatio_ = clampedFrameBorderRatio(ratio);
 }
 
 void MultiShotData::setFrameBorderWidth(float width) {
     const std::lock_guard lock(mutex_);
-    photoPadding_ = width;
-    frameMargin_ = {width, width, width, width};
+    const float length = borderLength(width);
+    photoPadding_ = length;
+    frameMargin_ = {length, length, length, length};
 }
 
 void MultiShotData::updateFrameBorderWidthUsingBorderRatio() {
@@ -151,7 +170,14 @@ graphics::Point MultiShotData::drawPointOfCol(std::uint32_t col, std::uint32_t r
 
 void MultiShotData::processImageWithCallback(const ProcessCallback& callback) {
     updateFrameBorderWidthUsingBorderRatio();
-    const graphics::ImagePtr image = composeImage();
+    graphics::ImagePtr image;
+    try {
+        image = composeImage();
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the canvas or for a photo's pixels on the way: what was drawn so far is
+        // no collage, and an exception must not leave the background queue that composes.
+        image = nullptr;
+    }
     callback(image != nullptr, image);
 }
 
@@ -159,7 +185,10 @@ graphics::ImagePtr MultiShotData::composeImage() const {
     const Snapshot s = snapshot();
     if (s.images.size() != s.columns * s.rows) return nullptr;
     const graphics::Size canvas = s.canvasSize();
+    // No context for an empty canvas (a frame without photos, or photos without size) nor for one
+    // larger than a bitmap may be.
     const auto context = graphics::DrawingContext::createImageContext(canvas, true, 1);
+    if (!context) return nullptr;
     if (s.needsBackground()) {
         context->setFillColor(s.color);
         context->fillRect({{0, 0}, canvas});

@@ -28,7 +28,8 @@ class MultiShotData : public std::enable_shared_from_this<MultiShotData> {
 public:
     using ProcessCallback = std::function<void(bool success, const graphics::ImagePtr& image)>;
 
-    // `captureFrame` is packed: columns in the low byte, rows in the next.
+    // `captureFrame` is packed: columns in the low byte, rows in the next. The settings may hold any
+    // number there; a frame that is not one of the capture options' layouts becomes a single photo.
     static std::shared_ptr<MultiShotData> create(std::int32_t captureFrame);
     ~MultiShotData();
     MultiShotData(const MultiShotData&) = delete;
@@ -45,7 +46,11 @@ public:
     graphics::EdgeInsets frameMargin() const;
     void setFrameMargin(graphics::EdgeInsets margin);
 
-    // The border as a fraction of the smaller side of the photos; it takes effect at composition.
+    // Lengths and colours are kept within what can be drawn: a length that is no number, infinite
+    // or negative is 0, colour components lie between 0 and 1.
+
+    // The border as a fraction of the smaller side of the photos, at most the capture options'
+    // thick border; it takes effect at composition.
     void setFrameBorderRatio(float ratio);
     // The padding between photos and all four sides of the margin.
     void setFrameBorderWidth(float width);

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "app/Setting.h"
 #include "camera/MultiShotData.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/Image.h"
 
 namespace {
@@ -206,6 +216,147 @@ TEST(MultiShotDataCompositionTest, APhotoBeyondTheFrameIsRefusedAndLeavesTheSamp
     const Result result = compose(*data);
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.image->pixelWidth(), 8);
+}
+
+// None of these has a canvas to draw on; each must answer NO once, with no image, and not crash.
+TEST(MultiShotDataCompositionTest, NoCanvasAnswersNoWithoutAnImage) {
+    struct Case {
+        const char* name;
+        std::int32_t frame;
+        std::function<void(MultiShotData&)> setUp;
+    };
+    const Case cases[] = {
+        {"a frame of three columns and no rows, with a border", 0x0003,
+         [](MultiShotData& data) { data.setFrameBorderWidth(10); }},
+        {"a frame of nothing, with the border ratio", 0,
+         [](MultiShotData& data) { data.setFrameBorderRatio(1.0f / 32); }},
+        {"an empty photo, with a border", 257,
+         [](MultiShotData& data) {
+             data.setFrameBorderWidth(10);
+             data.addPhotoImage(graphics::Image::create(0, 0, PixelFormat::BGRX));
+         }},
+        {"a canvas wider than any bitmap", 257,
+         [](MultiShotData& data) {
+             data.setFrameBorderWidth(20000);
+             data.addPhotoImage(markedPhoto(8, 6, {1, 2, 3}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto data = MultiShotData::create(c.frame);
+        c.setUp(*data);
+        const Result result = compose(*data);
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_FALSE(result.success);
+        EXPECT_FALSE(result.image);
+    }
+}
+
+// Leaves `headroom` bytes of address space beyond what the process holds now, so that a larger
+// allocation fails as it would on a device out of memory.
+void limitAddressSpace(long long headroom) {
+    long long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    ASSERT_GT(pages, 0);
+    const rlimit limit{rlim_t(pages * 4096 + headroom), RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+// Composition runs on a background queue, where an escaping exception ends the process. Out of memory
+// for the canvas, or half way through drawing (a GPU frame is converted for drawing), it answers NO.
+TEST(MultiShotDataCompositionDeathTest, OutOfMemoryAnswersNoAndNeverAHalfDrawnCanvas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kSide = 4096;  // 64 MiB a photo, a little more for the bordered canvas
+    constexpr long long kMiB = 1 << 20;
+    struct Case {
+        const char* name;
+        PixelFormat format;
+        long long headroom;
+    };
+    const Case cases[] = {
+        {"no room for the canvas", PixelFormat::BGRX, 32 * kMiB},
+        {"room for the canvas, none for drawing the photo", PixelFormat::RGBA, 100 * kMiB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                const auto data = MultiShotData::create(257);
+                data->setFrameBorderWidth(8);
+                data->addPhotoImage(graphics::Image::create(kSide, kSide, c.format));
+                limitAddressSpace(c.headroom);
+                const Result result = compose(*data);
+                std::_Exit(result.calls == 1 && !result.success && !result.image ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// The settings hand back whatever the file holds; a collage is only ever laid out as the capture
+// options panel offers: 1x1, 2x1, 1x2, 2x2 or 3x3, and a single photo for anything else.
+TEST(MultiShotDataCompositionTest, StoredFramesOutsideThePanelsLayoutsMakeOnePhoto) {
+    const foundation::testing::TemporaryFolder folder{"tn-collage"};
+    const auto setting = Setting::create(foundation::UserDefaults::create(folder.file("defaults.json")));
+    const std::pair<std::int32_t, std::int32_t> frames[] = {
+        {257, 257},     {258, 258}, {513, 513},    {514, 514},    {771, 771},  // the panel's layouts
+        {-1, 257},      {0, 257},   {0x0003, 257}, {0x0302, 257}, {0x0404, 257},
+        {0x10202, 514},  // bits above the rows are not part of the frame
+    };
+    for (const auto& [stored, used] : frames) {
+        SCOPED_TRACE(stored);
+        setting->setCaptureFrame(stored);
+        const auto data = MultiShotData::create(setting->captureFrame());
+        EXPECT_EQ(data->captureFrame(), used);
+        const std::uint32_t photos = Setting::numberOfPhotos_CaptureFrame(used);
+        for (std::uint32_t i = 0; i < photos; ++i)
+            ASSERT_TRUE(data->addPhotoImage(markedPhoto(4, 3, {1, 2, 3})));
+        EXPECT_FALSE(data->addPhotoImage(markedPhoto(4, 3, {1, 2, 3})));
+        EXPECT_TRUE(compose(*data).success);
+    }
+}
+
+// The panel sets no border, the thin one (1/64 of the shorter side) or the thick one (1/32).
+TEST(MultiShotDataCompositionTest, BorderRatiosAreKeptWithinThePanelsSteps) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> ratios[] = {
+        {0, 0},  {1.0f / 64, 5}, {1.0f / 32, 10}, {1.0f, 10},
+        {-1, 0}, {kInfinity, 0}, {-kInfinity, 0}, {std::nanf(""), 0},
+    };
+    for (const auto& [ratio, border] : ratios) {
+        SCOPED_TRACE(ratio);
+        const auto data = MultiShotData::create(257);
+        data->setFrameBorderRatio(ratio);
+        ASSERT_TRUE(data->addPhotoImage(markedPhoto(480, 320, {1, 2, 3})));
+        const Result result = compose(*data);
+        ASSERT_TRUE(result.success);
+        EXPECT_EQ(data->photoPadding(), border);
+        EXPECT_EQ(result.image->pixelWidth(), 480 + 2 * int(border));
+    }
+}
+
+TEST(MultiShotDataCompositionTest, BorderWidthsAndColoursThatAreNoNumbersDoNotReachTheCanvas) {
+    const auto data = MultiShotData::create(257);
+    const float nan = std::nanf("");
+    data->setBackgroundColor({nan, 2, -1, nan});
+    EXPECT_EQ(data->backgroundColor(), (graphics::Color{0, 1, 0, 1}));
+    data->setFrameBorderWidth(nan);
+    EXPECT_EQ(data->photoPadding(), 0);
+    EXPECT_EQ(data->frameMargin(), graphics::EdgeInsets{});
+    data->setPhotoPadding(std::numeric_limits<float>::infinity());
+    data->setFrameMargin({4, nan, -3, 4});
+    EXPECT_EQ(data->photoPadding(), 0);
+    EXPECT_EQ(data->frameMargin(), (graphics::EdgeInsets{4, 0, 0, 4}));
+
+    ASSERT_TRUE(data->addPhotoImage(markedPhoto(8, 6, {1, 2, 3})));
+    const Result result = compose(*data);
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.image->pixelWidth(), 12);
+    EXPECT_EQ(result.image->pixelHeight(), 10);
+    EXPECT_EQ(pixelAt(*result.image, 0, 0), (Rgb{0, 255, 0}));
+    EXPECT_EQ(pixelAt(*result.image, 0, 4), kTopLeftMark);
 }
 
 // The camera screen composes on a background queue while the preview keeps the main thread busy.
