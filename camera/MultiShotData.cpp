@@ -204,8 +204,10 @@ void MultiShotData::startMultiShotTimerWithCount(std::uint32_t count, double int
     stopMultiShotTimer();
     paused_ = false;
     timerIndex_ = 0;
-    timerCount_ = count;
-    timerInterval_ = interval;
+    // Never ask for a shot the record could not keep.
+    timerCount_ = std::min(count, Setting::numberOfPhotos_CaptureFrame(captureFrame_));
+    timerInterval_ = clampedCaptureInterval(interval);
+    if (timerCount_ == 0) return;
     multiShotTimerInvoked(nullptr);
 }
 
@@ -224,6 +226,9 @@ bool MultiShotData::needMoreInvokingTimer() const {
 
 bool MultiShotData::nextStep() {
     if (paused_) return false;
+    // A tick is already on its way (a resume before it fired, or a pause and resume within a
+    // tick): a second timer would hand the delegate two shots for one.
+    if (timer_ && timer_->isValid()) return true;
     if (needMoreInvokingTimer()) {
         // The tick holds the record until it fires or is invalidated, so a capture in progress
         // keeps its record even when the screen let go of it.

@@ -65,13 +65,16 @@ public:
     void processImageWithCallback(const ProcessCallback& callback);
 
     // The first shot is due at once (in this thread); each further one `interval` seconds after
-    // the pacing is resumed, or after the previous tick when nobody paused it.
+    // the pacing is resumed, or after the previous tick when nobody paused it. The count is at most
+    // the photos the frame holds (none ticks nothing); the interval is kept within the capture
+    // options' range.
     void startMultiShotTimerWithCount(std::uint32_t count, double interval);
     // Holds back the next tick; a tick already scheduled still fires.
     void pause();
     void resume();
     bool needMoreInvokingTimer() const;
-    // Schedules the next tick, or stops after the last; answers false, doing nothing, while paused.
+    // Schedules the next tick unless one is pending, or stops after the last; answers false,
+    // doing nothing, while paused.
     bool nextStep();
     void multiShotTimerInvoked(const std::shared_ptr<foundation::Timer>& timer);
     // Stops the pacing and tells the delegate.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -151,6 +153,79 @@ TEST_F(MultiShotDataTimerTest, APendingTickKeepsTheRecordWhenTheScreenLetsGo) {
     advanceClock(0.5);
     EXPECT_EQ(delegate_->ticks.size(), 2u);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(MultiShotDataTimerTest, ACountOfNoShotsTicksNothing) {
+    data_->startMultiShotTimerWithCount(0, 0.5);
+    advanceClock(5);
+    EXPECT_TRUE(delegate_->ticks.empty());
+    EXPECT_FALSE(timerPending());
+}
+
+// Whatever the order of pause and resume around a scheduled tick, one tick is pending at a time.
+TEST_F(MultiShotDataTimerTest, ResumingWhileATickIsScheduledLeavesOneTimer) {
+    struct Case {
+        const char* name;
+        std::function<void(MultiShotData&)> afterStart;
+        std::function<void(MultiShotData&)> inTick;
+    };
+    const Case cases[] = {
+        {"resume without a pause", [](MultiShotData& data) { data.resume(); }, nullptr},
+        {"pause and resume before the tick",
+         [](MultiShotData& data) {
+             data.pause();
+             data.resume();
+         },
+         nullptr},
+        {"pause and resume within the tick", nullptr,
+         [](MultiShotData& data) {
+             data.pause();
+             data.resume();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate_->ticks.clear();
+        delegate_->onTick = c.inTick;
+        const double start = clock_->now();
+        data_->startMultiShotTimerWithCount(3, 0.5);
+        if (c.afterStart) c.afterStart(*data_);
+        advanceClock(0.5);
+        EXPECT_EQ(delegate_->ticks.size(), 2u);
+        advanceClock(0.5);
+        EXPECT_EQ(
+            delegate_->ticks,
+            (std::vector<Tick>{{start, false, false}, {start + 0.5, true, false}, {start + 1, true, true}}));
+        EXPECT_FALSE(timerPending());
+    }
+}
+
+// The panel sets intervals from 0.25 to 2 seconds; a stored value beyond them, or one that is no
+// number at all, must neither fire at once nor never (the store's 0.5 stands in for no number).
+TEST_F(MultiShotDataTimerTest, IntervalsAreKeptWithinThePanelsRange) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> intervals[] = {
+        {0.25, 0.25}, {1.3, 1.3},          {2, 2},           {0, 0.25}, {-1, 0.25},
+        {10, 2},      {std::nan(""), 0.5}, {kInfinity, 0.5},
+    };
+    for (const auto& [given, used] : intervals) {
+        SCOPED_TRACE(given);
+        delegate_->ticks.clear();
+        const double start = clock_->now();
+        data_->startMultiShotTimerWithCount(2, given);
+        advanceClock(5);
+        ASSERT_EQ(delegate_->ticks.size(), 2u);
+        EXPECT_DOUBLE_EQ(delegate_->ticks[1].time - start, used);
+    }
+}
+
+// A frame read as -1 would ask for 65,025 shots; the record only ever asks for the photos it can hold.
+TEST_F(MultiShotDataTimerTest, NoMoreShotsAreAskedForThanTheFrameHolds) {
+    const auto single = MultiShotData::create(-1);
+    single->setDelegate(delegate_);
+    single->startMultiShotTimerWithCount(65025, 0.5);
+    advanceClock(5);
+    EXPECT_EQ(delegate_->ticks, (std::vector<Tick>{{0, false, true}}));
 }
 
 }  // namespace
