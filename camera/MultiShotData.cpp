@@ -60,13 +60,6 @@ float colorComponent(float value, float fallback) {
 
 MultiShotData::MultiShotData(std::int32_t captureFrame) : captureFrame_(clampedCaptureFrame(captureFrame)) {}
 
-MultiShotData::~MultiShotData() {
-    // A pending tick holds the record, so no timer can be left behind here; stopping is for the
-    // delegate's sake only: it must not hear from a record that is going away.
-    setDelegate({});
-    stopMultiShotTimer();
-}
-
 MultiShotData::Snapshot MultiShotData::snapshot() const {
     const std::lock_guard lock(mutex_);
     return {sampleImageSize_,
@@ -148,6 +141,9 @@ bool MultiShotData::isNeedToDrawBackground() const {
 }
 
 bool MultiShotData::addPhotoImage(const graphics::ImagePtr& image) {
+    // A capture that delivered nothing leaves no place behind: the collage then lacks a photo and
+    // composition answers NO rather than drawing an empty cell.
+    if (!image) return false;
     const std::lock_guard lock(mutex_);
     if (images_.size() + 1 > Setting::numberOfPhotos_CaptureFrame(captureFrame_)) return false;
     images_.push_back(image);
@@ -178,7 +174,7 @@ void MultiShotData::processImageWithCallback(const ProcessCallback& callback) {
         // no collage, and an exception must not leave the background queue that composes.
         image = nullptr;
     }
-    callback(image != nullptr, image);
+    if (callback) callback(image != nullptr, image);
 }
 
 graphics::ImagePtr MultiShotData::composeImage() const {

@@ -31,7 +31,6 @@ public:
     // `captureFrame` is packed: columns in the low byte, rows in the next. The settings may hold any
     // number there; a frame that is not one of the capture options' layouts becomes a single photo.
     static std::shared_ptr<MultiShotData> create(std::int32_t captureFrame);
-    ~MultiShotData();
     MultiShotData(const MultiShotData&) = delete;
     MultiShotData& operator=(const MultiShotData&) = delete;
 
@@ -55,7 +54,8 @@ public:
     // The padding between photos and all four sides of the margin.
     void setFrameBorderWidth(float width);
     bool isNeedToDrawBackground() const;
-    // Appends the photo while the frame has room for it; answers whether it was kept.
+    // Appends the photo while the frame has room for it; answers whether it was kept. No photo (a
+    // capture that delivered none) is refused.
     bool addPhotoImage(const graphics::ImagePtr& image);
     // The size of the photo added last, which every cell and the canvas are measured from.
     graphics::Size imageSize() const;

@@ -208,8 +208,10 @@ TEST(MultiShotDataCompositionTest, TooFewPhotosAnswerNoAndKeepThePhotosForLater)
     EXPECT_TRUE(compose(*data).success);
 }
 
-TEST(MultiShotDataCompositionTest, APhotoBeyondTheFrameIsRefusedAndLeavesTheSampleSize) {
+TEST(MultiShotDataCompositionTest, APhotoBeyondTheFrameOrNoPhotoAtAllIsRefusedAndLeavesTheSampleSize) {
     const auto data = MultiShotData::create(257);
+    EXPECT_FALSE(data->addPhotoImage(nullptr));  // a capture that delivered nothing
+    EXPECT_EQ(data->imageSize(), graphics::Size{});
     EXPECT_TRUE(data->addPhotoImage(markedPhoto(8, 6, {1, 2, 3})));
     EXPECT_FALSE(data->addPhotoImage(markedPhoto(20, 10, {1, 2, 3})));
     EXPECT_EQ(data->imageSize(), (graphics::Size{8, 6}));
