@@ -10,6 +10,7 @@
 #include "camera/MultiShotTimerDelegate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/ImageCoding.h"
 
 // Everything composition reads, taken at once under the lock.
 struct MultiShotData::Snapshot {
@@ -45,6 +46,9 @@ std::shared_ptr<MultiShotData> MultiShotData::create(std::int32_t captureFrame) 
 }
 
 namespace {
+
+// Cairo's largest surface side.
+constexpr float kMaximumCanvasSide = 32767;
 
 // Border widths and gaps are lengths: a value that is no number, infinite or negative draws no border.
 float borderLength(float length) {
@@ -181,9 +185,21 @@ graphics::ImagePtr MultiShotData::composeImage() const {
     const Snapshot s = snapshot();
     if (s.images.size() != s.columns * s.rows) return nullptr;
     const graphics::Size canvas = s.canvasSize();
-    // No context for an empty canvas (a frame without photos, or photos without size) nor for one
-    // larger than a bitmap may be.
-    const auto context = graphics::DrawingContext::createImageContext(canvas, true, 1);
+    // An empty canvas (a frame without photos, or photos without size) has nothing to draw on; one
+    // beyond what a bitmap may be is refused before anything is allocated.
+    if (!(canvas.width >= 1 && canvas.height >= 1 && canvas.width <= kMaximumCanvasSide &&
+          canvas.height <= kMaximumCanvasSide &&
+          double(canvas.width) * canvas.height <= double(graphics::kMaximumImagePixels)))
+        return nullptr;
+    const int width = int(canvas.width), height = int(canvas.height);
+    // The collage is drawn straight into the pixels it hands back, not copied out of a context: a
+    // 3x3 collage of camera stills is hundreds of megabytes. An opaque border fill writes every
+    // pixel, so only a canvas without one is cleared first (to black, as an opaque canvas shows).
+    const bool filled = s.needsBackground() && s.color.isOpaque();
+    const graphics::ImagePtr pixels =
+        filled ? graphics::Image::createForOverwrite(width, height, graphics::PixelFormat::BGRX)
+               : graphics::Image::create(width, height, graphics::PixelFormat::BGRX);
+    auto context = graphics::DrawingContext::createForImage(pixels, graphics::DrawingConvention::View);
     if (!context) return nullptr;
     if (s.needsBackground()) {
         context->setFillColor(s.color);
@@ -193,7 +209,8 @@ graphics::ImagePtr MultiShotData::composeImage() const {
         for (std::uint32_t col = 0; col < s.columns; ++col)
             context->drawImageAtPoint(*s.images[row * s.columns + col], s.cellOrigin(col, row));
     }
-    return context->makeImage();
+    context.reset();  // every drawing step has landed in the pixels
+    return pixels;
 }
 
 void MultiShotData::startMultiShotTimerWithCount(std::uint32_t count, double interval) {
