@@ -38,15 +38,15 @@ public:
     // Held weakly: the delegate (the camera screen) owns the record.
     std::shared_ptr<MultiShotTimerDelegate> delegate() const;
     void setDelegate(std::weak_ptr<MultiShotTimerDelegate> delegate);
+
+    // Lengths and colours are kept within what can be drawn: a length that is no number, infinite
+    // or negative is 0, colour components lie between 0 and 1.
     graphics::Color backgroundColor() const;
     void setBackgroundColor(graphics::Color color);
     float photoPadding() const;
     void setPhotoPadding(float padding);
     graphics::EdgeInsets frameMargin() const;
     void setFrameMargin(graphics::EdgeInsets margin);
-
-    // Lengths and colours are kept within what can be drawn: a length that is no number, infinite
-    // or negative is 0, colour components lie between 0 and 1.
 
     // The border as a fraction of the smaller side of the photos, at most the capture options'
     // thick border; it takes effect at composition.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -263,7 +264,7 @@ void limitAddressSpace(long long headroom) {
         std::fclose(statm);
     }
     ASSERT_GT(pages, 0);
-    const rlimit limit{rlim_t(pages * 4096 + headroom), RLIM_INFINITY};
+    const rlimit limit{rlim_t(pages * sysconf(_SC_PAGESIZE) + headroom), RLIM_INFINITY};
     ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
 }
 
