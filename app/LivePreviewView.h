@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "platform/gpu/FilterView.h"
-#include "platform/ui/core/View.h"
+#include "app/GlFrameView.h"
 
 namespace gpu {
 class CameraSource;
@@ -11,8 +10,8 @@ class CameraSource;
 
 // The live camera in a view: the camera chosen at start (the test pattern by default) drawn
 // straight into the view's GL frame, which the renderer shows.
-class LivePreviewView : public ui::View, public gpu::FilterView {
-    TN_OBJECT(LivePreviewView, ui::View);
+class LivePreviewView : public GlFrameView {
+    TN_OBJECT(LivePreviewView, GlFrameView);
 
 public:
     static std::shared_ptr<LivePreviewView> create(const graphics::Rect& frame);
@@ -23,7 +22,7 @@ public:
     void stopCamera();
 
 protected:
-    explicit LivePreviewView(const graphics::Rect& frame) : ui::View(frame) {}
+    explicit LivePreviewView(const graphics::Rect& frame) : GlFrameView(frame) {}
 
 private:
     std::shared_ptr<gpu::CameraSource> camera_;

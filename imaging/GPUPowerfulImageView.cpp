@@ -12,7 +12,7 @@ std::shared_ptr<GPUPowerfulImageView> GPUPowerfulImageView::create(const graphic
     return view;
 }
 
-GPUPowerfulImageView::GPUPowerfulImageView(const graphics::Rect& frame) : ui::View(frame) {
+GPUPowerfulImageView::GPUPowerfulImageView(const graphics::Rect& frame) : GlFrameView(frame) {
     setBackgroundColor(graphics::Color::blackColor());
     updateDisplaySize();
 }

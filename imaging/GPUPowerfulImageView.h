@@ -6,8 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/gpu/FilterView.h"
-#include "platform/ui/core/ExternalContent.h"
+#include "app/GlFrameView.h"
 #include "platform/ui/core/View.h"
 
 namespace ui {
@@ -29,8 +28,8 @@ public:
 // that ends on it is reported to the delegate, whether or not the finger moved.
 // Threads: the view side (geometry, touches, the delegate) is the main thread's; the filter side
 // draws on the GL queue; the stored options are kept under mutex_ since either side may read them.
-class GPUPowerfulImageView : public ui::View, public gpu::FilterView, public ui::ExternalContent {
-    TN_OBJECT(GPUPowerfulImageView, ui::View);
+class GPUPowerfulImageView : public GlFrameView {
+    TN_OBJECT(GPUPowerfulImageView, GlFrameView);
 
 public:
     using UserInfo = std::map<std::string, std::shared_ptr<void>>;
@@ -57,13 +56,6 @@ public:
     // View side.
     void setFrame(const graphics::Rect& frame) override;
     void setBounds(const graphics::Rect& bounds) override;
-    ui::ExternalContent* externalContent() override { return this; }
-    graphics::ImagePtr visibleImage() const override { return gpu::FilterView::latestFrame(); }
-    // What the renderer paints: never waits for the GL queue.
-    graphics::ImagePtr latestFrame() const override { return gpu::FilterView::latestFrame(); }
-    uint64_t frameSerial() const override { return gpu::FilterView::frameSerial(); }
-    void setDisplayPixelSize(graphics::Size pixels) override { gpu::FilterView::setDisplayPixelSize(pixels); }
-    graphics::Size displayPixelSize() const override { return gpu::FilterView::displayPixelSize(); }
 
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
