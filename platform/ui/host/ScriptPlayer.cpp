@@ -8,8 +8,11 @@
 #include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/graphics/PngCodec.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/core/ViewQuery.h"
+#include "platform/ui/core/Window.h"
 
 namespace ui {
 
@@ -233,6 +236,25 @@ bool expectColor(Play& p) {
     return true;
 }
 
+// Screens are reached by class name, so a script can open one before the screen that opens it in
+// the application exists. It goes over whatever is in front, without animation.
+bool present(Play& p) {
+    const auto& w = p.words;
+    auto controller = foundation::ClassRegistry::shared().make<ViewController>(w[1]);
+    if (!controller) return p.fail("no view controller class \"" + w[1] + "\"");
+    std::shared_ptr<ViewController> shown = controller;
+    if (w.size() > 2) {
+        if (w[2] != "navigation") return p.fail("\"" + w[2] + "\" is not \"navigation\"");
+        shown = NavigationController::create(controller);
+    }
+    auto presenter = p.host.scriptWindow()->rootViewController();
+    if (!presenter) return p.fail("the window has no root view controller");
+    while (auto next = presenter->presentedViewController()) presenter = next;
+    presenter->presentViewController(shown, false);
+    p.host.wait(0);
+    return true;
+}
+
 // Every verb: how many words it takes after it (fewest, most) and what it does.
 struct Verb {
     size_t fewestWords;
@@ -253,6 +275,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"key", {1, 1, key}},
         {"expect-text", {1, 1, expectText}},
         {"expect-color", {2, 3, expectColor}},
+        {"present", {1, 2, present}},
     };
     return table;
 }

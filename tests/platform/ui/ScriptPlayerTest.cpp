@@ -3,7 +3,9 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/host/ScriptPlayer.h"
 
 namespace ui {
@@ -75,6 +77,46 @@ TEST_F(ScriptPlayerTest, PlaysStepsAndStopsAtTheFirstThatCannotBeDone) {
 
     for (const char* failing : {"turn sideways\n", "key power\n", "wait -1\n", "screenshot /tmp/x.png\n",
                                 "expect-text Stop\n", "tap-at one 2\n"}) {
+        auto p = ScriptPlayer::parse(failing, &error);
+        ASSERT_TRUE(p) << failing;
+        std::ostringstream ignored;
+        EXPECT_FALSE(p->play(host, ignored)) << failing;
+    }
+}
+
+// A screen made by class name, with a title to find it by.
+class ScriptedScreen : public ViewController {
+    TN_OBJECT(ScriptedScreen, ViewController);
+
+public:
+    static std::shared_ptr<ScriptedScreen> create() {
+        return std::shared_ptr<ScriptedScreen>(new ScriptedScreen());
+    }
+    void viewDidLoad() override {
+        auto label = Label::create(graphics::Rect::make(0, 100, 200, 30));
+        label->setText("Scripted screen");
+        view()->addSubview(label);
+    }
+
+protected:
+    ScriptedScreen() : ViewController(std::string()) {}
+};
+
+TEST_F(ScriptPlayerTest, PresentsAViewControllerByClassName) {
+    window->setRootViewController(ViewController::create());
+    FakeHost host(window);
+    std::string error;
+    auto player =
+        ScriptPlayer::parse("present ScriptedScreen navigation\nexpect-text \"Scripted screen\"\n", &error);
+    ASSERT_TRUE(player) << error;
+    std::ostringstream out;
+    EXPECT_TRUE(player->play(host, out)) << out.str();
+    auto shown = window->rootViewController()->presentedViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isKindOfClass("NavigationController"));
+
+    for (const char* failing :
+         {"present NoSuchScreen\n", "present Label\n", "present ScriptedScreen sideways\n"}) {
         auto p = ScriptPlayer::parse(failing, &error);
         ASSERT_TRUE(p) << failing;
         std::ostringstream ignored;
