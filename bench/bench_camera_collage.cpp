@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "PairedRatio.h"
 #include "camera/MultiShotData.h"
 #include "platform/graphics/Image.h"
 
@@ -82,26 +83,6 @@ void BM_BareCairoPaint(benchmark::State& state) {
 }
 void BM_ComposeCollage(benchmark::State& state) {
     for (auto _ : state) composeCollage();
-}
-
-// The machine is shared, so the printed ratio comes from runs that alternate the two sides and compare
-// the medians: a burst of load elsewhere then hits both sides alike.
-template <typename A, typename B>
-double pairedRatio(A measured, B baseline, int rounds) {
-    std::vector<double> a, b;
-    auto time = [](auto&& f) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    measured(), baseline();  // warm caches and the allocator
-    for (int i = 0; i < rounds; ++i) {
-        a.push_back(time(measured));
-        b.push_back(time(baseline));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a[a.size() / 2] / b[b.size() / 2];
 }
 
 BENCHMARK(BM_BareCairoPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);

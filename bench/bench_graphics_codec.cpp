@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "PairedRatio.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/graphics/JpegCodec.h"
@@ -123,26 +124,6 @@ void BM_DecodeFull(benchmark::State& state) {
 }
 void BM_DecodeThumbnail240(benchmark::State& state) {
     for (auto _ : state) decodeThumbnail();
-}
-
-// The machine is shared, so the printed ratios come from runs that alternate the two sides and compare the
-// medians: a burst of load elsewhere then hits both sides alike.
-template <typename A, typename B>
-double pairedRatio(A measured, B baseline, int rounds) {
-    std::vector<double> a, b;
-    auto time = [](auto&& f) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    measured(), baseline();  // warm caches and the allocator
-    for (int i = 0; i < rounds; ++i) {
-        a.push_back(time(measured));
-        b.push_back(time(baseline));
-    }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a[a.size() / 2] / b[b.size() / 2];
 }
 
 BENCHMARK(BM_EncodeBareTurboJpeg)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -61,6 +61,19 @@ Rgba sample(int x, int y) {
     return {(x * 53 + 7) % 256, (y * 41 + 19) % 256, (x * 17 + y * 23) % 256, 255};
 }
 
+// The picture through the lens's live chain, as the camera's frames go.
+graphics::ImagePtr renderLive(LSLens& lens, const graphics::ImagePtr& input) {
+    auto picture = gpu::PictureSource::create(input);
+    picture->addTarget(lens.sourceTarget(), 0);
+    lens.setInputSize(picture->outputImageSize(), 0);
+    lens.processImage();
+    lens.destinationTarget()->prepareForImageCapture();
+    picture->synchronizedProcessImage();
+    auto image = lens.destinationTarget()->newImageFromCurrentlyProcessedOutput();
+    picture->removeAllTargets();
+    return image;
+}
+
 std::vector<std::string> classNames(const LSLens& lens) {
     std::vector<std::string> names;
     for (const auto& filter : lens.multipleFilters()) names.push_back(filter->className());
@@ -344,19 +357,12 @@ TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
     lens->setBlurRadius(0.3f);
     const auto input = gpu::test::makeImage(48, 64, sample);
 
-    auto picture = gpu::PictureSource::create(input);
-    picture->addTarget(lens->sourceTarget(), 0);
-    lens->setInputSize(picture->outputImageSize(), 0);
-    lens->processImage();
-    lens->destinationTarget()->prepareForImageCapture();
-    picture->synchronizedProcessImage();
-    auto live = lens->destinationTarget()->newImageFromCurrentlyProcessedOutput();
+    auto live = renderLive(*lens, input);
     ASSERT_TRUE(live);
     ASSERT_EQ(live->pixelWidth(), 48);
     ASSERT_EQ(live->pixelHeight(), 48);
     const auto livePixels = live->convertedTo(graphics::PixelFormat::RGBA);
     live.reset();  // lets the last filter render again
-    picture->removeAllTargets();
 
     auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
     ASSERT_TRUE(still);
@@ -406,17 +412,10 @@ TEST_F(LSLookupLensTest, CatalogueLensGivesAFullSizeStillTheLiveChainsColours) {
     };
     const auto input = gpu::test::makeImage(kWidth, kHeight, photo);
 
-    auto picture = gpu::PictureSource::create(input);
-    picture->addTarget(lens->sourceTarget(), 0);
-    lens->setInputSize(picture->outputImageSize(), 0);
-    lens->processImage();
-    lens->destinationTarget()->prepareForImageCapture();
-    picture->synchronizedProcessImage();
-    auto live = lens->destinationTarget()->newImageFromCurrentlyProcessedOutput();
+    auto live = renderLive(*lens, input);
     ASSERT_TRUE(live);
     const auto livePixels = live->convertedTo(graphics::PixelFormat::RGBA);
     live.reset();  // lets the last filter render again
-    picture->removeAllTargets();
 
     auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
     ASSERT_TRUE(still);

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "PngTestBytes.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/PngCodec.h"
 
 extern "C" void* __libc_malloc(size_t size);
 
 namespace {
+
+using graphics::test::appendBigEndian;
+using graphics::test::pngCrc32;
 
 std::atomic<bool> gWatching{false};
 std::atomic<size_t> gLargest{0};
@@ -36,19 +40,6 @@ extern "C" void* malloc(size_t size) {
 
 namespace {
 
-void appendBigEndian(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
-}
-
-uint32_t crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 // 44 bytes: the signature, a valid header of one RGB pixel, then a text chunk that claims to be almost
 // 2 GB long and holds three bytes.
 std::vector<uint8_t> textChunkClaimingTwoGigabytes() {
@@ -59,7 +50,7 @@ std::vector<uint8_t> textChunkClaimingTwoGigabytes() {
     appendBigEndian(png, 1);                 // width
     appendBigEndian(png, 1);                 // height
     png.insert(png.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
-    appendBigEndian(png, crc32(&png[header], 17));
+    appendBigEndian(png, pngCrc32(&png[header], 17));
     appendBigEndian(png, 0x7FFFFFF0);
     png.insert(png.end(), {'t', 'E', 'X', 't', 'a', 0, 'b'});
     return png;
@@ -93,7 +84,7 @@ TEST(PngChunkLimit, HonestTextChunksAreSkippedAndThePictureStillReads) {
     appendBigEndian(chunk, 13);
     const std::string text("tEXtComment\0hello", 17);
     chunk.insert(chunk.end(), text.begin(), text.end());
-    appendBigEndian(chunk, crc32(&chunk[4], text.size()));
+    appendBigEndian(chunk, pngCrc32(&chunk[4], text.size()));
     png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // right after the header
 
     foundation::ErrorPtr error;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "PngTestBytes.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/PngCodec.h"
 #include "tests/platform/graphics/TestPictures.h"
@@ -14,21 +15,15 @@ using namespace graphics::testing;
 
 namespace {
 
+using graphics::test::appendBigEndian;
+using graphics::test::pngCrc32;
+
 // Two pixels: half-transparent orange and fully transparent, straight alpha.
 ImagePtr translucent() {
     auto image = Image::create(2, 1, PixelFormat::RGBA);
     const uint8_t px[] = {255, 128, 0, 128, 10, 20, 30, 0};
     std::memcpy(image->mutablePixels(), px, sizeof px);
     return image;
-}
-
-uint32_t crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
 }
 
 void putBigEndian(uint8_t* p, uint32_t v) {
@@ -95,7 +90,7 @@ TEST(PngCodec, RefusesDamagedTruncatedAndOverLargeFiles) {
     std::vector<uint8_t> overLarge = good;
     putBigEndian(&overLarge[16], 20000);
     putBigEndian(&overLarge[20], 20000);
-    putBigEndian(&overLarge[29], crc32(&overLarge[12], 17));
+    putBigEndian(&overLarge[29], pngCrc32(&overLarge[12], 17));
 
     struct Case {
         const char* name;
