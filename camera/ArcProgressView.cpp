@@ -59,8 +59,9 @@ void ArcProgressView::showFor(double seconds) {
     perInterval_ = static_cast<float>(tick / seconds);
     // The timer keeps the view alive while it runs; finishTimer lets both go.
     auto self = std::static_pointer_cast<ArcProgressView>(shared_from_this());
-    timer_ = foundation::Timer::scheduledTimer(double(perInterval_) * seconds, true,
-                                               [self](foundation::Timer& timer) { self->timerInvoked(timer); });
+    timer_ =
+        foundation::Timer::scheduledTimer(double(perInterval_) * seconds, true,
+                                          [self](foundation::Timer& timer) { self->timerInvoked(timer); });
 }
 
 void ArcProgressView::timerInvoked(foundation::Timer&) {
@@ -89,7 +90,8 @@ void ArcProgressView::hide(bool animated) {
     ui::ViewAnimation::animate(
         kHideDuration, 0, ui::AnimationOptionCurveEaseInOut, [this] { setAlpha(0); },
         [weak](bool finished) {
-            if (auto self = weak.lock(); self && finished) std::static_pointer_cast<View>(self)->setHidden(true);
+            if (auto self = weak.lock(); self && finished)
+                std::static_pointer_cast<View>(self)->setHidden(true);
         });
 }
 

@@ -78,5 +78,6 @@ void BarSlider::draw(graphics::DrawingContext& context) {
     const float fraction = span != 0 ? (value_ - minimumValue()) / span : 0;
     const graphics::Rect bar = realValueRect();
     context.setFillColor(kBarColor);
-    context.fillRect(graphics::Rect::make(bar.origin.x, bar.origin.y, fraction * bar.size.width, bar.size.height));
+    context.fillRect(
+        graphics::Rect::make(bar.origin.x, bar.origin.y, fraction * bar.size.width, bar.size.height));
 }

@@ -30,8 +30,7 @@ void BlurGuideLayer::fade(float from, float to, double duration, const char* key
     animation->setTimingFunction(ui::TimingFunction::EaseInEaseOut);
     animation->setAutoreverses(false);
     animation->setRemovedOnCompletion(true);
-    if (tellMe)
-        animation->setDelegate(std::static_pointer_cast<BlurGuideLayer>(shared_from_this()));
+    if (tellMe) animation->setDelegate(std::static_pointer_cast<BlurGuideLayer>(shared_from_this()));
     addAnimation(animation, key);
 }
 

@@ -14,8 +14,8 @@ public:
     // Whether the preview under the guide is mirrored; the guide itself never asks.
     virtual bool blurGuideViewIsMirroed(const std::shared_ptr<BlurGuideView>& view) = 0;
     // `end` is true for the event that ends the drag.
-    virtual void blurGuideViewCenterChanged(const std::shared_ptr<BlurGuideView>& view, graphics::Point center,
-                                            bool end) = 0;
+    virtual void blurGuideViewCenterChanged(const std::shared_ptr<BlurGuideView>& view,
+                                            graphics::Point center, bool end) = 0;
     // `end` is true for the event that ends the pinch.
     virtual void blurGuideViewRadiusChanged(const std::shared_ptr<BlurGuideView>& view, float radius,
                                             bool end) = 0;

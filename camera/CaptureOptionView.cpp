@@ -201,8 +201,9 @@ void CaptureOptionView::frameBorderColorButtonTouched(ui::Control& sender) {
 
 void CaptureOptionView::doneButtonTouched(ui::Control& sender) {
     if (auto d = delegate()) {
-        d->captureOptionViewDoneButtonTouched(std::static_pointer_cast<CaptureOptionView>(shared_from_this()),
-                                              std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this()));
+        d->captureOptionViewDoneButtonTouched(
+            std::static_pointer_cast<CaptureOptionView>(shared_from_this()),
+            std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this()));
         return;
     }
     runAsynchronouslyOnMainQueue([weak = weak_from_this()] {

@@ -139,7 +139,8 @@ void FocusView::_cancelAnimation() {
         FocusView* v = self.get();
         // Where the view is seen now becomes where it is, so taking the animations off moves nothing.
         const graphics::Rect shown = v->layer()->presentationFrame();
-        ViewAnimation::animate(0, 0, ui::AnimationOptionBeginFromCurrentState, [v, shown] { v->setFrame(shown); });
+        ViewAnimation::animate(0, 0, ui::AnimationOptionBeginFromCurrentState,
+                               [v, shown] { v->setFrame(shown); });
         v->layer()->removeAllAnimations();
     });
 }

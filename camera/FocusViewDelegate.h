@@ -11,5 +11,6 @@ class FocusViewDelegate {
 public:
     virtual ~FocusViewDelegate() = default;
     // `point` is in the indicator's superview.
-    virtual void focusViewDidMovedByTouchAtPoint(const std::shared_ptr<FocusView>& view, graphics::Point point) = 0;
+    virtual void focusViewDidMovedByTouchAtPoint(const std::shared_ptr<FocusView>& view,
+                                                 graphics::Point point) = 0;
 };

@@ -358,8 +358,10 @@ void focusLarge(cairo_t* cr, double w, double h) {
     for (int pass = 0; pass < 2; ++pass) {
         set(cr, pass == 0 ? Rgb{0, 0, 0} : Rgb{1.0, 0.84, 0.30}, pass == 0 ? 0.4 : 1);
         cairo_set_line_width(cr, pass == 0 ? 3.5 : 2);
-        for (const auto& [x, y, dx, dy] : {std::array<double, 4>{inset, inset, 1, 1}, {w - inset, inset, -1, 1},
-                                           {inset, h - inset, 1, -1}, {w - inset, h - inset, -1, -1}}) {
+        for (const auto& [x, y, dx, dy] : {std::array<double, 4>{inset, inset, 1, 1},
+                                           {w - inset, inset, -1, 1},
+                                           {inset, h - inset, 1, -1},
+                                           {w - inset, h - inset, -1, -1}}) {
             cairo_move_to(cr, x + dx * arm, y);
             cairo_line_to(cr, x, y);
             cairo_line_to(cr, x, y + dy * arm);
@@ -397,11 +399,22 @@ const std::vector<Picture>& pictures() {
         {"btn_collage_1x2", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 1, 2); }},
         {"btn_collage_2x2", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 2, 2); }},
         {"btn_collage_3x3", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 3, 3); }},
-        {"btn_border_none", 44, 44, [](cairo_t* cr, double w, double h) { borderIcon(cr, w, h, 0, {0.62, 0.62, 0.62}); }},
-        {"btn_border_thin", 44, 44, [](cairo_t* cr, double w, double h) { borderIcon(cr, w, h, 2, {0.62, 0.62, 0.62}); }},
-        {"btn_border_thick", 44, 44, [](cairo_t* cr, double w, double h) { borderIcon(cr, w, h, 5, {0.62, 0.62, 0.62}); }},
+        {"btn_border_none", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 0, {0.62, 0.62, 0.62});
+         }},
+        {"btn_border_thin", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 2, {0.62, 0.62, 0.62});
+         }},
+        {"btn_border_thick", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 5, {0.62, 0.62, 0.62});
+         }},
         {"btn_border_white", 44, 44,
-         [](cairo_t* cr, double w, double h) { borderIcon(cr, w, h, 4, {1, 1, 1}); }},
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 4, {1, 1, 1});
+         }},
         {"btn_option_selected", 44, 44, optionSelected},
         {"ico_option_timer", 24, 24, optionTimerIcon},
         {"ico_option_interval", 24, 24, optionIntervalIcon},

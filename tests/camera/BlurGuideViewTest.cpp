@@ -97,7 +97,8 @@ TEST_F(BlurGuideViewTest, RendererDrawsTheRingAndDotWhereTheValuesSay) {
     EXPECT_EQ(pixelAt(*image, {155, 213.5f}), kBlack);
 }
 
-// The circle fades in on an ease-in-ease-out curve: nothing at the start, partly at a quarter, whole at the end.
+// The circle fades in on an ease-in-ease-out curve: nothing at the start, partly at a quarter, whole at the
+// end.
 TEST_F(BlurGuideViewTest, RendererShowsTheFadeIn) {
     place(Rect::make(0, 0, 320, 427));
     guide->show(true);
@@ -105,7 +106,8 @@ TEST_F(BlurGuideViewTest, RendererShowsTheFadeIn) {
     for (float progress : {0.0f, 0.25f, 1.0f}) {
         driver->advance(start + progress * BlurGuideLayer::kShowDuration - clock->now());
         const auto image = render();
-        const float shown = progress < 1 ? ui::evaluateTiming(ui::TimingFunction::EaseInEaseOut, progress) : 1;
+        const float shown =
+            progress < 1 ? ui::evaluateTiming(ui::TimingFunction::EaseInEaseOut, progress) : 1;
         EXPECT_NEAR(pixelAt(*image, {160.5f, 213.5f}).g, 255 * shown, 2) << progress;
     }
 }
@@ -219,7 +221,8 @@ TEST_F(BlurGuideViewTest, ShowAndHideDriveTheViewsOwnVisibility) {
     guide->setRadius(0.7f);
     guide->show(true);
     EXPECT_EQ(guide->radius(), 0.7f);
-    EXPECT_EQ(guide->guideLayer()->animationKeys(), std::vector<std::string>{BlurGuideLayer::kShowAndHideKey});
+    EXPECT_EQ(guide->guideLayer()->animationKeys(),
+              std::vector<std::string>{BlurGuideLayer::kShowAndHideKey});
 }
 
 // A fade-in that is cut short does not fade out: the next gesture or showing owns the ring.

@@ -75,7 +75,9 @@ protected:
         return view;
     }
 
-    std::shared_ptr<ui::Button> button(const std::string& name) const { return driver->find<ui::Button>(name); }
+    std::shared_ptr<ui::Button> button(const std::string& name) const {
+        return driver->find<ui::Button>(name);
+    }
 
     // Window point on a slider's value bar where the value is `value`.
     Point pointFor(const BarSlider& slider, float value) const {
@@ -193,8 +195,9 @@ TEST_F(CaptureOptionViewTest, LayoutButtonsStoreTheirFrameAndOnlyTheChosenOneIsS
         std::string name;
         std::int32_t frame;
     };
-    for (const auto& c : {Case{"layout2x2Button", 514}, Case{"layout2x1Button", 258}, Case{"layout1x2Button", 513},
-                          Case{"layout3x3Button", 771}, Case{"layout1x1Button", 257}}) {
+    for (const auto& c :
+         {Case{"layout2x2Button", 514}, Case{"layout2x1Button", 258}, Case{"layout1x2Button", 513},
+          Case{"layout3x3Button", 771}, Case{"layout1x1Button", 257}}) {
         ASSERT_TRUE(driver->tap(c.name)) << c.name;
         EXPECT_EQ(setting->captureFrame(), c.frame) << c.name;
         EXPECT_EQ(selectedButtons(), (std::vector<std::string>{c.name, "borderNoneButton"}));
@@ -222,7 +225,8 @@ TEST_F(CaptureOptionViewTest, BorderWidthEnablesTheWhiteBorderWhichToggles) {
 
     ASSERT_TRUE(driver->tap("borderThickButton"));
     EXPECT_EQ(setting->captureFrameBorderWidth(), 2);
-    EXPECT_EQ(selectedButtons(), (std::vector<std::string>{"layout1x1Button", "borderThickButton", "borderWhiteButton"}));
+    EXPECT_EQ(selectedButtons(),
+              (std::vector<std::string>{"layout1x1Button", "borderThickButton", "borderWhiteButton"}));
     // No border: the colour button is off but keeps showing the stored colour.
     ASSERT_TRUE(driver->tap("borderNoneButton"));
     EXPECT_EQ(setting->captureFrameBorderWidth(), 0);
@@ -292,8 +296,8 @@ TEST_F(CaptureOptionViewTest, BarSliderGeometryAndValues) {
     struct Case {
         float x, value;
     };
-    for (const Case c : {Case{100, 0.25f + 98.0f / 196 * 1.75f}, Case{2, 0.25f}, Case{-5, 0.25f}, Case{198, 2.0f},
-                         Case{250, 2.0f}}) {
+    for (const Case c : {Case{100, 0.25f + 98.0f / 196 * 1.75f}, Case{2, 0.25f}, Case{-5, 0.25f},
+                         Case{198, 2.0f}, Case{250, 2.0f}}) {
         EXPECT_FLOAT_EQ(slider->valueOfLocation({c.x, 500}, bar), c.value) << c.x;
     }
     slider->setValue(7);

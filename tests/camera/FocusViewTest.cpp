@@ -125,7 +125,8 @@ TEST_F(FocusViewTest, ASecondTapRestartsTheBlinkAtTheNewPoint) {
     driver->pump();
     EXPECT_EQ(focus->center(), (Point{200, 300}));
     // The second sequence's frames, with nothing of the first one left over.
-    expectFrames(start, {{0, 0, 1.25f}, {0.05, 0.25f, 1.3f}, {0.15, 1, 1}, {0.40, 0, 1}, {0.55, 1, 1}, {0.80, 0, 1}});
+    expectFrames(
+        start, {{0, 0, 1.25f}, {0.05, 0.25f, 1.3f}, {0.15, 1, 1}, {0.40, 0, 1}, {0.55, 1, 1}, {0.80, 0, 1}});
     driver->advance(1);
     EXPECT_EQ(shownAlpha(), 0.0f);
 }
