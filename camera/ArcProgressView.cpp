@@ -35,9 +35,9 @@ void ArcProgressView::setProgress(float progress) {
     });
 }
 
-bool ArcProgressView::isCounting() const {
+std::shared_ptr<foundation::Timer> ArcProgressView::timer() const {
     const std::lock_guard guard(lock_);
-    return timer_ != nullptr;
+    return timer_;
 }
 
 void ArcProgressView::showFor(double seconds) {
@@ -66,7 +66,7 @@ void ArcProgressView::showFor(double seconds) {
 
 void ArcProgressView::timerInvoked(foundation::Timer&) {
     const std::lock_guard guard(lock_);
-    // Float steps, as the ring has always been filled: one more tick where their sum falls short of 1.
+    // Summed in single precision: where the steps add up to just under 1, one more tick fills the ring.
     const float next = progress_.load() + perInterval_;
     setProgress(next);
     if (next >= 1.0f) finishTimer();

@@ -43,9 +43,10 @@ public:
     void setPreferedIntervalForTimer(double seconds) { preferedIntervalForTimer_ = seconds; }
     float perInterval() const { return perInterval_; }
 
+    // The running tick, none once the ring is full or the countdown was stopped.
+    std::shared_ptr<foundation::Timer> timer() const;
     void finishTimer();
     void timerInvoked(foundation::Timer& timer);
-    bool isCounting() const;
 
     void draw(graphics::DrawingContext& context) override;
 

@@ -132,8 +132,8 @@ void BlurGuideView::pinchGestureRecognized(ui::GestureRecognizer& recognizer) {
         runAsynchronouslyOnMainQueue([layer] { layer->hideWithAnimate(true); });
         end = true;
     }
-    // The change of the pinch is added to the radius: a wide spread of the fingers is a wide circle
-    // whatever size it started from.
+    // The change of the pinch is added to the radius, not multiplied: the same spread of the fingers
+    // grows a small circle and a large one by the same amount.
     float radius = radius_ + (pinch->scale() - lastScale_);
     lastScale_ = pinch->scale();
     if (radius > radiusMax_)

@@ -54,7 +54,7 @@ TEST_F(ArcProgressViewTest, SetUpGivesTheLookAndTickRate) {
     EXPECT_EQ(arc->width(), 10.0f);
     EXPECT_EQ(arc->radius(), 50.0f);
     EXPECT_EQ(arc->preferedIntervalForTimer(), 0.075);
-    EXPECT_FALSE(arc->isCounting());
+    EXPECT_EQ(arc->timer(), nullptr);
 }
 
 // The ring starts at twelve o'clock and closes clockwise on the screen.
@@ -112,7 +112,7 @@ TEST_F(ArcProgressViewTest, CountdownTicksUntilTheRingIsFullThenStops) {
         EXPECT_EQ(arc->progress(), 0.0f);
         EXPECT_EQ(runToEnd(), c.ticks) << c.duration << " s by " << c.tick;
         EXPECT_GE(arc->progress(), 1.0f);
-        EXPECT_FALSE(arc->isCounting());
+        EXPECT_EQ(arc->timer(), nullptr);
         EXPECT_FALSE(timerPending());
         EXPECT_NEAR(clock->now() - start, c.ticks * c.tick, 1e-6);
         EXPECT_TRUE(arc->isVisible());
@@ -131,7 +131,7 @@ TEST_F(ArcProgressViewTest, NothingToCountShowsTheFullRingWithoutATimer) {
         arc->hide(false);
         arc->showFor(duration);
         EXPECT_EQ(arc->progress(), 1.0f) << duration;
-        EXPECT_FALSE(arc->isCounting()) << duration;
+        EXPECT_EQ(arc->timer(), nullptr) << duration;
         EXPECT_FALSE(timerPending()) << duration;
         EXPECT_TRUE(arc->isVisible()) << duration;
         const auto image = render();
@@ -158,7 +158,7 @@ TEST_F(ArcProgressViewTest, HideStopsTheRingAndFadesOut) {
     driver->advance(0.5);
     const float reached = arc->progress();
     arc->hide(true);
-    EXPECT_FALSE(arc->isCounting());
+    EXPECT_EQ(arc->timer(), nullptr);
     driver->advance(0.15);
     EXPECT_EQ(arc->progress(), reached);
     EXPECT_GT(arc->layer()->presentationOpacity(), 0.0f);
