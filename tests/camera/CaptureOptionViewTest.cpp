@@ -27,7 +27,7 @@ using graphics::Rect;
 // Tests never make noise on the developer's speakers.
 const bool kSilentOutput = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
-// The camera screen's part: it owns the panel's file and hears the Done button.
+// Stands in for the camera screen: it owns the panel's file and hears the Done button.
 class PanelOwner : public ui::Responder, public CaptureOptionViewDelegate {
 public:
     void captureOptionViewDoneButtonTouched(const std::shared_ptr<CaptureOptionView>& view,
