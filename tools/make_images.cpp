@@ -3,6 +3,7 @@
 //   make_images <output-folder>
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -252,6 +253,123 @@ void knob(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
+// The capture options panel: light line icons on the panel's dark glass, coral when chosen.
+void collage(cairo_t* cr, double w, double h, int columns, int rows) {
+    const double side = std::min(w, h) - 14, x0 = (w - side) / 2, y0 = (h - side) / 2, gap = 2;
+    const double cw = (side - gap * (columns - 1)) / columns, ch = (side - gap * (rows - 1)) / rows;
+    set(cr, kPaper);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            rounded(cr, x0 + c * (cw + gap), y0 + r * (ch + gap), cw, ch, 1.5);
+            cairo_fill(cr);
+        }
+    }
+}
+
+// A photo in a frame of the given width (none: the bare photo, crossed out).
+void borderIcon(cairo_t* cr, double w, double h, double border, Rgb frame) {
+    const double side = std::min(w, h) - 14, x0 = (w - side) / 2, y0 = (h - side) / 2;
+    if (border > 0) {
+        set(cr, frame);
+        cairo_rectangle(cr, x0, y0, side, side);
+        cairo_fill(cr);
+    }
+    vertical(cr, y0, y0 + side, kSlateLight, kSlate);
+    cairo_rectangle(cr, x0 + border, y0 + border, side - 2 * border, side - 2 * border);
+    cairo_fill(cr);
+    // A hill and a sun, so the square reads as a photo.
+    set(cr, kPaper, 0.8);
+    cairo_move_to(cr, x0 + border, y0 + side - border);
+    cairo_line_to(cr, x0 + side * 0.45, y0 + side * 0.5);
+    cairo_line_to(cr, x0 + side - border, y0 + side - border);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_arc(cr, x0 + side * 0.7, y0 + side * 0.32, side * 0.09, 0, 2 * M_PI);
+    cairo_fill(cr);
+    if (border == 0) {
+        set(cr, kCoral);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, x0 - 2, y0 + side + 2);
+        cairo_line_to(cr, x0 + side + 2, y0 - 2);
+        cairo_stroke(cr);
+    }
+}
+
+void optionSelected(cairo_t* cr, double w, double h) {
+    rounded(cr, 1, 1, w - 2, h - 2, 7);
+    vertical(cr, 1, h - 1, kCoral, kCoralDark);
+    cairo_fill_preserve(cr);
+    set(cr, {1, 1, 1}, 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void optionTimerIcon(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2 + 1, r = std::min(w, h) / 2 - 3;
+    set(cr, kPaper);
+    cairo_set_line_width(cr, 2);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, cx - 2, 0.5, 4, 2);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx, cy - r + 3);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + r * 0.55, cy);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// Two frames one after the other with a short pause between: the interval of a multi-shot.
+void optionIntervalIcon(cairo_t* cr, double w, double h) {
+    set(cr, kPaper);
+    rounded(cr, 1, h * 0.25, w * 0.36, h * 0.5, 1.5);
+    cairo_fill(cr);
+    rounded(cr, w * 0.63, h * 0.25, w * 0.36, h * 0.5, 1.5);
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, w * (0.43 + 0.07 * i), h / 2, 0.9, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+// Focus marks: a small square with ticks on its sides, and a large frame of four corners.
+void focusSquare(cairo_t* cr, double w, double h) {
+    const double inset = 2, tick = 6;
+    for (int pass = 0; pass < 2; ++pass) {
+        // A dark line under the light one keeps the mark readable over bright and dark pictures.
+        set(cr, pass == 0 ? Rgb{0, 0, 0} : Rgb{1.0, 0.84, 0.30}, pass == 0 ? 0.4 : 1);
+        cairo_set_line_width(cr, pass == 0 ? 3 : 1.5);
+        cairo_rectangle(cr, inset, inset, w - 2 * inset, h - 2 * inset);
+        cairo_move_to(cr, w / 2, inset);
+        cairo_line_to(cr, w / 2, inset + tick);
+        cairo_move_to(cr, w / 2, h - inset);
+        cairo_line_to(cr, w / 2, h - inset - tick);
+        cairo_move_to(cr, inset, h / 2);
+        cairo_line_to(cr, inset + tick, h / 2);
+        cairo_move_to(cr, w - inset, h / 2);
+        cairo_line_to(cr, w - inset - tick, h / 2);
+        cairo_stroke(cr);
+    }
+}
+
+void focusLarge(cairo_t* cr, double w, double h) {
+    const double inset = 2, arm = std::min(w, h) * 0.18;
+    for (int pass = 0; pass < 2; ++pass) {
+        set(cr, pass == 0 ? Rgb{0, 0, 0} : Rgb{1.0, 0.84, 0.30}, pass == 0 ? 0.4 : 1);
+        cairo_set_line_width(cr, pass == 0 ? 3.5 : 2);
+        for (const auto& [x, y, dx, dy] : {std::array<double, 4>{inset, inset, 1, 1},
+                                           {w - inset, inset, -1, 1},
+                                           {inset, h - inset, 1, -1},
+                                           {w - inset, h - inset, -1, -1}}) {
+            cairo_move_to(cr, x + dx * arm, y);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x, y + dy * arm);
+        }
+        cairo_stroke(cr);
+    }
+}
+
 struct Picture {
     const char* name;
     int width, height;  // points
@@ -276,6 +394,32 @@ const std::vector<Picture>& pictures() {
         {"slider_full", 24, 9, [](cairo_t* cr, double w, double h) { track(cr, w, h, true); }},
         {"slider_empty", 24, 9, [](cairo_t* cr, double w, double h) { track(cr, w, h, false); }},
         {"volume-slider-fat-knob", 28, 28, knob},
+        {"btn_collage_1x1", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 1, 1); }},
+        {"btn_collage_2x1", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 2, 1); }},
+        {"btn_collage_1x2", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 1, 2); }},
+        {"btn_collage_2x2", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 2, 2); }},
+        {"btn_collage_3x3", 44, 44, [](cairo_t* cr, double w, double h) { collage(cr, w, h, 3, 3); }},
+        {"btn_border_none", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 0, {0.62, 0.62, 0.62});
+         }},
+        {"btn_border_thin", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 2, {0.62, 0.62, 0.62});
+         }},
+        {"btn_border_thick", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 5, {0.62, 0.62, 0.62});
+         }},
+        {"btn_border_white", 44, 44,
+         [](cairo_t* cr, double w, double h) {
+             borderIcon(cr, w, h, 4, {1, 1, 1});
+         }},
+        {"btn_option_selected", 44, 44, optionSelected},
+        {"ico_option_timer", 24, 24, optionTimerIcon},
+        {"ico_option_interval", 24, 24, optionIntervalIcon},
+        {"focus_square", 72, 72, focusSquare},
+        {"focus_large", 160, 160, focusLarge},
     };
     return list;
 }
