@@ -265,6 +265,8 @@ void AlbumViewController::updateTopToolbar() {
         first = ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::Camera,
                                                         action(&AlbumViewController::closeItemTouched));
         first->setStyle(ui::BarButtonItemStyle::Done);
+        // The toolkit draws no symbols of its own: the camera item wears the application's icon.
+        first->setImage(ui::imageNamed("btn_camera.png"));
         first->setAccessibilityIdentifier("closeItem");
         last = ui::BarButtonItem::createWithSystemItem(
             ui::BarButtonSystemItem::Edit, action(&AlbumViewController::selectionModeItemTouched));
