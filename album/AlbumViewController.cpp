@@ -176,9 +176,11 @@ void AlbumViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrienta
 
 void AlbumViewController::reloadData() {
     isReloadingData_ = true;
-    std::weak_ptr<ui::ActivityIndicatorView> spinner = activityIndicatorView_;
-    runSynchronouslyOnMainQueue([spinner] {
-        if (auto s = spinner.lock()) s->startAnimating();
+    // The outlets belong to the main thread: the spinner is looked up there.
+    std::weak_ptr<AlbumViewController> weak = self();
+    runSynchronouslyOnMainQueue([weak] {
+        if (auto self = weak.lock(); self && self->activityIndicatorView_)
+            self->activityIndicatorView_->startAnimating();
     });
     setFileList(AlbumManager::defaultManager()->list());
     isReloadingData_ = false;

@@ -14,6 +14,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/services/DocumentInteractionController.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/Application.h"
@@ -31,6 +32,9 @@ using foundation::testing::pumpMainQueue;
 using foundation::testing::pumpMainQueueUntil;
 
 namespace {
+
+// The camera button plays the touch click: into no sound card.
+const bool kSilentOutput = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 // Also keeps the menus the sharing kit and the open-in menu put up.
 class MenuRecorder : public album::testing::AlertRecorder {
@@ -520,6 +524,53 @@ TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
             if (line.find(std::string("\"") + event + "\"") != std::string::npos) names.push_back(event);
     EXPECT_EQ(names, (std::vector<std::string>{"QuickView Share", "QuickView Open In", "QuickView Save",
                                                "QuickView Delete", "QuickView Delete"}));
+}
+
+// On a desktop the other application opens beside this one, which never leaves the foreground: the
+// hand-off overlay goes when the sending ends, or when the application comes back all the same.
+TEST_F(AlbumViewControllerTest, HandOffOverlayGoesWhenTheSendingEnds) {
+    writePhotos(1);
+    open();
+    auto controller = services::DocumentInteractionController::create(documents() + "/p0.jpg");
+    album_->documentInteractionControllerWillBeginSendingToApplication(*controller, "org.gnome.eog");
+    EXPECT_FALSE(album_->hud()) << "only the photo-sharing application gets the overlay";
+    for (bool sendingEnds : {true, false}) {
+        SCOPED_TRACE(sendingEnds);
+        album_->documentInteractionControllerWillBeginSendingToApplication(*controller,
+                                                                           "com.burbn.instagram");
+        ASSERT_TRUE(album_->hud());
+        EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+        EXPECT_EQ(album_->hud()->labelText(), "");
+        if (sendingEnds)
+            album_->documentInteractionControllerDidEndSendingToApplication(*controller,
+                                                                            "com.burbn.instagram");
+        else
+            foundation::NotificationCenter::defaultCenter().post(
+                ui::kApplicationWillEnterForegroundNotification);
+        advanceClock(1);
+        EXPECT_FALSE(album_->hud());
+    }
+}
+
+TEST_F(AlbumViewControllerTest, TurnsWithThePhoneButNotUpsideDownAndClosesWithTheCameraButton) {
+    writePhotos(1);
+    auto root = ui::ViewController::create();
+    window_->setRootViewController(root);
+    album_ = AlbumViewController::create();
+    root->presentViewController(album_, false);
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return album_->fileList() && !album_->isReloadingData(); }));
+    driver_->pump();
+    using O = ui::InterfaceOrientation;
+    for (O o : {O::Portrait, O::LandscapeLeft, O::LandscapeRight})
+        EXPECT_TRUE(album_->shouldAutorotateToInterfaceOrientation(o)) << int(o);
+    EXPECT_FALSE(album_->shouldAutorotateToInterfaceOrientation(O::PortraitUpsideDown));
+    EXPECT_EQ(album_->supportedInterfaceOrientations(),
+              uint32_t(ui::InterfaceOrientationMaskAllButUpsideDown));
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::BlackOpaque);
+
+    ASSERT_TRUE(driver_->tap("closeItem"));
+    advanceClock(1);
+    EXPECT_FALSE(root->presentedViewController());
 }
 
 }  // namespace
