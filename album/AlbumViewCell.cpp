@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "album/AlbumCellLoadOperation.h"
+#include "album/AlbumPlaceholderView.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/core/ImageNamed.h"
 
@@ -33,6 +34,11 @@ std::shared_ptr<foundation::OperationQueue> AlbumViewCell::operationQueue() {
 }
 
 void AlbumViewCell::setUp() {
+    // Behind the thumbnail's frame, so that the border and the check mark show over it.
+    placeholderView_ = AlbumPlaceholderView::create(bounds());
+    placeholderView_->setHidden(true);
+    addSubview(placeholderView_);
+
     thumbImageView_ = ui::ImageView::create(bounds());
     thumbImageView_->layer()->setBorderWidth(kBorderWidth);
     thumbImageView_->layer()->setBorderColor(graphics::Color::whiteColor());
@@ -77,6 +83,7 @@ void AlbumViewCell::setThumbImagePath(const std::optional<std::string>& path) {
 }
 
 void AlbumViewCell::setThumbImage(graphics::ImagePtr image) {
+    placeholderView_->setHidden(image != nullptr);
     thumbImageView_->setImage(std::move(image));
     setNeedsLayout();
 }
@@ -122,8 +129,12 @@ void AlbumViewCell::layoutSubviews() {
 }
 
 void AlbumViewCell::updateSubviewsLayouts() {
-    // The thumbnail keeps its aspect ratio, fitted into the cell and centred.
-    if (const auto& image = thumbImageView_->image()) {
+    placeholderView_->setFrame(bounds());
+    // The thumbnail keeps its aspect ratio, fitted into the cell and centred; without one, its
+    // border frames the placeholder.
+    if (!thumbImageView_->image()) {
+        if (!placeholderView_->isHidden()) thumbImageView_->setFrame(bounds());
+    } else if (const auto& image = thumbImageView_->image()) {
         const graphics::Size box = bounds().size;
         const graphics::Size size = image->size();
         if (!box.isEmpty() && !size.isEmpty()) {

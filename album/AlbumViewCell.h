@@ -12,6 +12,7 @@ namespace foundation {
 class OperationQueue;
 }
 class AlbumCellLoadOperation;
+class AlbumPlaceholderView;
 
 // A photo in the album grid: a bordered thumbnail, a check mark while selected and a red glow while
 // touched. Giving it a photo starts a thumbnail load on the queue every cell shares. A view, so
@@ -32,6 +33,7 @@ public:
     // Stores the name and queues a load for it; the earlier load is left to run, and the thumbnail
     // stays until a new one arrives. Main thread.
     void setThumbImagePath(const std::optional<std::string>& path);
+    // What a finished load found; nothing (an unreadable or missing photo) shows the placeholder.
     void setThumbImage(graphics::ImagePtr image);
 
     std::shared_ptr<AlbumCellLoadOperation> loadOperation() const;
@@ -44,6 +46,7 @@ public:
 
     const std::shared_ptr<ui::ImageView>& thumbImageView() const { return thumbImageView_; }
     const std::shared_ptr<ui::ImageView>& selectedView() const { return selectedView_; }
+    const std::shared_ptr<AlbumPlaceholderView>& placeholderView() const { return placeholderView_; }
 
     void layoutSubviews() override;
     void updateSubviewsLayouts();
@@ -54,6 +57,7 @@ private:
 
     std::shared_ptr<ui::ImageView> thumbImageView_;
     std::shared_ptr<ui::ImageView> selectedView_;
+    std::shared_ptr<AlbumPlaceholderView> placeholderView_;
     mutable std::mutex mutex_;
     std::shared_ptr<const std::string> thumbImagePath_;
     std::shared_ptr<AlbumCellLoadOperation> loadOperation_;

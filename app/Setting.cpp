@@ -113,6 +113,17 @@ void Setting::setClearCacheNeeded(bool value) {
     write(kClearCacheNeeded, value);
 }
 
+void Setting::setIsSaving(bool value) {
+    if (value) {
+        savesInFlight_.fetch_add(1);
+        return;
+    }
+    // An end without a start must not hide the next save from the background handler.
+    int count = savesInFlight_.load();
+    while (count > 0 && !savesInFlight_.compare_exchange_weak(count, count - 1)) {
+    }
+}
+
 bool Setting::useCrop() const {
     return userDefaults()->boolForKey(kUseCrop);
 }

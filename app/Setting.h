@@ -86,9 +86,11 @@ public:
     float captureFrameBorderRatio() const;
     graphics::Color captureFrameBorderColorObject() const;
 
-    // A photo is still being written; never stored, false at every launch.
-    bool isSaving() const { return isSaving_.load(); }
-    void setIsSaving(bool value) { isSaving_.store(value); }
+    // A photo is still being written; never stored, false at every launch. Saves overlap (a shot's
+    // photo-library copy while the album saves), so each start (true) counts one save in flight and
+    // each end (false) releases one; the flag answers whether any is still running.
+    bool isSaving() const { return savesInFlight_.load() > 0; }
+    void setIsSaving(bool value);
 
     std::shared_ptr<foundation::UserDefaults> userDefaults() const;
     void setUserDefaults(std::shared_ptr<foundation::UserDefaults> userDefaults);
@@ -104,5 +106,5 @@ private:
 
     mutable std::mutex userDefaultsMutex_;
     std::shared_ptr<foundation::UserDefaults> userDefaults_;
-    std::atomic<bool> isSaving_{false};
+    std::atomic<int> savesInFlight_{0};
 };

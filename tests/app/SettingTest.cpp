@@ -151,4 +151,19 @@ TEST_F(SettingTest, BorderRatioAndColourForEveryStoredCode) {
     }
 }
 
+// A shot's photo-library copy and an album save overlap: the first to end must not clear the flag
+// while the other still runs, and a stray end never leaves the next save unseen.
+TEST_F(SettingTest, IsSavingStaysOnUntilEveryOverlappingSaveHasEnded) {
+    const auto setting = launch();
+    setting->setIsSaving(true);
+    setting->setIsSaving(true);
+    setting->setIsSaving(false);
+    EXPECT_TRUE(setting->isSaving());
+    setting->setIsSaving(false);
+    EXPECT_FALSE(setting->isSaving());
+    setting->setIsSaving(false);
+    setting->setIsSaving(true);
+    EXPECT_TRUE(setting->isSaving());
+}
+
 }  // namespace

@@ -1,0 +1,576 @@
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "AlbumTestSupport.h"
+#include "album/AlbumPlaceholderView.h"
+#include "album/AlbumViewCell.h"
+#include "album/AlbumViewController.h"
+#include "album/CacheManager.h"
+#include "app/Setting.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/services/DocumentInteractionController.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/DialogView.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace fs = std::filesystem;
+using foundation::testing::advanceClock;
+using foundation::testing::pumpMainQueue;
+using foundation::testing::pumpMainQueueUntil;
+
+namespace {
+
+// The camera button plays the touch click: into no sound card.
+const bool kSilentOutput = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
+// Also keeps the menus the sharing kit and the open-in menu put up.
+class MenuRecorder : public album::testing::AlertRecorder {
+public:
+    bool presentMenu(const services::Menu& menu, const std::shared_ptr<ui::View>&, bool) override {
+        menus.push_back(menu.title.empty() && !menu.buttonTitles.empty() ? menu.buttonTitles.front()
+                                                                         : menu.title);
+        return true;
+    }
+    std::vector<std::string> menus;
+};
+
+// Lets a test act between the batch delete's removals: the first removal waits until released.
+class PausingAlbumViewController : public AlbumViewController {
+public:
+    static std::shared_ptr<PausingAlbumViewController> create() {
+        return std::shared_ptr<PausingAlbumViewController>(new PausingAlbumViewController());
+    }
+    void waitUntilPaused() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return paused_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+protected:
+    bool deleteFile(const std::string& fullPath) override {
+        {
+            std::unique_lock lock(mutex_);
+            paused_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_; });
+        }
+        return AlbumViewController::deleteFile(fullPath);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool paused_ = false;
+    bool released_ = false;
+};
+
+class AlbumViewControllerTest : public album::testing::AlbumTest {
+protected:
+    void SetUp() override {
+        AlbumTest::SetUp();
+        ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
+        ui::Application::sharedApplication().reset();
+        menus_ = std::make_shared<MenuRecorder>();
+        services::DialogPresenter::setCurrent(menus_);
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        window_->makeKeyAndVisible();
+        driver_ = ui::TestDriver::create(window_);
+    }
+    void TearDown() override {
+        if (album_) {
+            EXPECT_TRUE(pumpMainQueueUntil([&] { return !album_->hud(); }));
+        }
+        waitForThumbnails();
+        window_->setRootViewController(nullptr);
+        pumpMainQueue();
+        while (Setting::sharedInstance()->isSaving()) Setting::sharedInstance()->setIsSaving(false);
+        foundation::testing::useSystemClock();
+        AlbumTest::TearDown();
+    }
+
+    // Photos named p0.jpg (oldest) to p<n-1>.jpg (newest).
+    std::vector<std::string> writePhotos(int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back("p" + std::to_string(i) + ".jpg");
+            writeJpeg(documents() + "/" + names.back(), 64 + i, 48);
+            setModificationTime(documents() + "/" + names.back(), 1'700'000'000 + i * 60);
+        }
+        return names;
+    }
+
+    void open(std::shared_ptr<AlbumViewController> album = AlbumViewController::create()) {
+        album_ = std::move(album);
+        window_->setRootViewController(album_);
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return album_->fileList() && !album_->isReloadingData(); }));
+        driver_->pump();
+        waitForThumbnails();
+    }
+    void waitForThumbnails() {
+        AlbumViewCell::operationQueue()->waitUntilAllOperationsAreFinished();
+        driver_->pump();
+    }
+    void finishOverlay() {
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return album_->hud() && !album_->hud()->isRunningTask(); }));
+        advanceClock(1);
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return !album_->hud(); }));
+    }
+
+    std::shared_ptr<AlbumViewCell> cellAt(int index) const {
+        return std::dynamic_pointer_cast<AlbumViewCell>(album_->gridView()->cellForItemAtIndex(index));
+    }
+    void tapItem(int index) {
+        driver_->pump();
+        const auto grid = album_->gridView();
+        const auto frame = grid->frameForItemAtIndex(index);
+        driver_->tapAt(grid->convertPointToView({frame.midX(), frame.midY()}, nullptr));
+        driver_->pump();
+    }
+    bool enabled(const char* item) const {
+        for (const auto& i : album_->selectionModeBar()->items())
+            if (i->accessibilityIdentifier() == item) return i->isEnabled();
+        ADD_FAILURE() << item;
+        return false;
+    }
+    std::vector<std::string> selectedNames() const {
+        std::vector<std::string> names;
+        for (const auto& item : album_->selectedItems()) names.push_back(item.path);
+        return names;
+    }
+    std::vector<std::string> listedNames() const {
+        std::vector<std::string> names;
+        for (const auto& item : album_->fileList().value_or(AlbumViewController::FileList{}))
+            names.push_back(item.path);
+        return names;
+    }
+    void confirm(const std::string& button) {
+        advanceClock(ui::DialogView::kAnimationDuration);
+        driver_->pump();
+        ASSERT_TRUE(driver_->tap(button)) << driver_->describe();
+        advanceClock(ui::DialogView::kAnimationDuration);
+    }
+    std::string libraryAlbum() const {
+        return home_.path() + "/Pictures/" + foundation::localizedString("NUVEL_AppTitle");
+    }
+    size_t libraryCount() const {
+        if (!fs::is_directory(libraryAlbum())) return 0;
+        return size_t(std::distance(fs::directory_iterator(libraryAlbum()), fs::directory_iterator()));
+    }
+    std::vector<std::string> loggedEvents() const {
+        std::vector<std::string> events;
+        std::ifstream log(services::UsageAnalytics::shared().logPath());
+        for (std::string line; std::getline(log, line);) events.push_back(line);
+        return events;
+    }
+
+    std::shared_ptr<MenuRecorder> menus_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::TestDriver> driver_;
+    std::shared_ptr<AlbumViewController> album_;
+};
+
+TEST_F(AlbumViewControllerTest, EmptyAlbumSaysSoUnderTheNormalToolbar) {
+    open();
+    EXPECT_TRUE(driver_->isVisible("emptyPhotoView"));
+    EXPECT_EQ(driver_->textOf("emptyPhotoLabelView"), "No Photos");
+    EXPECT_TRUE(driver_->isVisible("Album"));
+    EXPECT_TRUE(driver_->isVisible("Edit"));
+    EXPECT_FALSE(driver_->find<ui::ActivityIndicatorView>("activityIndicatorView"));
+    EXPECT_FALSE(driver_->isVisible("selectionModeBar"));
+}
+
+TEST_F(AlbumViewControllerTest, ListsNewestFirstInTwoColumnsAndReusesCellsWhileScrolling) {
+    const auto names = writePhotos(3);
+    open();
+    EXPECT_FALSE(driver_->isVisible("emptyPhotoView"));
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"p2.jpg", "p1.jpg", "p0.jpg"}));
+    const auto grid = album_->gridView();
+    EXPECT_EQ(grid->numberOfColumns(), 2);
+    const auto first = grid->frameForItemAtIndex(0), third = grid->frameForItemAtIndex(2);
+    EXPECT_EQ(first.size, (graphics::Size{120, 120}));
+    EXPECT_EQ(first.minX(), 25);
+    EXPECT_EQ(third.minX(), first.minX()) << "the oldest is alone on the second row, left";
+    EXPECT_EQ(third.minY(), first.minY() + 150);
+    EXPECT_EQ(cellAt(0)->thumbImagePath(), "p2.jpg");
+    ASSERT_TRUE(cellAt(0)->thumbImageView()->image());
+    EXPECT_EQ(cellAt(0)->thumbImageView()->image()->pixelWidth(), 240) << "66 x 48 fitted to 240 pixels";
+
+    // Forty photos: scrolling to the end reuses the cells that went out of view.
+    writePhotos(40);
+    album_->reloadData();
+    driver_->pump();
+    waitForThumbnails();
+    std::set<const void*> made;
+    const auto collect = [&] {
+        for (int i : grid->indexesOfVisibleItems()) made.insert(grid->cellForItemAtIndex(i).get());
+    };
+    collect();
+    const size_t onScreen = made.size();
+    for (float y = 0; y < grid->contentSize().height; y += 150) {
+        grid->setContentOffset({0, y});
+        driver_->pump();
+        collect();
+    }
+    waitForThumbnails();
+    EXPECT_LE(made.size(), onScreen + 4) << "cells are reused, not made for every photo";
+    const int last = grid->numberOfItems() - 1;
+    ASSERT_TRUE(cellAt(last));
+    EXPECT_EQ(cellAt(last)->thumbImagePath(), "p0.jpg");
+}
+
+TEST_F(AlbumViewControllerTest, SelectionModeCountsSelectsAndDeselects) {
+    writePhotos(3);
+    open();
+    ASSERT_TRUE(driver_->tap("Edit"));
+    driver_->pump();
+    EXPECT_TRUE(album_->selectionMode());
+    EXPECT_TRUE(driver_->isVisible("selectionModeBar"));
+
+    struct Step {
+        int tap;
+        const char* title;
+        const char* first;
+        bool one, some;
+    };
+    const Step steps[] = {{-1, "Select Photos", "Select All", false, false},
+                          {0, "1 Photo", "Select All", true, true},
+                          {1, "2 Photos", "Select All", false, true},
+                          {2, "3 Photos", "Deselect", false, true},
+                          {1, "2 Photos", "Select All", false, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.title);
+        if (s.tap >= 0) tapItem(s.tap);
+        EXPECT_TRUE(driver_->isVisible(s.title));
+        EXPECT_TRUE(driver_->isVisible(s.first));
+        EXPECT_EQ(enabled("selectionModeBarShareItem"), s.one);
+        EXPECT_EQ(enabled("selectionModeBarOpenInItem"), s.one);
+        EXPECT_EQ(enabled("selectionModeBarSaveItem"), s.some);
+        EXPECT_EQ(enabled("selectionModeBarDeleteItem"), s.some);
+    }
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"p2.jpg", "p0.jpg"}));
+    EXPECT_TRUE(cellAt(0)->isSelectedCell());
+    EXPECT_FALSE(cellAt(1)->isSelectedCell());
+
+    ASSERT_TRUE(driver_->tap("Select All"));
+    driver_->pump();
+    EXPECT_EQ(album_->selectedItems().size(), 3u);
+    ASSERT_TRUE(driver_->tap("Done"));
+    driver_->pump();
+    EXPECT_FALSE(album_->selectionMode());
+    EXPECT_TRUE(album_->selectedItems().empty());
+    EXPECT_FALSE(driver_->isVisible("selectionModeBar"));
+    EXPECT_FALSE(cellAt(0)->isSelectedCell());
+    ASSERT_TRUE(driver_->tap("Edit"));
+    driver_->pump();
+    EXPECT_TRUE(driver_->isVisible("Select Photos"));
+}
+
+// A damaged photo shows a placeholder, fails its copy with the "Error" alert, and the batch goes on.
+TEST_F(AlbumViewControllerTest, BatchSaveCopiesEachSelectedPhotoUnderTheRingAndReportsTheOneThatFails) {
+    writePhotos(2);
+    std::ofstream(documents() + "/damaged.jpg") << "not a photo";
+    setModificationTime(documents() + "/damaged.jpg", 1'700'000'030);
+    open();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"p1.jpg", "damaged.jpg", "p0.jpg"}));
+    ASSERT_TRUE(cellAt(0) && cellAt(1)) << driver_->describe();
+    EXPECT_FALSE(cellAt(1)->placeholderView()->isHidden());
+    EXPECT_TRUE(cellAt(0)->placeholderView()->isHidden());
+
+    // A shot's own photo-library copy is still running and must stay counted throughout.
+    Setting::sharedInstance()->setIsSaving(true);
+    driver_->tap("Edit");
+    driver_->pump();
+    driver_->tap("Select All");
+    driver_->pump();
+    ASSERT_TRUE(driver_->tap("selectionModeBarSaveItem"));
+    confirm("Save to Camera Roll");
+    ASSERT_TRUE(album_->hud());
+    EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::AnnularDeterminate);
+    EXPECT_EQ(album_->hud()->labelText(), "Saving...");
+    finishOverlay();
+
+    EXPECT_EQ(libraryCount(), 2u);
+    driver_->pump();
+    EXPECT_EQ(menus_->alerts, (std::vector<std::string>{"Error: The photo cannot be read."}));
+    EXPECT_EQ(album_->selectedItems().size(), 3u);
+    EXPECT_TRUE(album_->selectionMode());
+    EXPECT_TRUE(Setting::sharedInstance()->isSaving());
+    Setting::sharedInstance()->setIsSaving(false);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+}
+
+// Back in the foreground the overlay goes while the copies still run, and the user may change the
+// selection: the batch copies what was selected when it was confirmed.
+TEST_F(AlbumViewControllerTest, BatchSaveWorksOnTheSelectionItWasGiven) {
+    writePhotos(3);
+    open();
+    driver_->tap("Edit");
+    driver_->pump();
+    driver_->tap("Select All");
+    driver_->pump();
+    driver_->tap("selectionModeBarSaveItem");
+    confirm("Save to Camera Roll");
+    // The first copy waits for the main thread to take the photo library's answer.
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return album_->hud()->progress() > 0; }));
+    foundation::NotificationCenter::defaultCenter().post(ui::kApplicationWillEnterForegroundNotification);
+    advanceClock(1);
+    EXPECT_FALSE(album_->hud());
+    ASSERT_TRUE(driver_->tap("Done"));
+    driver_->pump();
+    EXPECT_TRUE(album_->selectedItems().empty());
+    ASSERT_TRUE(
+        pumpMainQueueUntil([&] { return libraryCount() == 3 && !Setting::sharedInstance()->isSaving(); }));
+}
+
+TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWhatFailed) {
+    struct Case {
+        const char* name;
+        bool oneGoesMissing;
+        std::vector<std::string> listed;
+        std::vector<std::string> selected;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"two of five", false, {"p4.jpg", "p2.jpg", "p0.jpg"}, {}, "Select Photos"},
+        {"one of them already gone", true, {"p4.jpg", "p2.jpg", "p1.jpg", "p0.jpg"}, {"p1.jpg"}, "1 Photo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(documents());
+        fs::create_directories(documents());
+        writePhotos(5);
+        auto cache = CacheManager::defaultManager();
+        for (const char* name : {"p3.jpg", "p1.jpg"})
+            cache->cacheImage(*makePhoto(4, 4), name, kPreviewCacheSubpath);
+        open();
+        ASSERT_TRUE(fs::exists(caches() + "/_thumb/p3.jpg"));
+        driver_->tap("Edit");
+        driver_->pump();
+        tapItem(1);  // p3
+        tapItem(3);  // p1
+        // Deleted behind the album's back: its removal fails, so it is no removal of this batch.
+        if (c.oneGoesMissing) fs::remove(documents() + "/p1.jpg");
+        ASSERT_TRUE(driver_->tap("selectionModeBarDeleteItem"));
+        confirm("Delete");
+        ASSERT_TRUE(album_->hud());
+        EXPECT_EQ(album_->hud()->labelText(), "Deleting...");
+        finishOverlay();
+        driver_->pump();
+
+        EXPECT_FALSE(fs::exists(documents() + "/p3.jpg"));
+        EXPECT_FALSE(fs::exists(caches() + "/_thumb/p3.jpg"));
+        EXPECT_FALSE(fs::exists(caches() + "/_preview/p3.jpg"));
+        EXPECT_EQ(listedNames(), c.listed);
+        EXPECT_EQ(selectedNames(), c.selected);
+        EXPECT_EQ(album_->gridView()->numberOfItems(), int(c.listed.size()));
+        EXPECT_TRUE(album_->selectionMode());
+        EXPECT_TRUE(driver_->isVisible(c.title));
+        window_->setRootViewController(nullptr);
+        album_.reset();
+    }
+}
+
+TEST_F(AlbumViewControllerTest, BatchDeleteKeepsWhatTheUserSelectedWhileItRan) {
+    writePhotos(3);
+    auto album = PausingAlbumViewController::create();
+    open(album);
+    driver_->tap("Edit");
+    driver_->pump();
+    tapItem(0);
+    driver_->tap("selectionModeBarDeleteItem");
+    confirm("Delete");
+    album->waitUntilPaused();
+    foundation::NotificationCenter::defaultCenter().post(ui::kApplicationWillEnterForegroundNotification);
+    advanceClock(1);
+    tapItem(2);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"p2.jpg", "p0.jpg"}));
+    album->release();
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return listedNames().size() == 2; }));
+    driver_->pump();
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"p0.jpg"}));
+    EXPECT_TRUE(cellAt(1)->isSelectedCell());
+    EXPECT_TRUE(driver_->isVisible("1 Photo"));
+}
+
+TEST_F(AlbumViewControllerTest, AnEmptyPhotoShowsThePlaceholderAndCanBeDeleted) {
+    writePhotos(1);
+    std::ofstream(documents() + "/empty.jpg").close();
+    setModificationTime(documents() + "/empty.jpg", 1'600'000'000);
+    open();
+    ASSERT_TRUE(cellAt(1));
+    EXPECT_FALSE(cellAt(1)->placeholderView()->isHidden());
+    EXPECT_EQ(cellAt(1)->thumbImageView()->image(), nullptr);
+    driver_->tap("Edit");
+    driver_->pump();
+    tapItem(1);
+    driver_->tap("selectionModeBarDeleteItem");
+    confirm("Delete");
+    finishOverlay();
+    driver_->pump();
+    EXPECT_FALSE(fs::exists(documents() + "/empty.jpg"));
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"p0.jpg"}));
+}
+
+TEST_F(AlbumViewControllerTest, SharingAndOpenInNeedExactlyOneSelectedPhoto) {
+    writePhotos(2);
+    open();
+    driver_->tap("Edit");
+    driver_->pump();
+    tapItem(0);
+    album_->selectionModeBarShareTouched();
+    ASSERT_EQ(menus_->menus.size(), 1u) << "the sharing kit's sheet, as there is no system share sheet";
+    tapItem(1);
+    album_->selectionModeBarShareTouched();
+    EXPECT_EQ(menus_->menus.size(), 1u);
+
+    auto item = ui::BarButtonItem::create();
+    album_->selectionModeBarOpenInTouched(*item);
+    EXPECT_FALSE(album_->interactionController());
+    tapItem(1);
+    album_->selectionModeBarOpenInTouched(*item);
+    ASSERT_TRUE(album_->interactionController());
+    EXPECT_EQ(album_->interactionController()->path(), documents() + "/p1.jpg");
+    album_->selectionModeBarOpenInTouched(*item);
+    EXPECT_FALSE(album_->interactionController()) << "the second touch closes the menu";
+    for (const auto& line : loggedEvents()) EXPECT_EQ(line.find("QuickView"), std::string::npos) << line;
+}
+
+// The viewer over the grid joins through its link: what it is asked to show, and what its buttons do.
+TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
+    writePhotos(3);
+    open();
+    struct Viewer {
+        std::optional<std::string> path;
+        graphics::ImagePtr image;
+        std::shared_ptr<ui::View> from;
+        int trashed = 0, hidden = 0;
+    } viewer;
+    AlbumViewController::QuickViewLink link;
+    link.show = [&](const std::string& path, const std::shared_ptr<ui::View>& from, bool) {
+        viewer.path = path;
+        viewer.from = from;
+    };
+    link.imageFullPath = [&] { return viewer.path; };
+    link.imageToShare = [&] { return viewer.image; };
+    link.trash = [&](bool) { ++viewer.trashed; };
+    link.hide = [&](bool) { ++viewer.hidden; };
+    album_->setQuickViewLink(link);
+
+    tapItem(1);
+    EXPECT_EQ(viewer.path, documents() + "/p1.jpg");
+    EXPECT_EQ(viewer.from, cellAt(1)->thumbImageView());
+
+    // The preview is still being made: the share loads the photo itself.
+    album_->albumQuickViewShareButtonTouched();
+    driver_->pump();
+    ASSERT_EQ(menus_->menus.size(), 1u);
+    viewer.path = documents() + "/missing.jpg";
+    album_->albumQuickViewShareButtonTouched();
+    driver_->pump();
+    EXPECT_EQ(menus_->menus.size(), 1u) << "nothing to share, nothing shown";
+    viewer.path = documents() + "/p1.jpg";
+
+    album_->albumQuickViewDidAlphaViewTouched();
+    driver_->pump();
+    EXPECT_EQ(viewer.hidden, 1);
+
+    auto item = ui::BarButtonItem::create();
+    album_->albumQuickViewOpenInButtonTouched(*item);
+    album_->albumQuickViewOpenInButtonTouched(*item);
+    driver_->pump();
+    EXPECT_FALSE(album_->interactionController());
+
+    album_->albumQuickViewSaveToCameraRollButtonTouched();
+    driver_->pump();
+    confirm("Save to Camera Roll");
+    EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+    finishOverlay();
+    EXPECT_EQ(libraryCount(), 1u);
+
+    album_->albumQuickViewDeleteButtonTouched();
+    driver_->pump();
+    confirm("Cancel");
+    EXPECT_TRUE(fs::exists(documents() + "/p1.jpg"));
+    album_->albumQuickViewDeleteButtonTouched();
+    driver_->pump();
+    confirm("Delete");
+    finishOverlay();
+    driver_->pump();
+    EXPECT_FALSE(fs::exists(documents() + "/p1.jpg"));
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"p2.jpg", "p0.jpg"})) << "read again";
+    EXPECT_EQ(viewer.trashed, 1);
+
+    std::vector<std::string> names;
+    for (const auto& line : loggedEvents())
+        for (const char* event :
+             {"QuickView Share", "QuickView Open In", "QuickView Save", "QuickView Delete"})
+            if (line.find(std::string("\"") + event + "\"") != std::string::npos) names.push_back(event);
+    EXPECT_EQ(names, (std::vector<std::string>{"QuickView Share", "QuickView Open In", "QuickView Save",
+                                               "QuickView Delete", "QuickView Delete"}));
+}
+
+// On a desktop the other application opens beside this one, which never leaves the foreground: the
+// hand-off overlay goes when the sending ends, or when the application comes back all the same.
+TEST_F(AlbumViewControllerTest, HandOffOverlayGoesWhenTheSendingEnds) {
+    writePhotos(1);
+    open();
+    auto controller = services::DocumentInteractionController::create(documents() + "/p0.jpg");
+    album_->documentInteractionControllerWillBeginSendingToApplication(*controller, "org.gnome.eog");
+    EXPECT_FALSE(album_->hud()) << "only the photo-sharing application gets the overlay";
+    for (bool sendingEnds : {true, false}) {
+        SCOPED_TRACE(sendingEnds);
+        album_->documentInteractionControllerWillBeginSendingToApplication(*controller,
+                                                                           "com.burbn.instagram");
+        ASSERT_TRUE(album_->hud());
+        EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+        EXPECT_EQ(album_->hud()->labelText(), "");
+        if (sendingEnds)
+            album_->documentInteractionControllerDidEndSendingToApplication(*controller,
+                                                                            "com.burbn.instagram");
+        else
+            foundation::NotificationCenter::defaultCenter().post(
+                ui::kApplicationWillEnterForegroundNotification);
+        advanceClock(1);
+        EXPECT_FALSE(album_->hud());
+    }
+}
+
+TEST_F(AlbumViewControllerTest, TurnsWithThePhoneButNotUpsideDownAndClosesWithTheCameraButton) {
+    writePhotos(1);
+    auto root = ui::ViewController::create();
+    window_->setRootViewController(root);
+    album_ = AlbumViewController::create();
+    root->presentViewController(album_, false);
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return album_->fileList() && !album_->isReloadingData(); }));
+    driver_->pump();
+    using O = ui::InterfaceOrientation;
+    for (O o : {O::Portrait, O::LandscapeLeft, O::LandscapeRight})
+        EXPECT_TRUE(album_->shouldAutorotateToInterfaceOrientation(o)) << int(o);
+    EXPECT_FALSE(album_->shouldAutorotateToInterfaceOrientation(O::PortraitUpsideDown));
+    EXPECT_EQ(album_->supportedInterfaceOrientations(),
+              uint32_t(ui::InterfaceOrientationMaskAllButUpsideDown));
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::BlackOpaque);
+
+    ASSERT_TRUE(driver_->tap("closeItem"));
+    advanceClock(1);
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+}  // namespace
