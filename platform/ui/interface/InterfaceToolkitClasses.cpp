@@ -215,6 +215,9 @@ bool setRecognizerProperty(const InterfaceObject& o, const std::string& key, P v
 }
 
 std::optional<BarButtonSystemItem> systemItemNamed(const std::string& name) {
+    // The spaces have no words of their own to be named by.
+    if (name == "FlexibleSpace") return BarButtonSystemItem::FlexibleSpace;
+    if (name == "FixedSpace") return BarButtonSystemItem::FixedSpace;
     for (int i = 0; i <= int(BarButtonSystemItem::PageCurl); ++i) {
         const auto item = static_cast<BarButtonSystemItem>(i);
         if (BarButtonItem::nameOfSystemItem(item) == name) return item;
