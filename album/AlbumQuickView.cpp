@@ -208,15 +208,15 @@ void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const st
     });
     if (fullImage) {
         submitPreviewJob([weakSelf, fullPath, fullImage = std::move(fullImage)]() mutable {
-            if (auto self = weakSelf.lock()) {
-                self->makePreview(fullPath, std::move(fullImage));
-            }
+            makePreview(weakSelf, fullPath, std::move(fullImage));
         });
     }
 }
 
-// Runs on the preview queue; touches nothing of the view but through the main queue.
-void AlbumQuickView::makePreview(const std::string& fullPath, graphics::ImagePtr fullImage) {
+// Runs on the preview queue and holds the view only weakly, so that the view is never released
+// there; what it made reaches the view through the main queue.
+void AlbumQuickView::makePreview(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath,
+                                 graphics::ImagePtr fullImage) {
     // Keyed by the path the job was submitted for, never by what the view shows now.
     const std::string key = std::filesystem::path(fullPath).filename().string();
     auto cache = CacheManager::defaultManager();
@@ -229,7 +229,6 @@ void AlbumQuickView::makePreview(const std::string& fullPath, graphics::ImagePtr
         if (preview) cache->cacheImageOfFile(*preview, key, kPreviewCacheSubpath, fullPath);
     }
     fullImage.reset();
-    std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
     runAsynchronouslyOnMainQueue([weakSelf, fullPath, preview] {
         if (auto self = weakSelf.lock()) self->previewFinished(fullPath, preview);
     });

@@ -117,7 +117,8 @@ protected:
 
 private:
     void setUp();
-    void makePreview(const std::string& fullPath, graphics::ImagePtr fullImage);
+    static void makePreview(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath,
+                            graphics::ImagePtr fullImage);
     void previewFinished(const std::string& fullPath, const graphics::ImagePtr& preview);
     graphics::Rect layoutRect() const;
     void setSideViewsAlpha(float alpha);

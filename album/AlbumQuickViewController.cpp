@@ -51,6 +51,11 @@ void logEvent(const char* name) {
     services::UsageAnalytics::shared().logEvent(name);
 }
 
+// A worker that used the screen hands its last hold back to the main thread, where a screen may end.
+void releaseOnMainThread(std::shared_ptr<AlbumQuickViewController> screen) {
+    runAsynchronouslyOnMainQueue([screen = std::move(screen)] {});
+}
+
 }  // namespace
 
 std::shared_ptr<AlbumQuickViewController> AlbumQuickViewController::create() {
@@ -280,14 +285,20 @@ void AlbumQuickViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& 
         hud_->setLabelText(foundation::localizedString("Saving..."));
         hud_->showWhileExecuting(
             [weak, path] {
-                if (auto self = weak.lock()) self->saveToCameraRollWithFullPath(path);
+                if (auto self = weak.lock()) {
+                    self->saveToCameraRollWithFullPath(path);
+                    releaseOnMainThread(std::move(self));
+                }
             },
             true);
     } else if (sheet.tag() == kDeleteSheetTag && index == sheet.destructiveButtonIndex()) {
         showHud(true);
         hud_->showWhileExecuting(
             [weak, path] {
-                if (auto self = weak.lock()) self->deleteSelectedFile(path);
+                if (auto self = weak.lock()) {
+                    self->deleteSelectedFile(path);
+                    releaseOnMainThread(std::move(self));
+                }
             },
             true);
     }

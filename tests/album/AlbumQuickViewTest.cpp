@@ -318,6 +318,33 @@ TEST_F(AlbumQuickViewTest, SaveCopiesThePhotoIntoTheLibraryUnderTheOverlay) {
     EXPECT_EQ(root_->presentedViewController(), screen);
 }
 
+TEST_F(AlbumQuickViewTest, FailedSaveIsReportedAndReleasesTheSavingMark) {
+    // A file where the library's folder should be: the copy cannot be made.
+    std::ofstream(home_.file("Pictures")) << "in the way";
+    auto screen = present(photo("keep.jpg", 120, 80));
+    ASSERT_TRUE(driver_->tap("saveButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Save to Camera Roll")));
+    finishOverlay(screen);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+    ASSERT_EQ(menus_->alerts.size(), 1u);
+    EXPECT_EQ(menus_->alerts[0].rfind(foundation::localizedString("Error"), 0), 0u) << menus_->alerts[0];
+    EXPECT_EQ(root_->presentedViewController(), screen);
+}
+
+TEST_F(AlbumQuickViewTest, RotationLaysThePhotoOutAgainFitted) {
+    auto screen = present(photo("p.jpg", 1000, 800));
+    auto scroll = screen->quickView()->scrollView();
+    driver_->pinch({160, 260}, 60, 3);
+    driver_->advance(1);
+    ASSERT_GT(scroll->zoomScale(), 0.31f);
+    screen->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_NEAR(scroll->zoomScale(), 0.3f, 1e-4);
+    EXPECT_FALSE(screen->quickView()->isHidden());
+    EXPECT_FALSE(
+        screen->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::PortraitUpsideDown));
+}
+
 TEST_F(AlbumQuickViewTest, DeleteRemovesThePhotoAndItsPreviewThenTheScreenCloses) {
     const auto path = photo("big.jpg", 2048, 1536);
     auto screen = present(path);
