@@ -63,6 +63,25 @@ public:
     std::vector<services::Menu> menus;
 };
 
+// Records what the quick view reports.
+class DelegateLog : public AlbumQuickViewDelegate {
+public:
+    void albumQuickViewDidAlphaViewTouched(AlbumQuickView&) override { calls.push_back("tap"); }
+    void albumQuickViewShareButtonTouched(AlbumQuickView&,
+                                          const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewOpenInButtonTouched(AlbumQuickView&,
+                                           const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewOpenInstagramButtonTouched(AlbumQuickView&,
+                                                  const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewSaveToCameraRollButtonTouched(AlbumQuickView&,
+                                                     const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewDeleteButtonTouched(AlbumQuickView&,
+                                           const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewDidShow(AlbumQuickView&) override { calls.push_back("show"); }
+    void albumQuickViewDidHide(AlbumQuickView&) override { calls.push_back("hide"); }
+    std::vector<std::string> calls;
+};
+
 class AlbumQuickViewTest : public album::testing::AlbumTest {
 protected:
     void SetUp() override {
@@ -244,6 +263,34 @@ TEST_F(AlbumQuickViewTest, BackgroundTapClosesTheScreenAndToolbarTapsDoNot) {
     EXPECT_TRUE(view->isHidden());
     EXPECT_FALSE(root_->presentedViewController());
     EXPECT_FALSE(view->delegate());
+}
+
+TEST_F(AlbumQuickViewTest, OnlyAnimatedShowsAndHidesAreReported) {
+    const auto path = photo("p.jpg", 100, 100);
+    auto view = present(path)->quickView();
+    auto log = std::make_shared<DelegateLog>();
+    view->setDelegate(log);
+    using Calls = std::vector<std::string>;
+    struct Case {
+        bool animated;
+        Calls expected;
+    };
+    for (const Case& c : {Case{false, {}}, Case{true, {"show", "hide", "show", "hide"}}}) {
+        SCOPED_TRACE(c.animated);
+        log->calls.clear();
+        view->showWithImageFullPath(path, nullptr, c.animated);
+        driver_->advance(1);
+        view->hideWithAnimated(c.animated);
+        driver_->advance(1);
+        EXPECT_TRUE(view->isHidden());
+        view->showWithImageFullPath(path, nullptr, c.animated);
+        driver_->advance(1);
+        EXPECT_FALSE(view->isHidden());
+        view->trashWithAnimated(c.animated);
+        driver_->advance(1);
+        EXPECT_TRUE(view->isHidden());
+        EXPECT_EQ(log->calls, c.expected);
+    }
 }
 
 TEST_F(AlbumQuickViewTest, WithoutThePhotoSharingApplicationItsItemsAreGone) {
