@@ -117,6 +117,8 @@ private:
         if (!object.identifier.empty()) {
             if (objects_.count(object.identifier)) fail("two objects named \"" + object.identifier + "\"");
             objects_[object.identifier] = object;
+            // Bar items are found by their name as views are: their buttons carry it.
+            if (object.barButtonItem) object.barButtonItem->setAccessibilityIdentifier(object.identifier);
         }
 
         auto view = std::dynamic_pointer_cast<View>(object.responder);

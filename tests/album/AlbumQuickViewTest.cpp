@@ -1,0 +1,455 @@
+#include <deque>
+#include <mutex>
+
+#include "AlbumTestSupport.h"
+#include "album/AlbumQuickView.h"
+#include "album/AlbumQuickViewController.h"
+#include "album/CacheManager.h"
+#include "album/OpenInHelper.h"
+#include "app/Setting.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace fs = std::filesystem;
+using foundation::testing::pumpMainQueueUntil;
+using graphics::Size;
+
+namespace {
+
+// Holds preview jobs until the test lets them run, so a test decides what the user did meanwhile.
+class HeldQueue : public foundation::dispatch::Queue {
+public:
+    void async(std::function<void()> work) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(work));
+    }
+    bool isCurrent() const override { return false; }
+    size_t pending() {
+        std::lock_guard lock(mutex_);
+        return jobs_.size();
+    }
+    void runNext() {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> jobs_;
+};
+
+// Counts the menus shown (the sharing kit's sheet, open-in menus) besides recording alerts.
+class MenuRecorder : public album::testing::AlertRecorder {
+public:
+    bool presentMenu(const services::Menu& menu, const std::shared_ptr<ui::View>&, bool) override {
+        menus.push_back(menu);
+        return true;
+    }
+    std::vector<services::Menu> menus;
+};
+
+// Records what the quick view reports.
+class DelegateLog : public AlbumQuickViewDelegate {
+public:
+    void albumQuickViewDidAlphaViewTouched(AlbumQuickView&) override { calls.push_back("tap"); }
+    void albumQuickViewShareButtonTouched(AlbumQuickView&,
+                                          const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewOpenInButtonTouched(AlbumQuickView&,
+                                           const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewOpenInstagramButtonTouched(AlbumQuickView&,
+                                                  const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewSaveToCameraRollButtonTouched(AlbumQuickView&,
+                                                     const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewDeleteButtonTouched(AlbumQuickView&,
+                                           const std::shared_ptr<ui::BarButtonItem>&) override {}
+    void albumQuickViewDidShow(AlbumQuickView&) override { calls.push_back("show"); }
+    void albumQuickViewDidHide(AlbumQuickView&) override { calls.push_back("hide"); }
+    std::vector<std::string> calls;
+};
+
+class AlbumQuickViewTest : public album::testing::AlbumTest {
+protected:
+    void SetUp() override {
+        AlbumTest::SetUp();
+        menus_ = std::make_shared<MenuRecorder>();
+        services::DialogPresenter::setCurrent(menus_);
+        ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
+        jobs_ = std::make_shared<HeldQueue>();
+        AlbumQuickView::setPreviewQueue(jobs_);
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        window_->makeKeyAndVisible();
+        root_ = ui::ViewController::create();
+        window_->setRootViewController(root_);
+        driver_ = ui::TestDriver::create(window_);
+        driver_->pump();
+    }
+    void TearDown() override {
+        while (jobs_->pending()) jobs_->runNext();
+        driver_->pump();
+        AlbumQuickView::setPreviewQueue(nullptr);
+        AlbumTest::TearDown();
+    }
+
+    std::string photo(const std::string& name, int width, int height) {
+        const std::string path = documents() + "/" + name;
+        writeJpeg(path, width, height);
+        return path;
+    }
+    // The quick-view screen presented on the photo, its fade-in finished.
+    std::shared_ptr<AlbumQuickViewController> present(const std::optional<std::string>& path) {
+        auto screen = AlbumQuickViewController::create();
+        screen->setImageFullPath(path);
+        root_->presentViewController(screen, false);
+        driver_->advance(1);
+        return screen;
+    }
+    void runPreviewJobs() {
+        while (jobs_->pending()) jobs_->runNext();
+        driver_->pump();
+    }
+    // How often the event was logged in this test's home.
+    static int events(const std::string& name) {
+        std::ifstream in(services::UsageAnalytics::shared().logPath());
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find("\"" + name + "\"") != std::string::npos;
+        return count;
+    }
+    // Lets the overlay's job finish on its worker thread (the photo library's completion needs the main
+    // queue meanwhile), then lets the overlay fade out.
+    void finishOverlay(const std::shared_ptr<AlbumQuickViewController>& screen) {
+        ASSERT_TRUE(screen->hud());
+        const auto hud = screen->hud();
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return !hud->isRunningTask(); }));
+        driver_->advance(1);
+        EXPECT_FALSE(screen->hud());
+    }
+    static Size sizeOf(const graphics::ImagePtr& image) { return image ? image->size() : Size{}; }
+    std::string previewEntry(const std::string& name) const { return caches() + "/_preview/" + name; }
+
+    std::shared_ptr<MenuRecorder> menus_;
+    std::shared_ptr<HeldQueue> jobs_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::ViewController> root_;
+    std::shared_ptr<ui::TestDriver> driver_;
+};
+
+TEST_F(AlbumQuickViewTest, PhotoOpensFittedAndCentredWithinItsZoomLimits) {
+    // The scroll view is 320 x 568 with insets 10, 10, 50, 10: 300 x 508 to show the photo in.
+    struct Case {
+        int width, height;
+        float zoom, minimum, maximum;
+    };
+    for (const Case& c : {Case{200, 150, 1.0f, 1.0f, 1.5f},   // small: natural size, up to its fit
+                          Case{1000, 800, 0.3f, 0.3f, 2.0f},  // larger than the view: fitted
+                          Case{1024, 1024, 300.f / 1024, 300.f / 1024, 2.0f}}) {  // the limit: no preview
+        SCOPED_TRACE(c.width);
+        auto screen = present(photo(std::to_string(c.width) + ".jpg", c.width, c.height));
+        auto view = screen->quickView();
+        ASSERT_TRUE(view);
+        EXPECT_FALSE(view->isHidden());
+        EXPECT_EQ(jobs_->pending(), 0u);
+        EXPECT_FALSE(view->isImagePreview());
+        EXPECT_EQ(sizeOf(view->imageView()->image()), (Size{float(c.width), float(c.height)}));
+        const auto scroll = view->scrollView();
+        EXPECT_NEAR(scroll->zoomScale(), c.zoom, 1e-4);
+        EXPECT_NEAR(scroll->minimumZoomScale(), c.minimum, 1e-4);
+        EXPECT_NEAR(scroll->maximumZoomScale(), c.maximum, 1e-4);
+        const auto frame = view->imageView()->frame();
+        EXPECT_NEAR(frame.origin.x, (300 - c.width * c.zoom) / 2, 0.5);
+        EXPECT_NEAR(frame.origin.y, (508 - c.height * c.zoom) / 2, 0.5);
+
+        // A pinch far past the limit stops at the maximum.
+        driver_->pinch({160, 260}, 60, 8);
+        driver_->advance(1);
+        EXPECT_NEAR(scroll->zoomScale(), c.maximum, 1e-4);
+        screen->dismissViewController(false);
+        driver_->advance(1);
+    }
+}
+
+TEST_F(AlbumQuickViewTest, LargePhotoShowsTheSpinnerThenAPreviewKeptInTheCache) {
+    const auto path = photo("wide.jpg", 1025, 10);
+    auto view = present(path)->quickView();
+    // While the preview is made: the spinner and no photo, and no word of an unreadable photo.
+    EXPECT_TRUE(view->activityIndicatorView()->isAnimating());
+    EXPECT_FALSE(view->imageView()->image());
+    EXPECT_TRUE(view->messageLabel()->isHidden());
+    // Sharing then reads the photo from its file.
+    EXPECT_EQ(sizeOf(view->imageToShare()), (Size{1025, 10}));
+
+    runPreviewJobs();
+    EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+    EXPECT_TRUE(view->isImagePreview());
+    EXPECT_EQ(view->imageView()->image()->pixelWidth(), 1024);
+    EXPECT_TRUE(fs::exists(previewEntry("wide.jpg")));
+    EXPECT_EQ(sizeOf(view->imageToShare()), (Size{1025, 10}));
+
+    // The next show reads the cached file instead of resizing: a marked entry comes back as it is.
+    const auto marker = graphics::JpegCodec::encode(*makePhoto(64, 32), 0.9f);
+    std::ofstream(previewEntry("wide.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(marker.data()), marker.size());
+    view->showWithImageFullPath(path, nullptr, false);
+    driver_->pump();
+    runPreviewJobs();
+    EXPECT_EQ(sizeOf(view->image()), (Size{64, 32}));
+}
+
+TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
+    const auto first = photo("first.jpg", 2000, 1000);
+    const auto second = photo("second.jpg", 1000, 2000);
+    auto screen = present(first);
+    auto view = screen->quickView();
+    view->showWithImageFullPath(second, nullptr, false);
+    driver_->pump();
+    ASSERT_EQ(jobs_->pending(), 2u);
+
+    // The first photo's job ends while the second is shown: cached under its own name, not shown.
+    jobs_->runNext();
+    driver_->pump();
+    EXPECT_FALSE(view->image());
+    EXPECT_TRUE(view->activityIndicatorView()->isAnimating());
+    jobs_->runNext();
+    driver_->pump();
+    EXPECT_EQ(sizeOf(view->image()), (Size{512, 1024}));
+    EXPECT_EQ(sizeOf(graphics::ImageFile::read(previewEntry("first.jpg"))), (Size{1024, 512}));
+    EXPECT_EQ(sizeOf(graphics::ImageFile::read(previewEntry("second.jpg"))), (Size{512, 1024}));
+
+    // Closed before the job ends: the view stays hidden and empty.
+    fs::remove(previewEntry("first.jpg"));
+    view->showWithImageFullPath(first, nullptr, false);
+    driver_->pump();
+    view->hideWithAnimated(false);
+    runPreviewJobs();
+    EXPECT_TRUE(view->isHidden());
+    EXPECT_FALSE(view->image());
+    EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+}
+
+TEST_F(AlbumQuickViewTest, PreviewOfAPhotoDeletedMeanwhileLeavesNoCacheFile) {
+    const auto path = photo("gone.jpg", 3000, 2000);
+    auto view = present(path)->quickView();
+    fs::remove(path);
+    runPreviewJobs();
+    EXPECT_FALSE(fs::exists(previewEntry("gone.jpg")));
+}
+
+TEST_F(AlbumQuickViewTest, BackgroundTapClosesTheScreenAndToolbarTapsDoNot) {
+    auto screen = present(photo("small.jpg", 100, 100));
+    auto view = screen->quickView();
+    // Between the toolbar's items, then on the photo's bare background.
+    driver_->tapAt({100, 546});
+    driver_->advance(1);
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_EQ(root_->presentedViewController(), screen);
+
+    driver_->tapAt({160, 60});
+    driver_->advance(1);
+    EXPECT_TRUE(view->isHidden());
+    EXPECT_FALSE(root_->presentedViewController());
+    EXPECT_FALSE(view->delegate());
+}
+
+TEST_F(AlbumQuickViewTest, OnlyAnimatedShowsAndHidesAreReported) {
+    const auto path = photo("p.jpg", 100, 100);
+    auto view = present(path)->quickView();
+    auto log = std::make_shared<DelegateLog>();
+    view->setDelegate(log);
+    using Calls = std::vector<std::string>;
+    struct Case {
+        bool animated;
+        Calls expected;
+    };
+    for (const Case& c : {Case{false, {}}, Case{true, {"show", "hide", "show", "hide"}}}) {
+        SCOPED_TRACE(c.animated);
+        log->calls.clear();
+        view->showWithImageFullPath(path, nullptr, c.animated);
+        driver_->advance(1);
+        view->hideWithAnimated(c.animated);
+        driver_->advance(1);
+        EXPECT_TRUE(view->isHidden());
+        view->showWithImageFullPath(path, nullptr, c.animated);
+        driver_->advance(1);
+        EXPECT_FALSE(view->isHidden());
+        view->trashWithAnimated(c.animated);
+        driver_->advance(1);
+        EXPECT_TRUE(view->isHidden());
+        EXPECT_EQ(log->calls, c.expected);
+    }
+}
+
+TEST_F(AlbumQuickViewTest, WithoutThePhotoSharingApplicationItsItemsAreGone) {
+    ASSERT_FALSE(OpenInHelper::instagramAvailable());
+    auto view = present(photo("p.jpg", 100, 100))->quickView();
+    for (const auto& item : view->toolbar()->items()) {
+        EXPECT_NE(item->tag(), AlbumQuickView::kInstagramItemTag);
+        EXPECT_NE(item->tag(), AlbumQuickView::kInstagramSpaceTag);
+    }
+    EXPECT_EQ(view->toolbar()->items().size(), 7u);
+    EXPECT_FALSE(driver_->isVisible("instagramButton"));
+}
+
+TEST_F(AlbumQuickViewTest, ShareOpensTheSharingKitSheetWithThePhoto) {
+    auto screen = present(photo("p.jpg", 100, 100));
+    ASSERT_TRUE(driver_->tap("shareButton"));
+    driver_->advance(1);
+    EXPECT_EQ(menus_->menus.size(), 1u);
+    EXPECT_EQ(events("QuickView Share"), 1);
+}
+
+TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) {
+    for (const std::string content : {"", "not a jpeg at all"}) {
+        SCOPED_TRACE(content.size());
+        const std::string path = documents() + "/broken.jpg";
+        std::ofstream(path, std::ios::binary) << content;
+        auto screen = present(path);
+        auto view = screen->quickView();
+        EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
+        EXPECT_EQ(driver_->textOf("quickViewMessage"),
+                  foundation::localizedString("This photo cannot be shown."));
+
+        ASSERT_TRUE(driver_->tap("shareButton"));
+        driver_->advance(1);
+        EXPECT_TRUE(menus_->menus.empty());
+
+        ASSERT_TRUE(driver_->tap("deleteButton"));
+        driver_->advance(1);
+        ASSERT_TRUE(driver_->tap(foundation::localizedString("Delete")));
+        finishOverlay(screen);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_FALSE(root_->presentedViewController());
+    }
+}
+
+TEST_F(AlbumQuickViewTest, SaveCopiesThePhotoIntoTheLibraryUnderTheOverlay) {
+    auto screen = present(photo("keep.jpg", 120, 80));
+    ASSERT_TRUE(driver_->tap("saveButton"));
+    driver_->advance(1);
+    EXPECT_EQ(events("QuickView Save"), 1);
+    // Cancelled: logged all the same, nothing saved.
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Cancel")));
+    driver_->advance(1);
+    EXPECT_FALSE(screen->hud());
+
+    ASSERT_TRUE(driver_->tap("saveButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Save to Camera Roll")));
+    ASSERT_TRUE(screen->hud());
+    EXPECT_EQ(screen->hud()->labelText(), foundation::localizedString("Saving..."));
+    finishOverlay(screen);
+    EXPECT_EQ(events("QuickView Save"), 2);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+
+    int saved = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home_.file("Pictures")))
+        saved += entry.is_regular_file();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(alerts_->alerts.empty() && menus_->alerts.empty());
+    // The photo stays, and so does the screen.
+    EXPECT_TRUE(fs::exists(documents() + "/keep.jpg"));
+    EXPECT_EQ(root_->presentedViewController(), screen);
+}
+
+TEST_F(AlbumQuickViewTest, FailedSaveIsReportedAndReleasesTheSavingMark) {
+    // A file where the library's folder should be: the copy cannot be made.
+    std::ofstream(home_.file("Pictures")) << "in the way";
+    auto screen = present(photo("keep.jpg", 120, 80));
+    ASSERT_TRUE(driver_->tap("saveButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Save to Camera Roll")));
+    finishOverlay(screen);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+    ASSERT_EQ(menus_->alerts.size(), 1u);
+    EXPECT_EQ(menus_->alerts[0].rfind(foundation::localizedString("Error"), 0), 0u) << menus_->alerts[0];
+    EXPECT_EQ(root_->presentedViewController(), screen);
+}
+
+TEST_F(AlbumQuickViewTest, RotationLaysThePhotoOutAgainFitted) {
+    auto screen = present(photo("p.jpg", 1000, 800));
+    auto scroll = screen->quickView()->scrollView();
+    driver_->pinch({160, 260}, 60, 3);
+    driver_->advance(1);
+    ASSERT_GT(scroll->zoomScale(), 0.31f);
+    screen->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_NEAR(scroll->zoomScale(), 0.3f, 1e-4);
+    EXPECT_FALSE(screen->quickView()->isHidden());
+    EXPECT_FALSE(
+        screen->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::PortraitUpsideDown));
+}
+
+TEST_F(AlbumQuickViewTest, DeleteRemovesThePhotoAndItsPreviewThenTheScreenCloses) {
+    const auto path = photo("big.jpg", 2048, 1536);
+    auto screen = present(path);
+    runPreviewJobs();
+    ASSERT_TRUE(fs::exists(previewEntry("big.jpg")));
+
+    ASSERT_TRUE(driver_->tap("deleteButton"));
+    driver_->advance(1);
+    EXPECT_EQ(events("QuickView Delete"), 1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Delete")));
+    finishOverlay(screen);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(previewEntry("big.jpg")));
+    EXPECT_TRUE(screen->quickView()->isHidden());
+    EXPECT_FALSE(root_->presentedViewController());
+}
+
+TEST_F(AlbumQuickViewTest, OpenInAndTheHandOffReachTheirControllers) {
+    const auto path = photo("p.jpg", 700, 700);
+    auto screen = present(path);
+    auto view = screen->quickView();
+
+    // No application here takes a JPEG, so no menu opens and the next touch tries again.
+    for (int touch = 1; touch <= 2; ++touch) {
+        ASSERT_TRUE(driver_->tap("openInButton"));
+        driver_->advance(1);
+        EXPECT_EQ(events("QuickView Open In"), touch);
+        EXPECT_FALSE(screen->interactionController());
+    }
+
+    screen->albumQuickViewOpenInstagramButtonTouched(*view, nullptr);
+    ASSERT_TRUE(screen->interactionController());
+    EXPECT_EQ(screen->interactionController()->path(), path);
+    EXPECT_EQ(screen->interactionController()->uti(), OpenInHelper::kInstagramUTI);
+    EXPECT_EQ(screen->interactionController()->annotation().at(OpenInHelper::kInstagramCaptionKey),
+              "#TWINKLENOOK");
+    EXPECT_EQ(events("QuickView Instagram"), 1);
+
+    // Handing over to the photo-sharing application shows the overlay until the sending has ended:
+    // on a desktop this application never goes to the background and back.
+    auto controller = services::DocumentInteractionController::create(path);
+    screen->documentInteractionControllerWillBeginSendingToApplication(*controller, "com.burbn.instagram");
+    ASSERT_TRUE(screen->hud());
+    screen->documentInteractionControllerDidEndSendingToApplication(*controller, "com.burbn.instagram");
+    driver_->advance(1);
+    EXPECT_FALSE(screen->hud());
+    // Another receiver gets no overlay at all.
+    screen->documentInteractionControllerWillBeginSendingToApplication(*controller, "org.gnome.eog");
+    EXPECT_FALSE(screen->hud());
+}
+
+TEST_F(AlbumQuickViewTest, WithoutAPathTheScreenShowsTheNewestPhoto) {
+    const auto older = photo("older.jpg", 100, 100);
+    const auto newer = photo("newer.jpg", 100, 100);
+    setModificationTime(older, 1000);
+    setModificationTime(newer, 2000);
+    auto screen = present(std::nullopt);
+    EXPECT_EQ(screen->quickView()->imageFullPath(), newer);
+}
+
+}  // namespace
