@@ -25,6 +25,14 @@ bool ClassRegistry::hasClass(std::string_view name) const {
     return classes_.find(name) != classes_.end();
 }
 
+std::vector<std::string> ClassRegistry::classNames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    names.reserve(classes_.size());
+    for (const auto& entry : classes_) names.push_back(entry.first);
+    return names;
+}
+
 std::string ClassRegistry::baseName(std::string_view name) const {
     std::lock_guard lock(mutex_);
     const auto it = classes_.find(name);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -26,6 +27,8 @@ public:
     void registerClass(std::string_view name, std::string_view baseName, Factory factory);
 
     bool hasClass(std::string_view name) const;
+    // Every registered name, sorted: for tools that go through a whole family of classes.
+    std::vector<std::string> classNames() const;
     // Empty for an unknown class.
     std::string baseName(std::string_view name) const;
     // A new default instance; nullptr for an unknown class and one that needs arguments.

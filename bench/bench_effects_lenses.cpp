@@ -1,0 +1,137 @@
+// One 1280 x 720 frame through each effect lens and read back, against the bare lookup lens in the
+// same run: the lenses and the lookup are measured in turn within each iteration, so the load of a
+// shared machine falls on all alike. Reports each lens's frames per second and its time as a ratio
+// to the lookup's, then lists the five slowest.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/LSLookupLens.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/gpu/GlQueue.h"
+#include "platform/gpu/PictureSource.h"
+
+namespace {
+
+using gpu::GlQueue;
+
+graphics::ImagePtr frame(int w, int h) {
+    auto image = graphics::Image::create(w, h, graphics::PixelFormat::RGBA);
+    uint8_t* p = image->mutablePixels();
+    for (size_t i = 0; i < size_t(w) * h * 4; ++i) p[i] = uint8_t(i * 7 + i / 4096);
+    return image;
+}
+
+// A lens fed the frame as the camera feeds it, frame after frame, its output read back each time.
+class Feed {
+public:
+    Feed(std::shared_ptr<LSLens> lens, const std::shared_ptr<gpu::PictureSource>& picture)
+        : lens_(std::move(lens)), picture_(picture) {
+        first_ = lens_->sourceTarget();
+        last_ = lens_->destinationTarget();
+        lens_->setInputSize(picture_->outputImageSize(), 0);
+        if (last_) last_->prepareForImageCapture();
+        lens_->processImage();
+    }
+    bool usable() const { return first_ && last_; }
+    std::string name() const { return lens_->className(); }
+    void run() {
+        GlQueue::shared().runSync([&] {
+            first_->setInputSize(picture_->outputImageSize(), 0);
+            first_->setInputTexture(picture_->outputTexture(), 0);
+            first_->newFrameReadyAtTime(gpu::FrameTime::at(time_ += 1.0 / 30), 0);
+        });
+        auto image = last_->newImageFromCurrentlyProcessedOutput();
+        benchmark::DoNotOptimize(image->pixels());
+    }
+    double seconds = 0;
+
+private:
+    std::shared_ptr<LSLens> lens_;
+    std::shared_ptr<gpu::PictureSource> picture_;
+    std::shared_ptr<gpu::FilterInput> first_;
+    std::shared_ptr<gpu::FilterOutput> last_;
+    double time_ = 0;
+};
+
+// Every lens class but the lens model itself and the colour lookup lenses.
+std::vector<std::shared_ptr<LSLens>> effectLenses() {
+    std::vector<std::shared_ptr<LSLens>> lenses;
+    for (const auto& name : foundation::ClassRegistry::shared().classNames()) {
+        auto lens = foundation::ClassRegistry::shared().make<LSLens>(name);
+        if (!lens || lens->className() == "LSLens" || lens->isKindOfClass("LSLookupLens")) continue;
+        lenses.push_back(std::move(lens));
+    }
+    return lenses;
+}
+
+struct Result {
+    std::string name;
+    double fps = 0;
+    double ratio = 0;
+};
+std::vector<Result> lastResults;
+
+void BM_Frame720_EachEffectLensAgainstLookup(benchmark::State& state) {
+    if (!GlQueue::shared().hasContext()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const auto picture = gpu::PictureSource::create(frame(1280, 720));
+    Feed lookup(LSLookupLens::create(), picture);
+    std::vector<Feed> lenses;
+    for (auto& lens : effectLenses()) {
+        Feed feed(std::move(lens), picture);
+        if (feed.usable()) lenses.push_back(std::move(feed));
+    }
+    for (int i = 0; i < 2; ++i) {
+        lookup.run();
+        for (auto& feed : lenses) feed.run();
+    }
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](Feed& feed) {
+        const auto t0 = Clock::now();
+        feed.run();
+        feed.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        timed(lookup);
+        for (auto& feed : lenses) timed(feed);
+    }
+    const double n = double(state.iterations());
+    state.counters["lookup_fps"] = n / lookup.seconds;
+    lastResults.clear();
+    for (const auto& feed : lenses) {
+        lastResults.push_back({feed.name(), n / feed.seconds, feed.seconds / lookup.seconds});
+        state.counters[feed.name() + "_fps"] = n / feed.seconds;
+        state.counters[feed.name() + "_ratio"] = feed.seconds / lookup.seconds;
+    }
+}
+
+BENCHMARK(BM_Frame720_EachEffectLensAgainstLookup)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto results = lastResults;
+    std::sort(results.begin(), results.end(),
+              [](const Result& a, const Result& b) { return a.ratio > b.ratio; });
+    std::printf("\nThe five slowest effect lenses at 1280x720 (time against the bare lookup lens):\n");
+    for (size_t i = 0; i < std::min<size_t>(5, results.size()); ++i) {
+        std::printf("  %-24s %8.1f fps  %5.2f x lookup\n", results[i].name.c_str(), results[i].fps,
+                    results[i].ratio);
+    }
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "effects/LSCGALens.h"
+
+void LSCGALens::loadLens() {
+    loadEffectFilter();
+}

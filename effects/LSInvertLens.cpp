@@ -1,0 +1,5 @@
+#include "effects/LSInvertLens.h"
+
+void LSInvertLens::loadLens() {
+    loadEffectFilter();
+}

@@ -1,0 +1,5 @@
+#include "effects/LSOstrelleLens.h"
+
+graphics::ImagePtr LSOstrelleLens::lookupImage() const {
+    return resourceLookupImage("lookup_ostrelle.png");
+}

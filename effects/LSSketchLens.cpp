@@ -1,0 +1,5 @@
+#include "effects/LSSketchLens.h"
+
+void LSSketchLens::loadLens() {
+    loadEffectFilter();
+}

@@ -1,0 +1,5 @@
+#include "effects/LSSobelEdgeDetectionLens.h"
+
+void LSSobelEdgeDetectionLens::loadLens() {
+    loadEffectFilter();
+}
