@@ -1,0 +1,7 @@
+#include "effects/LSBrightBloomLens.h"
+
+#include "effects/BrightBloomFilter.h"
+
+void LSBrightBloomLens::loadLens() {
+    setSingleFilter(BrightBloomFilter::create());
+}

@@ -1,0 +1,7 @@
+#include "effects/LSHighPassLens.h"
+
+#include "effects/HighPassFilter.h"
+
+void LSHighPassLens::loadLens() {
+    setSingleFilter(HighPassFilter::create());
+}
