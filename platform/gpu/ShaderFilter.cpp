@@ -243,6 +243,34 @@ void ShaderFilter::storeUniform(const std::string& uniform, const std::shared_pt
     });
 }
 
+void ShaderFilter::storeUniformAt(int location, UniformValue value) {
+    if (location < 0 || !program_) return;
+    auto self = std::static_pointer_cast<ShaderFilter>(weak_from_this().lock());
+    if (!self) {
+        GlQueue::shared().runSync([&] { uniforms_[{program_.get(), location}] = std::move(value); });
+        return;
+    }
+    GlQueue::shared().runAsyncOrInline([self, location, value = std::move(value)] {
+        self->uniforms_[{self->program_.get(), location}] = value;
+    });
+}
+
+void ShaderFilter::setFloat(float value, int location) {
+    storeUniformAt(location, {UniformValue::Kind::Float, {value}, 0});
+}
+
+void ShaderFilter::setInteger(int value, int location) {
+    storeUniformAt(location, {UniformValue::Kind::Int, {}, value});
+}
+
+void ShaderFilter::setPoint(graphics::Point value, int location) {
+    storeUniformAt(location, {UniformValue::Kind::Vec2, {value.x, value.y}, 0});
+}
+
+void ShaderFilter::setSize(graphics::Size value, int location) {
+    storeUniformAt(location, {UniformValue::Kind::Vec2, {value.width, value.height}, 0});
+}
+
 void ShaderFilter::applyUniforms(const Program& program) const {
     for (auto it = uniforms_.lower_bound({&program, INT_MIN});
          it != uniforms_.end() && it->first.first == &program; ++it) {

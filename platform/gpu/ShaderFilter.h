@@ -75,6 +75,12 @@ public:
                     const std::shared_ptr<Program>& program = nullptr);
     void setFloatArray(std::vector<float> values, const std::string& uniform,
                        const std::shared_ptr<Program>& program = nullptr);
+    // The same for the filter's own program by a location looked up once with
+    // program()->uniformIndex(); a negative location (a uniform the shader lacks) is ignored.
+    void setFloat(float value, int location);
+    void setInteger(int value, int location);
+    void setPoint(graphics::Point value, int location);
+    void setSize(graphics::Size value, int location);
 
     // Read-back. While kept for read-back and the fast path is on, a read-back hands out the
     // rendered pixels without a copy and holds rendering back until that image is released.
@@ -132,6 +138,7 @@ private:
     };
     void storeUniform(const std::string& uniform, const std::shared_ptr<Program>& program,
                       UniformValue value);
+    void storeUniformAt(int location, UniformValue value);
     void applyUniforms(const Program& program) const;
     void inputGeometryChanged(graphics::Size previousUpright);
     void unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget);

@@ -1,0 +1,53 @@
+#include "effects/FaceSlotFilter.h"
+
+#include <string>
+
+void FaceSlotFilter::lookUpUniforms() {
+    EffectFilter::lookUpUniforms();
+    countUniform_ = uniformLocation("count");
+    orientationUniform_ = uniformLocation("orientation");
+    for (int k = 0; k < kSlots; ++k) {
+        centerUniforms_[k] = uniformLocation(("center" + std::to_string(k)).c_str());
+        radiusUniforms_[k] = uniformLocation(("radius" + std::to_string(k)).c_str());
+    }
+}
+
+void FaceSlotFilter::applyDefaults() {
+    EffectFilter::applyDefaults();
+    setCount(1);
+    setOrientation(6);
+    for (int k = 0; k < kSlots; ++k) {
+        setCenter(k, {0.5f, 0.5f});
+        setRadius(k, 0.3f);
+    }
+}
+
+void FaceSlotFilter::setCount(int count) {
+    count_ = count;
+    setInteger(count, countUniform_);
+}
+
+void FaceSlotFilter::setOrientation(int exifOrientation) {
+    orientation_ = exifOrientation;
+    setInteger(exifOrientation, orientationUniform_);
+}
+
+graphics::Point FaceSlotFilter::center(int slot) const {
+    return isSlot(slot) ? centers_[slot] : graphics::Point{};
+}
+
+void FaceSlotFilter::setCenter(int slot, graphics::Point center) {
+    if (!isSlot(slot)) return;
+    centers_[slot] = center;
+    setPoint(center, centerUniforms_[slot]);
+}
+
+float FaceSlotFilter::radius(int slot) const {
+    return isSlot(slot) ? radii_[slot] : 0;
+}
+
+void FaceSlotFilter::setRadius(int slot, float radius) {
+    if (!isSlot(slot)) return;
+    radii_[slot] = radius;
+    setFloat(radius, radiusUniforms_[slot]);
+}
