@@ -1,10 +1,10 @@
 #include "effects/BrightBloomFilter.h"
 
-const char* const BrightBloomFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
+#include <string>
 
+#include "effects/EffectShaderFunctions.h"
+
+const char* const BrightBloomFilter::kFragmentShader = R"(
 void main() {
     vec4 t = texture2D(inputImageTexture, textureCoordinate) - 1.0;
     vec4 w = -6.0 * t * t + 2.0;
@@ -14,7 +14,6 @@ void main() {
 )";
 
 std::shared_ptr<BrightBloomFilter> BrightBloomFilter::create() {
-    std::shared_ptr<BrightBloomFilter> filter(new BrightBloomFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    return filter;
+    return initialize(std::shared_ptr<BrightBloomFilter>(new BrightBloomFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
 }

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Pushes bright tones towards white and dark ones towards black, around a middle near 0.52, in
 // all four channels.
-class BrightBloomFilter : public gpu::ShaderFilter {
-    TN_OBJECT(BrightBloomFilter, gpu::ShaderFilter);
+class BrightBloomFilter : public EffectFilter {
+    TN_OBJECT(BrightBloomFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.

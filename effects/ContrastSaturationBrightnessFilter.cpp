@@ -1,9 +1,10 @@
 #include "effects/ContrastSaturationBrightnessFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 const char* const ContrastSaturationBrightnessFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
 uniform float contrast;
 uniform float saturation;
 uniform float brightness;
@@ -17,25 +18,36 @@ void main() {
 )";
 
 std::shared_ptr<ContrastSaturationBrightnessFilter> ContrastSaturationBrightnessFilter::create() {
-    std::shared_ptr<ContrastSaturationBrightnessFilter> filter(new ContrastSaturationBrightnessFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    filter->setContrast(1.0f);
-    filter->setSaturation(1.0f);
-    filter->setBrightness(1.0f);
-    return filter;
+    return initialize(
+        std::shared_ptr<ContrastSaturationBrightnessFilter>(new ContrastSaturationBrightnessFilter()),
+        std::string(effect_shaders::kPrologue) + kFragmentShader);
+}
+
+void ContrastSaturationBrightnessFilter::lookUpUniforms() {
+    EffectFilter::lookUpUniforms();
+    contrastUniform_ = uniformLocation("contrast");
+    saturationUniform_ = uniformLocation("saturation");
+    brightnessUniform_ = uniformLocation("brightness");
+}
+
+void ContrastSaturationBrightnessFilter::applyDefaults() {
+    EffectFilter::applyDefaults();
+    setContrast(1.0f);
+    setSaturation(1.0f);
+    setBrightness(1.0f);
 }
 
 void ContrastSaturationBrightnessFilter::setContrast(float contrast) {
     contrast_ = contrast;
-    setFloat(contrast, "contrast");
+    setFloat(contrast, contrastUniform_);
 }
 
 void ContrastSaturationBrightnessFilter::setSaturation(float saturation) {
     saturation_ = saturation;
-    setFloat(saturation, "saturation");
+    setFloat(saturation, saturationUniform_);
 }
 
 void ContrastSaturationBrightnessFilter::setBrightness(float brightness) {
     brightness_ = brightness;
-    setFloat(brightness, "brightness");
+    setFloat(brightness, brightnessUniform_);
 }

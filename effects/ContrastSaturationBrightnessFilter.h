@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Scales the colour by `brightness`, mixes it with its grey by `saturation` and with middle grey
 // by `contrast`; 1 leaves each step out. The output is opaque.
-class ContrastSaturationBrightnessFilter : public gpu::ShaderFilter {
-    TN_OBJECT(ContrastSaturationBrightnessFilter, gpu::ShaderFilter);
+class ContrastSaturationBrightnessFilter : public EffectFilter {
+    TN_OBJECT(ContrastSaturationBrightnessFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.
@@ -24,9 +24,14 @@ public:
 
 protected:
     ContrastSaturationBrightnessFilter() = default;
+    void lookUpUniforms() override;
+    void applyDefaults() override;
 
 private:
     float contrast_ = 1.0f;
     float saturation_ = 1.0f;
     float brightness_ = 1.0f;
+    int contrastUniform_ = -1;
+    int saturationUniform_ = -1;
+    int brightnessUniform_ = -1;
 };

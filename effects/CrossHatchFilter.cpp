@@ -1,12 +1,12 @@
 #include "effects/CrossHatchFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 // gl_FragCoord holds pixel centres at half-integers, so x + y and x - y are whole numbers and the
 // tests for a line are exact.
 const char* const CrossHatchFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-
 void main() {
     vec4 colour = texture2D(inputImageTexture, textureCoordinate);
     float l = length(colour.rgb);
@@ -21,7 +21,6 @@ void main() {
 )";
 
 std::shared_ptr<CrossHatchFilter> CrossHatchFilter::create() {
-    std::shared_ptr<CrossHatchFilter> filter(new CrossHatchFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    return filter;
+    return initialize(std::shared_ptr<CrossHatchFilter>(new CrossHatchFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
 }

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Lines in the picture's own colour on white, 10 window pixels apart: the darker a pixel, the
 // more of the four line families cross it. Not the pipeline's stock crosshatch, which draws black
 // lines spaced in texture units.
-class CrossHatchFilter : public gpu::ShaderFilter {
-    TN_OBJECT(CrossHatchFilter, gpu::ShaderFilter);
+class CrossHatchFilter : public EffectFilter {
+    TN_OBJECT(CrossHatchFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.

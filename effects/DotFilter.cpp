@@ -1,11 +1,12 @@
 #include "effects/DotFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 // A width of 0 or less has no cells to divide the picture into (mod by 0 is undefined): each
 // pixel is then its own cell, and so its own dot, and passes unchanged.
 const char* const DotFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
 uniform float fractionalWidthOfPixel;
 uniform float aspectRatio;
 uniform float dotScaling;
@@ -25,31 +26,41 @@ void main() {
 )";
 
 std::shared_ptr<DotFilter> DotFilter::create() {
-    std::shared_ptr<DotFilter> filter(new DotFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    filter->setFractionalWidthOfAPixel(0.05f);
-    filter->setDotScaling(0.9f);
-    filter->setAspectRatio(0.75f);
-    return filter;
+    return initialize(std::shared_ptr<DotFilter>(new DotFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
+}
+
+void DotFilter::lookUpUniforms() {
+    EffectFilter::lookUpUniforms();
+    fractionalWidthOfAPixelUniform_ = uniformLocation("fractionalWidthOfPixel");
+    dotScalingUniform_ = uniformLocation("dotScaling");
+    aspectRatioUniform_ = uniformLocation("aspectRatio");
+}
+
+void DotFilter::applyDefaults() {
+    EffectFilter::applyDefaults();
+    setFractionalWidthOfAPixel(0.05f);
+    setDotScaling(0.9f);
+    setAspectRatio(0.75f);
 }
 
 void DotFilter::setFractionalWidthOfAPixel(float width) {
     fractionalWidthOfAPixel_ = width;
-    setFloat(width, "fractionalWidthOfPixel");
+    setFloat(width, fractionalWidthOfAPixelUniform_);
 }
 
 void DotFilter::setDotScaling(float scaling) {
     dotScaling_ = scaling;
-    setFloat(scaling, "dotScaling");
+    setFloat(scaling, dotScalingUniform_);
 }
 
 void DotFilter::setAspectRatio(float ratio) {
     aspectRatio_.store(ratio);
-    setFloat(ratio, "aspectRatio");
+    setFloat(ratio, aspectRatioUniform_);
 }
 
 void DotFilter::setInputSize(graphics::Size size, int textureIndex) {
-    gpu::ShaderFilter::setInputSize(size, textureIndex);
+    EffectFilter::setInputSize(size, textureIndex);
     const graphics::Size recorded = inputSize();
     if (recorded.width <= 0 || recorded.height <= 0) return;
     setAspectRatio(flip() ? recorded.height / recorded.width : recorded.width / recorded.height);

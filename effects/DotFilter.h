@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Round dots in the colour of their cell's centre, on black. Cells are
 // `fractionalWidthOfAPixel` of the picture wide and as many pixels high; a dot's diameter is
@@ -12,8 +12,8 @@
 //
 // Threads: the setters belong to the main thread; the pipeline's set-input-size call, on the GL
 // queue, writes `aspectRatio` from `flip`, so both are atomic.
-class DotFilter : public gpu::ShaderFilter {
-    TN_OBJECT(DotFilter, gpu::ShaderFilter);
+class DotFilter : public EffectFilter {
+    TN_OBJECT(DotFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.
@@ -36,10 +36,15 @@ public:
 
 protected:
     DotFilter() = default;
+    void lookUpUniforms() override;
+    void applyDefaults() override;
 
 private:
     float fractionalWidthOfAPixel_ = 0.05f;
     float dotScaling_ = 0.9f;
     std::atomic<float> aspectRatio_{0.75f};
     std::atomic<bool> flip_{false};
+    int fractionalWidthOfAPixelUniform_ = -1;
+    int dotScalingUniform_ = -1;
+    int aspectRatioUniform_ = -1;
 };

@@ -1,17 +1,16 @@
 #include "effects/EmptyFilter.h"
 
-const char* const EmptyFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
+#include <string>
 
+#include "effects/EffectShaderFunctions.h"
+
+const char* const EmptyFilter::kFragmentShader = R"(
 void main() {
     gl_FragColor = texture2D(inputImageTexture, textureCoordinate);
 }
 )";
 
 std::shared_ptr<EmptyFilter> EmptyFilter::create() {
-    std::shared_ptr<EmptyFilter> filter(new EmptyFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    return filter;
+    return initialize(std::shared_ptr<EmptyFilter>(new EmptyFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
 }

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Passes the picture through unchanged: a stage that holds a place in a chain.
-class EmptyFilter : public gpu::ShaderFilter {
-    TN_OBJECT(EmptyFilter, gpu::ShaderFilter);
+class EmptyFilter : public EffectFilter {
+    TN_OBJECT(EmptyFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.

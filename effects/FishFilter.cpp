@@ -1,9 +1,10 @@
 #include "effects/FishFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 const char* const FishFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
 uniform vec2 center;
 uniform float radius;
 uniform float scale;
@@ -17,30 +18,40 @@ void main() {
 )";
 
 std::shared_ptr<FishFilter> FishFilter::create() {
-    std::shared_ptr<FishFilter> filter(new FishFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    filter->setCenter({0.5f, 0.5f});
-    filter->setRadius(1.0f);
-    filter->setScale(0.5f);
-    return filter;
+    return initialize(std::shared_ptr<FishFilter>(new FishFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
+}
+
+void FishFilter::lookUpUniforms() {
+    EffectFilter::lookUpUniforms();
+    centerUniform_ = uniformLocation("center");
+    radiusUniform_ = uniformLocation("radius");
+    scaleUniform_ = uniformLocation("scale");
+}
+
+void FishFilter::applyDefaults() {
+    EffectFilter::applyDefaults();
+    setCenter({0.5f, 0.5f});
+    setRadius(1.0f);
+    setScale(0.5f);
 }
 
 void FishFilter::setCenter(graphics::Point center) {
     center_.store(center);
-    setPoint(gpu::rotatedPoint(center, inputRotation()), "center");
+    setPoint(gpu::rotatedPoint(center, inputRotation()), centerUniform_);
 }
 
 void FishFilter::setRadius(float radius) {
     radius_ = radius;
-    setFloat(radius, "radius");
+    setFloat(radius, radiusUniform_);
 }
 
 void FishFilter::setScale(float scale) {
     scale_ = scale;
-    setFloat(scale, "scale");
+    setFloat(scale, scaleUniform_);
 }
 
 void FishFilter::setInputRotation(gpu::Rotation rotation, int textureIndex) {
-    gpu::ShaderFilter::setInputRotation(rotation, textureIndex);
+    EffectFilter::setInputRotation(rotation, textureIndex);
     setCenter(center_.load());
 }

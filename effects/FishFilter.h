@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // A lens bulge about `center`: within `radius` the picture shrinks towards the centre up to a
 // distance of 0.5 and is magnified beyond it, by `scale`. The centre is given upright and follows
@@ -11,8 +11,8 @@
 //
 // Threads: the setters belong to the main thread; the pipeline sets the input rotation on the GL
 // queue, which loads the stored centre again, so the centre is atomic.
-class FishFilter : public gpu::ShaderFilter {
-    TN_OBJECT(FishFilter, gpu::ShaderFilter);
+class FishFilter : public EffectFilter {
+    TN_OBJECT(FishFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.
@@ -33,9 +33,14 @@ public:
 
 protected:
     FishFilter() = default;
+    void lookUpUniforms() override;
+    void applyDefaults() override;
 
 private:
     std::atomic<graphics::Point> center_{graphics::Point{0.5f, 0.5f}};
     float radius_ = 1.0f;
     float scale_ = 0.5f;
+    int centerUniform_ = -1;
+    int radiusUniform_ = -1;
+    int scaleUniform_ = -1;
 };

@@ -1,12 +1,12 @@
 #include "effects/HighPassFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 // Black has no hue to keep (the lift divides by the luminance), so it stays black. The luminance
 // of white may round above 1, and pow of a negative base is undefined, hence the max.
 const char* const HighPassFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-
 const float shadows = 1.0;
 const float highlights = 1.0;
 
@@ -26,7 +26,6 @@ void main() {
 )";
 
 std::shared_ptr<HighPassFilter> HighPassFilter::create() {
-    std::shared_ptr<HighPassFilter> filter(new HighPassFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    return filter;
+    return initialize(std::shared_ptr<HighPassFilter>(new HighPassFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
 }

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // A shadow lift: dark tones are brightened most, keeping their hue, and from a luminance of
 // about 0.32 up the colour passes unchanged. The highlight term is kept although it is always 0 at
 // the fixed amounts, so the two amounts read as one tone curve.
-class HighPassFilter : public gpu::ShaderFilter {
-    TN_OBJECT(HighPassFilter, gpu::ShaderFilter);
+class HighPassFilter : public EffectFilter {
+    TN_OBJECT(HighPassFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.

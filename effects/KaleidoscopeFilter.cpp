@@ -1,12 +1,13 @@
 #include "effects/KaleidoscopeFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 // The turn is by -90 radians, and its second line reads the already turned x: the look depends
 // on both. atan(0, 0) is undefined in GLSL ES, so the centre itself takes angle 0 (its radius is
 // 0, so any angle gives the same point).
 const char* const KaleidoscopeFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
 uniform vec2 center;
 uniform int repeatCount;
 uniform int direction;
@@ -38,25 +39,35 @@ void main() {
 )";
 
 std::shared_ptr<KaleidoscopeFilter> KaleidoscopeFilter::create() {
-    std::shared_ptr<KaleidoscopeFilter> filter(new KaleidoscopeFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    filter->setCenter({0.5f, 0.5f});
-    filter->setRepeatCount(4);
-    filter->setDirection(0);
-    return filter;
+    return initialize(std::shared_ptr<KaleidoscopeFilter>(new KaleidoscopeFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
+}
+
+void KaleidoscopeFilter::lookUpUniforms() {
+    EffectFilter::lookUpUniforms();
+    centerUniform_ = uniformLocation("center");
+    repeatCountUniform_ = uniformLocation("repeatCount");
+    directionUniform_ = uniformLocation("direction");
+}
+
+void KaleidoscopeFilter::applyDefaults() {
+    EffectFilter::applyDefaults();
+    setCenter({0.5f, 0.5f});
+    setRepeatCount(4);
+    setDirection(0);
 }
 
 void KaleidoscopeFilter::setCenter(graphics::Point center) {
     center_ = center;
-    setPoint(center, "center");
+    setPoint(center, centerUniform_);
 }
 
 void KaleidoscopeFilter::setRepeatCount(int count) {
     repeatCount_ = count;
-    setInteger(count, "repeatCount");
+    setInteger(count, repeatCountUniform_);
 }
 
 void KaleidoscopeFilter::setDirection(int direction) {
     direction_ = direction;
-    setInteger(direction, "direction");
+    setInteger(direction, directionUniform_);
 }

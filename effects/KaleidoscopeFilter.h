@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Folds the picture about `center` into `repeatCount` mirrored wedges, after turning it by a
 // fixed angle; `direction` 3 (the front camera) also flips the turned picture vertically.
-class KaleidoscopeFilter : public gpu::ShaderFilter {
-    TN_OBJECT(KaleidoscopeFilter, gpu::ShaderFilter);
+class KaleidoscopeFilter : public EffectFilter {
+    TN_OBJECT(KaleidoscopeFilter, EffectFilter);
 
 public:
     // nullptr when the program does not build.
@@ -24,9 +24,14 @@ public:
 
 protected:
     KaleidoscopeFilter() = default;
+    void lookUpUniforms() override;
+    void applyDefaults() override;
 
 private:
     graphics::Point center_{0.5f, 0.5f};
     int repeatCount_ = 4;
     int direction_ = 0;
+    int centerUniform_ = -1;
+    int repeatCountUniform_ = -1;
+    int directionUniform_ = -1;
 };

@@ -1,7 +1,5 @@
 #include "effects/LSBrightBloomLens.h"
 
-#include "effects/BrightBloomFilter.h"
-
 void LSBrightBloomLens::loadLens() {
-    setSingleFilter(BrightBloomFilter::create());
+    loadEffectFilter();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "imaging/LSLens.h"
+#include <memory>
+
+#include "effects/BrightBloomFilter.h"
+#include "effects/LSEffectLens.h"
 
 // Bright tones bloom towards white, dark ones sink towards black.
-class LSBrightBloomLens : public LSLens {
+class LSBrightBloomLens : public LSEffectLens<BrightBloomFilter> {
     TN_OBJECT(LSBrightBloomLens, LSLens);
 
 public:

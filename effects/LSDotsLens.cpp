@@ -1,43 +1,39 @@
 #include "effects/LSDotsLens.h"
 
-#include "effects/DotFilter.h"
+#include "effects/LinearValueMapping.h"
 
 namespace {
+constexpr LinearValueMapping kWidth{0.005f, 0.205f};
 constexpr float kDotScaling = 0.9f;
 constexpr float kInitialWidth = 0.02f;
 constexpr float kPreviewWidth = 0.04f;
 }  // namespace
 
 void LSDotsLens::loadLens() {
-    auto made = DotFilter::create();
-    if (made) {
-        made->setDotScaling(kDotScaling);
-        made->setFractionalWidthOfAPixel(kInitialWidth);
-    }
-    setSingleFilter(made);
-}
-
-std::shared_ptr<DotFilter> LSDotsLens::filter() const {
-    return std::dynamic_pointer_cast<DotFilter>(singleFilter());
+    loadEffectFilter([](DotFilter& filter) {
+        filter.setDotScaling(kDotScaling);
+        filter.setFractionalWidthOfAPixel(kInitialWidth);
+    });
 }
 
 void LSDotsLens::singleValueChanged(float value) {
-    if (auto f = filter()) f->setFractionalWidthOfAPixel((value + 1.0f) * 0.1f + 0.005f);
+    withEffectFilter(
+        [value](DotFilter& filter) { filter.setFractionalWidthOfAPixel(kWidth.parameter(value)); });
 }
 
 float LSDotsLens::_singleValue() const {
-    auto f = filter();
-    return f ? (f->fractionalWidthOfAPixel() - 0.005f) / 0.1f - 1.0f : 0.0f;
+    const auto filter = effectFilter();
+    return filter ? kWidth.value(filter->fractionalWidthOfAPixel()) : 0.0f;
 }
 
 void LSDotsLens::resetDefault() {
-    if (auto f = filter()) f->setFractionalWidthOfAPixel(kInitialWidth);
+    withEffectFilter([](DotFilter& filter) { filter.setFractionalWidthOfAPixel(kInitialWidth); });
 }
 
 void LSDotsLens::setPreviewImageDefault() {
-    if (auto f = filter()) f->setFractionalWidthOfAPixel(kPreviewWidth);
+    withEffectFilter([](DotFilter& filter) { filter.setFractionalWidthOfAPixel(kPreviewWidth); });
 }
 
 void LSDotsLens::setFlipSizeForRatio(bool flip) {
-    if (auto f = filter()) f->setFlip(flip);
+    withEffectFilter([flip](DotFilter& filter) { filter.setFlip(flip); });
 }

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "imaging/LSLens.h"
+#include "effects/DotFilter.h"
+#include "effects/LSEffectLens.h"
 
-class DotFilter;
-
-// Round dots of the picture's colours on black; the value sets the cell width.
-class LSDotsLens : public LSLens {
+// Round dots in the picture's colours on black; the value sets the cell width.
+class LSDotsLens : public LSEffectLens<DotFilter> {
     TN_OBJECT(LSDotsLens, LSLens);
 
 public:
@@ -25,7 +24,4 @@ public:
 
 protected:
     LSDotsLens() = default;
-
-private:
-    std::shared_ptr<DotFilter> filter() const;
 };

@@ -1,7 +1,5 @@
 #include "effects/LSHighPassLens.h"
 
-#include "effects/HighPassFilter.h"
-
 void LSHighPassLens::loadLens() {
-    setSingleFilter(HighPassFilter::create());
+    loadEffectFilter();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "imaging/LSLens.h"
+#include <memory>
+
+#include "effects/HighPassFilter.h"
+#include "effects/LSEffectLens.h"
 
 // Lifts the shadows, keeping their hue.
-class LSHighPassLens : public LSLens {
+class LSHighPassLens : public LSEffectLens<HighPassFilter> {
     TN_OBJECT(LSHighPassLens, LSLens);
 
 public:

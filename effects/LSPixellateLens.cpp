@@ -1,39 +1,35 @@
 #include "effects/LSPixellateLens.h"
 
-#include "effects/PixellateFilter.h"
+#include "effects/LinearValueMapping.h"
 
 namespace {
+constexpr LinearValueMapping kWidth{0.0f, 0.1f};
 constexpr float kInitialWidth = 0.01f;
 constexpr float kPreviewWidth = 0.025f;
 }  // namespace
 
 void LSPixellateLens::loadLens() {
-    auto made = PixellateFilter::create();
-    if (made) made->setFractionalWidthOfAPixel(kInitialWidth);
-    setSingleFilter(made);
-}
-
-std::shared_ptr<PixellateFilter> LSPixellateLens::filter() const {
-    return std::dynamic_pointer_cast<PixellateFilter>(singleFilter());
+    loadEffectFilter([](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel(kInitialWidth); });
 }
 
 void LSPixellateLens::singleValueChanged(float value) {
-    if (auto f = filter()) f->setFractionalWidthOfAPixel((value + 1.0f) * 0.05f);
+    withEffectFilter(
+        [value](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel(kWidth.parameter(value)); });
 }
 
 float LSPixellateLens::_singleValue() const {
-    auto f = filter();
-    return f ? f->fractionalWidthOfAPixel() / 0.05f - 1.0f : 0.0f;
+    const auto filter = effectFilter();
+    return filter ? kWidth.value(filter->fractionalWidthOfAPixel()) : 0.0f;
 }
 
 void LSPixellateLens::resetDefault() {
-    if (auto f = filter()) f->setFractionalWidthOfAPixel(kInitialWidth);
+    withEffectFilter([](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel(kInitialWidth); });
 }
 
 void LSPixellateLens::setPreviewImageDefault() {
-    if (auto f = filter()) f->setFractionalWidthOfAPixel(kPreviewWidth);
+    withEffectFilter([](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel(kPreviewWidth); });
 }
 
 void LSPixellateLens::setFlipSizeForRatio(bool flip) {
-    if (auto f = filter()) f->setFlip(flip);
+    withEffectFilter([flip](PixellateFilter& filter) { filter.setFlip(flip); });
 }

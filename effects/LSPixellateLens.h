@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "imaging/LSLens.h"
+#include "effects/LSEffectLens.h"
+#include "effects/PixellateFilter.h"
 
-class PixellateFilter;
-
-// Square blocks of the picture; the value sets their width, up to a tenth of the picture.
-class LSPixellateLens : public LSLens {
+// Blocks of the picture in the colour of their centre; the value sets the block width, up to a
+// tenth of the picture.
+class LSPixellateLens : public LSEffectLens<PixellateFilter> {
     TN_OBJECT(LSPixellateLens, LSLens);
 
 public:
@@ -20,7 +20,7 @@ public:
     bool takeRenderedBufferForCamera() const override { return true; }
     bool singleValueChangable() const override { return true; }
     void singleValueChanged(float value) override;
-    // The width the filter holds, which it may have raised to one pixel.
+    // From the width the filter holds, which it may have raised to one pixel.
     float _singleValue() const override;
     void resetDefault() override;
     void setPreviewImageDefault() override;
@@ -28,7 +28,4 @@ public:
 
 protected:
     LSPixellateLens() = default;
-
-private:
-    std::shared_ptr<PixellateFilter> filter() const;
 };

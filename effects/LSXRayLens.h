@@ -1,9 +1,12 @@
 #pragma once
 
-#include "imaging/LSLens.h"
+#include <memory>
+
+#include "effects/LSEffectLens.h"
+#include "effects/XRayFilter.h"
 
 // The picture as a cyan-tinged x-ray negative.
-class LSXRayLens : public LSLens {
+class LSXRayLens : public LSEffectLens<XRayFilter> {
     TN_OBJECT(LSXRayLens, LSLens);
 
 public:

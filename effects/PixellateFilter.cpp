@@ -1,11 +1,11 @@
 #include "effects/PixellateFilter.h"
 
 #include <algorithm>
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
 
 const char* const PixellateFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
 uniform float fractionalWidthOfPixel;
 uniform float aspectRatio;
 uniform int flip;
@@ -19,38 +19,47 @@ void main() {
 )";
 
 std::shared_ptr<PixellateFilter> PixellateFilter::create() {
-    return createWithFragmentShader(kFragmentShader);
+    return createWithFragmentShader(std::string(effect_shaders::kPrologue) + kFragmentShader);
 }
 
 std::shared_ptr<PixellateFilter> PixellateFilter::createWithFragmentShader(
     const std::string& fragmentShader) {
-    std::shared_ptr<PixellateFilter> filter(new PixellateFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, fragmentShader, nullptr)) return nullptr;
-    filter->setFractionalWidthOfAPixel(0.05f);
-    filter->setAspectRatio(0.75f);
-    filter->setFlip(false);
-    return filter;
+    return initialize(std::shared_ptr<PixellateFilter>(new PixellateFilter()), fragmentShader);
+}
+
+void PixellateFilter::lookUpUniforms() {
+    EffectFilter::lookUpUniforms();
+    fractionalWidthOfAPixelUniform_ = uniformLocation("fractionalWidthOfPixel");
+    aspectRatioUniform_ = uniformLocation("aspectRatio");
+    flipUniform_ = uniformLocation("flip");
+}
+
+void PixellateFilter::applyDefaults() {
+    EffectFilter::applyDefaults();
+    setFractionalWidthOfAPixel(0.05f);
+    setAspectRatio(0.75f);
+    setFlip(false);
 }
 
 void PixellateFilter::setFractionalWidthOfAPixel(float width) {
     const float inputWidth = inputSize().width;
     const float onePixel = inputWidth > 0 ? 1.0f / inputWidth : 1.0f / 2048.0f;
     fractionalWidthOfAPixel_ = std::max(width, onePixel);
-    setFloat(fractionalWidthOfAPixel_, "fractionalWidthOfPixel");
+    setFloat(fractionalWidthOfAPixel_, fractionalWidthOfAPixelUniform_);
 }
 
 void PixellateFilter::setAspectRatio(float ratio) {
     aspectRatio_.store(ratio);
-    setFloat(ratio, "aspectRatio");
+    setFloat(ratio, aspectRatioUniform_);
 }
 
 void PixellateFilter::setFlip(bool flip) {
     flip_ = flip;
-    setInteger(flip ? 1 : 0, "flip");
+    setFlagUniform(flip, flipUniform_);
 }
 
 void PixellateFilter::setInputSize(graphics::Size size, int textureIndex) {
-    gpu::ShaderFilter::setInputSize(size, textureIndex);
+    EffectFilter::setInputSize(size, textureIndex);
     const graphics::Size recorded = inputSize();
     if (recorded.width > 0 && recorded.height > 0) setAspectRatio(recorded.width / recorded.height);
 }

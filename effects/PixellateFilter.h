@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gpu/ShaderFilter.h"
+#include "effects/EffectFilter.h"
 
 // Shows each cell of the picture in the colour at the cell's centre. A cell is
 // `fractionalWidthOfAPixel` of the picture wide and as many pixels high; `flip` swaps the sides
@@ -12,13 +12,13 @@
 //
 // Threads: the setters belong to the main thread; the pipeline's set-input-size call, on the GL
 // queue, writes `aspectRatio`, which is therefore atomic.
-class PixellateFilter : public gpu::ShaderFilter {
-    TN_OBJECT(PixellateFilter, gpu::ShaderFilter);
+class PixellateFilter : public EffectFilter {
+    TN_OBJECT(PixellateFilter, EffectFilter);
 
 public:
     // With this filter's own shader. nullptr when the program does not build.
     static std::shared_ptr<PixellateFilter> create();
-    // With another shader that reads the same uniforms.
+    // With another whole fragment shader that reads the same uniforms.
     static std::shared_ptr<PixellateFilter> createWithFragmentShader(const std::string& fragmentShader);
 
     float fractionalWidthOfAPixel() const { return fractionalWidthOfAPixel_; }
@@ -36,9 +36,14 @@ public:
 
 protected:
     PixellateFilter() = default;
+    void lookUpUniforms() override;
+    void applyDefaults() override;
 
 private:
     float fractionalWidthOfAPixel_ = 0.05f;
     std::atomic<float> aspectRatio_{0.75f};
     bool flip_ = false;
+    int fractionalWidthOfAPixelUniform_ = -1;
+    int aspectRatioUniform_ = -1;
+    int flipUniform_ = -1;
 };

@@ -1,11 +1,11 @@
 #include "effects/XRayFilter.h"
 
+#include <string>
+
+#include "effects/EffectShaderFunctions.h"
+
 // The luminance is clamped to at least 0.05 before the shift, so pow never sees a negative base.
 const char* const XRayFilter::kFragmentShader = R"(
-precision highp float;
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-
 void main() {
     vec4 colour = texture2D(inputImageTexture, textureCoordinate);
     float a = dot(colour.rgb, vec3(0.3, 0.59, 0.11));
@@ -15,7 +15,6 @@ void main() {
 )";
 
 std::shared_ptr<XRayFilter> XRayFilter::create() {
-    std::shared_ptr<XRayFilter> filter(new XRayFilter());
-    if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
-    return filter;
+    return initialize(std::shared_ptr<XRayFilter>(new XRayFilter()),
+                      std::string(effect_shaders::kPrologue) + kFragmentShader);
 }

@@ -99,7 +99,7 @@ Vec4 crossHatch(const Vec4& c, int px, int py) {
 
 std::function<Vec4(const graphics::Image&, int, int)> perPixel(std::function<Vec4(const Vec4&)> formula) {
     return [formula](const graphics::Image& in, int x, int y) {
-        return formula(effects::test::texel(in, x, y));
+        return formula(effects::test::inputAt(in, x, y));
     };
 }
 
@@ -202,7 +202,7 @@ std::vector<FormulaCase> formulaCases() {
          },
          made<CrossHatchFilter>(),
          [](const graphics::Image& in, int x, int y) {
-             return crossHatch(effects::test::texel(in, x, y), x, y);
+             return crossHatch(effects::test::inputAt(in, x, y), x, y);
          }},
         // Square: cells of 3 x 3 pixels sampled at their middle texel.
         {"pixellate, square", 12, 12, coordinateImage,

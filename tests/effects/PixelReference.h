@@ -5,18 +5,14 @@
 #include <cmath>
 
 #include "platform/graphics/Image.h"
+#include "tests/effects/EffectTestSupport.h"
 #include "tests/platform/gpu/GpuTestSupport.h"
 
 // CPU references of the effect shaders compute as the shaders do: single precision, GLSL's mod
-// and the texture unit's bilinear sampling with the edges clamped.
+// (glslMod) and the texture unit's bilinear sampling with the edges clamped.
 namespace effects::test {
 
 using Vec4 = std::array<float, 4>;
-
-// GLSL's mod, which follows the divisor's sign (std::fmod follows the dividend's).
-inline float glslMod(float x, float y) {
-    return x - y * std::floor(x / y);
-}
 
 inline float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -27,7 +23,7 @@ inline gpu::test::Rgba toRgba(const Vec4& c) {
     return {level(c[0]), level(c[1]), level(c[2]), level(c[3])};
 }
 
-inline Vec4 texel(const graphics::Image& image, int x, int y) {
+inline Vec4 inputAt(const graphics::Image& image, int x, int y) {
     x = std::clamp(x, 0, image.pixelWidth() - 1);
     y = std::clamp(y, 0, image.pixelHeight() - 1);
     const auto p = gpu::test::pixelAt(image, x, y);
@@ -40,8 +36,8 @@ inline Vec4 sample(const graphics::Image& image, float u, float v) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     const float fx = x - x0, fy = y - y0;
     Vec4 out{};
-    const Vec4 a = texel(image, x0, y0), b = texel(image, x0 + 1, y0), c = texel(image, x0, y0 + 1),
-               d = texel(image, x0 + 1, y0 + 1);
+    const Vec4 a = inputAt(image, x0, y0), b = inputAt(image, x0 + 1, y0), c = inputAt(image, x0, y0 + 1),
+               d = inputAt(image, x0 + 1, y0 + 1);
     for (int i = 0; i < 4; ++i) {
         out[i] = (a[i] * (1 - fx) + b[i] * fx) * (1 - fy) + (c[i] * (1 - fx) + d[i] * fx) * fy;
     }
