@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effects/DotFilter.h"
+#include "effects/KaleidoscopeFilter.h"
+#include "effects/LSDotsLens.h"
+#include "effects/LSKaleidoscopeLens.h"
+#include "effects/LSPixellateLens.h"
+#include "effects/PixellateFilter.h"
+#include "imaging/LSLens.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "tests/effects/EffectTestSupport.h"
+
+namespace {
+
+using gpu::test::Rgba;
+
+struct LensCase {
+    const char* name;
+    bool renderedBuffer;                // takeRenderedBufferForCamera
+    std::optional<float> initialValue;  // set for lenses with a value
+    // What singleValue reads after the values -1, 0 and 1, on the 40-pixel-wide fixture.
+    float readBack[3] = {-1, 0, 1};
+};
+
+const LensCase kLenses[] = {
+    {"LSXRayLens", true, std::nullopt},
+    {"LSBrightBloomLens", true, std::nullopt},
+    {"LSHighPassLens", true, std::nullopt},
+    {"LSKaleidoscopeLens", false, -1.0f},
+    // At -1 the width 0 is raised to one pixel of the 40-pixel fixture, 0.025.
+    {"LSPixellateLens", true, -0.8f, {-0.5f, 0, 1}},
+    {"LSDotsLens", true, -0.85f},
+};
+
+std::shared_ptr<LSLens> makeLens(const char* name) {
+    return foundation::ClassRegistry::shared().make<LSLens>(name);
+}
+
+// Dark in the top left corner, so that the shadow lift has something to lift.
+graphics::ImagePtr fixture() {
+    return gpu::test::makeImage(40, 30, [](int x, int y) { return Rgba{x * 6, y * 8, (x * y) % 256, 255}; });
+}
+
+bool samePixels(const graphics::Image& a, const graphics::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            const Rgba p = gpu::test::pixelAt(a, x, y), q = gpu::test::pixelAt(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return false;
+        }
+    }
+    return true;
+}
+
+class OwnShaderLensTest : public gpu::test::GlTest, public ::testing::WithParamInterface<LensCase> {};
+
+TEST_P(OwnShaderLensTest, LoadsRendersUnloadsAndDuplicates) {
+    const LensCase& c = GetParam();
+    auto lens = makeLens(c.name);
+    ASSERT_TRUE(lens) << c.name << " cannot be made by name";
+    EXPECT_EQ(lens->className(), c.name);
+    EXPECT_TRUE(lens->identifyString().empty());
+    EXPECT_FALSE(lens->isFaceDetectionSupported());
+    EXPECT_EQ(lens->takeRenderedBufferForCamera(), c.renderedBuffer);
+    EXPECT_EQ(lens->singleValueChangable(), c.initialValue.has_value());
+
+    // Hooks sent to a lens that is not loaded neither load it nor leave anything behind.
+    lens->singleValueChanged(0.9f);
+    lens->setFlipSizeForRatio(true);
+    lens->resetDefault();
+    lens->setPreviewImageDefault();
+    EXPECT_FALSE(lens->isLoaded());
+    EXPECT_FLOAT_EQ(lens->_singleValue(), 0);
+
+    if (c.initialValue) EXPECT_FLOAT_EQ(lens->singleValue(), *c.initialValue);
+    const auto input = fixture();
+    auto out = effects::test::renderThroughLens(*lens, input);
+    ASSERT_TRUE(lens->isLoaded());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->pixelWidth(), 40);
+    EXPECT_EQ(out->pixelHeight(), 30);
+    EXPECT_FALSE(samePixels(*out, *input)) << "the lens left the picture as it was";
+
+    if (c.initialValue) {
+        const float values[3] = {-1, 0, 1};
+        for (int i = 0; i < 3; ++i) {
+            lens->singleValueChanged(values[i]);
+            EXPECT_NEAR(lens->singleValue(), c.readBack[i], 1e-6f) << "value " << values[i];
+        }
+        lens->singleValueChanged(0.5f);
+    }
+    out = effects::test::renderThroughLens(*lens, input);
+    ASSERT_TRUE(out);
+
+    // The duplicate takes the value and so draws the same picture.
+    auto copy = lens->duplicate();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->className(), c.name);
+    if (c.initialValue) EXPECT_FLOAT_EQ(copy->singleValue(), lens->singleValue());
+    auto copied = effects::test::renderThroughLens(*copy, input);
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(samePixels(*copied, *out));
+
+    lens->unloadLens();
+    EXPECT_FALSE(lens->isLoaded());
+    EXPECT_FALSE(lens->singleFilter());
+    // A reload starts again from the lens's initial parameters.
+    if (c.initialValue) EXPECT_FLOAT_EQ(lens->singleValue(), *c.initialValue);
+    EXPECT_TRUE(effects::test::renderThroughLens(*lens, input));
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnShaderLenses, OwnShaderLensTest, ::testing::ValuesIn(kLenses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class OwnShaderLensHooksTest : public gpu::test::GlTest {};
+
+TEST_F(OwnShaderLensHooksTest, KaleidoscopeWedgesAreTheNearestWholeNumber) {
+    auto lens = LSKaleidoscopeLens::create();
+    lens->forcelyLoadLens();
+    struct Case {
+        float value;
+        int wedges;
+    };
+    // Halves go away from zero.
+    const Case cases[] = {{0, 8},     {0.1f, 8},  {0.125f, 9}, {-0.125f, 7}, {0.3f, 9},
+                          {-0.3f, 7}, {-1.0f, 4}, {1.0f, 12},  {0.875f, 12}};
+    for (const Case& c : cases) {
+        lens->singleValueChanged(c.value);
+        EXPECT_EQ(lens->effectFilter()->repeatCount(), c.wedges) << c.value;
+        EXPECT_FLOAT_EQ(lens->singleValue(), (c.wedges - 8) * 0.25f) << c.value;
+    }
+}
+
+TEST_F(OwnShaderLensHooksTest, KaleidoscopeDirectionFollowsTheLastSourceHint) {
+    auto lens = LSKaleidoscopeLens::create();
+    lens->setFlipSizeForRatio(true);
+    EXPECT_FALSE(lens->isLoaded());
+    // The camera side loads the lens; the front camera is the one that flips.
+    lens->setPreviewCameraPositionBack(true);
+    ASSERT_TRUE(lens->isLoaded());
+    EXPECT_EQ(lens->effectFilter()->direction(), 1);
+    lens->setPreviewCameraPositionBack(false);
+    EXPECT_EQ(lens->effectFilter()->direction(), 3);
+    lens->setFlipSizeForRatio(true);
+    EXPECT_EQ(lens->effectFilter()->direction(), 2);
+    lens->setFlipSizeForRatio(false);
+    EXPECT_EQ(lens->effectFilter()->direction(), 1);
+}
+
+TEST_F(OwnShaderLensHooksTest, PixellateAndDotsPresetsAndFlip) {
+    auto pixellate = LSPixellateLens::create();
+    auto dots = LSDotsLens::create();
+    pixellate->forcelyLoadLens();
+    dots->forcelyLoadLens();
+    EXPECT_FLOAT_EQ(dots->effectFilter()->dotScaling(), 0.9f);
+
+    pixellate->setPreviewImageDefault();
+    dots->setPreviewImageDefault();
+    EXPECT_FLOAT_EQ(pixellate->effectFilter()->fractionalWidthOfAPixel(), 0.025f);
+    EXPECT_FLOAT_EQ(dots->effectFilter()->fractionalWidthOfAPixel(), 0.04f);
+    pixellate->resetDefault();
+    dots->resetDefault();
+    EXPECT_FLOAT_EQ(pixellate->effectFilter()->fractionalWidthOfAPixel(), 0.01f);
+    EXPECT_FLOAT_EQ(dots->effectFilter()->fractionalWidthOfAPixel(), 0.02f);
+
+    // Before any picture the pixellate's one-pixel floor is 1/2048.
+    pixellate->singleValueChanged(-1);
+    EXPECT_FLOAT_EQ(pixellate->singleValue(), 1.0f / 2048.0f / 0.05f - 1.0f);
+
+    pixellate->setFlipSizeForRatio(true);
+    dots->setFlipSizeForRatio(true);
+    EXPECT_TRUE(pixellate->effectFilter()->flip());
+    EXPECT_TRUE(dots->effectFilter()->flip());
+    // The dots take the flip at the next picture: a 40 x 20 one then gives 20 / 40.
+    const auto wide = gpu::test::makeImage(40, 20, [](int x, int y) { return Rgba{x * 6, y * 8, 90, 255}; });
+    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.75f);
+    ASSERT_TRUE(effects::test::renderThroughLens(*dots, wide));
+    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.5f);
+    dots->setFlipSizeForRatio(false);
+    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.5f);
+    ASSERT_TRUE(effects::test::renderThroughLens(*dots, fixture()));
+    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 40.0f / 30.0f);
+}
+
+// Below -1.05 the dots' width reaches 0 and below; the lens still draws, each pixel its own dot.
+TEST_F(OwnShaderLensHooksTest, DotsBeyondTheSliderStillDraw) {
+    auto lens = LSDotsLens::create();
+    lens->forcelyLoadLens();
+    lens->singleValueChanged(-1.1f);
+    EXPECT_LT(lens->effectFilter()->fractionalWidthOfAPixel(), 0);
+    const auto input = fixture();
+    auto out = effects::test::renderThroughLens(*lens, input);
+    ASSERT_TRUE(out);
+    gpu::test::expectImageNear(
+        *out, 40, 30, [&](int x, int y) { return gpu::test::pixelAt(*input, x, y); }, 1);
+}
+
+}  // namespace
