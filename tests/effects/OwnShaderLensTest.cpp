@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct LensCase {
     // What singleValue reads after the values -1, 0 and 1, on the 40-pixel-wide fixture.
     float readBack[3] = {-1, 0, 1};
 };
+
+void PrintTo(const LensCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LensCase kLenses[] = {
     {"LSXRayLens", true, std::nullopt},
