@@ -7,25 +7,19 @@
 
 #include "imaging/LSLens.h"
 #include "platform/foundation/ClassRegistry.h"
+#include "tests/effects/EffectLensLifecycle.h"
 #include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
+using effects::test::EffectLensLifecycleTest;
+using effects::test::LensCase;
 using gpu::test::Rgba;
 
-struct LensCase {
-    const char* name;
-    bool faces;                         // isFaceDetectionSupported
-    bool renderedBuffer;                // takeRenderedBufferForCamera
-    std::optional<float> initialValue;  // set for lenses with a value
-};
-
-// Every effect lens of the library, made by class name as the lens centre makes lenses.
+// The distortion and face-warp lenses, made by class name as the lens centre makes lenses.
 const LensCase kLenses[] = {
     {"LSMirrorLens", false, true, std::nullopt},
 };
-
-class EffectLensLifecycleTest : public gpu::test::GlTest, public ::testing::WithParamInterface<LensCase> {};
 
 std::shared_ptr<LSLens> makeLens(const char* name) {
     return foundation::ClassRegistry::shared().make<LSLens>(name);
@@ -85,7 +79,7 @@ TEST_P(EffectLensLifecycleTest, LoadsRendersUnloadsAndDuplicates) {
     EXPECT_TRUE(effects::test::renderThroughLens(*lens, input));
 }
 
-INSTANTIATE_TEST_SUITE_P(EffectLenses, EffectLensLifecycleTest, ::testing::ValuesIn(kLenses),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DistortionLenses, EffectLensLifecycleTest, ::testing::ValuesIn(kLenses),
+                         effects::test::lensCaseName);
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "platform/gpu/SmoothToonFilter.h"
+
+namespace gpu {
+
+// Weights of a Gaussian with a standard deviation of two taps, normalised over the nine taps.
+// The two-pass filter steps the first pass down and the second across.
+const char* const SmoothToonFilter::kBlurFragmentShader = R"(
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform highp float texelWidthOffset;
+uniform highp float texelHeightOffset;
+uniform highp float blurSize;
+void main() {
+    highp vec2 stride = vec2(texelWidthOffset, texelHeightOffset) * blurSize;
+    highp vec4 sum = texture2D(inputImageTexture, textureCoordinate) * 0.2042;
+    sum += (texture2D(inputImageTexture, textureCoordinate - stride) +
+            texture2D(inputImageTexture, textureCoordinate + stride)) * 0.1802;
+    sum += (texture2D(inputImageTexture, textureCoordinate - 2.0 * stride) +
+            texture2D(inputImageTexture, textureCoordinate + 2.0 * stride)) * 0.1238;
+    sum += (texture2D(inputImageTexture, textureCoordinate - 3.0 * stride) +
+            texture2D(inputImageTexture, textureCoordinate + 3.0 * stride)) * 0.0663;
+    sum += (texture2D(inputImageTexture, textureCoordinate - 4.0 * stride) +
+            texture2D(inputImageTexture, textureCoordinate + 4.0 * stride)) * 0.0276;
+    gl_FragColor = sum;
+}
+)";
+
+std::shared_ptr<SmoothToonFilter> SmoothToonFilter::create() {
+    std::shared_ptr<SmoothToonFilter> group(new SmoothToonFilter());
+    group->blur_ = TwoPassFilter::create(kDefaultVertexShader, kBlurFragmentShader, kDefaultVertexShader,
+                                         kBlurFragmentShader);
+    group->toon_ = ToonFilter::create();
+    if (!group->blur_ || !group->toon_) return nullptr;
+    group->blur_->addTarget(group->toon_);
+    group->addFilter(group->blur_);
+    group->addFilter(group->toon_);
+    group->setInitialFilters({group->blur_});
+    group->setTerminalFilter(group->toon_);
+    group->setBlurSize(0.5f);
+    return group;
+}
+
+void SmoothToonFilter::setBlurSize(float size) {
+    blurSize_.store(size);
+    blur_->setFloat(size, "blurSize", blur_->program());
+    blur_->setFloat(size, "blurSize", blur_->secondProgram());
+}
+
+}  // namespace gpu
