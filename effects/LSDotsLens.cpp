@@ -1,9 +1,6 @@
 #include "effects/LSDotsLens.h"
 
-#include "effects/LinearValueMapping.h"
-
 namespace {
-constexpr LinearValueMapping kWidth{0.005f, 0.205f};
 constexpr float kDotScaling = 0.9f;
 constexpr float kInitialWidth = 0.02f;
 constexpr float kPreviewWidth = 0.04f;
@@ -18,12 +15,12 @@ void LSDotsLens::loadLens() {
 
 void LSDotsLens::singleValueChanged(float value) {
     withEffectFilter(
-        [value](DotFilter& filter) { filter.setFractionalWidthOfAPixel(kWidth.parameter(value)); });
+        [value](DotFilter& filter) { filter.setFractionalWidthOfAPixel((value + 1.0f) * 0.1f + 0.005f); });
 }
 
 float LSDotsLens::_singleValue() const {
     const auto filter = effectFilter();
-    return filter ? kWidth.value(filter->fractionalWidthOfAPixel()) : 0.0f;
+    return filter ? (filter->fractionalWidthOfAPixel() - 0.005f) / 0.1f - 1.0f : 0.0f;
 }
 
 void LSDotsLens::resetDefault() {

@@ -1,9 +1,6 @@
 #include "effects/LSPixellateLens.h"
 
-#include "effects/LinearValueMapping.h"
-
 namespace {
-constexpr LinearValueMapping kWidth{0.0f, 0.1f};
 constexpr float kInitialWidth = 0.01f;
 constexpr float kPreviewWidth = 0.025f;
 }  // namespace
@@ -14,12 +11,12 @@ void LSPixellateLens::loadLens() {
 
 void LSPixellateLens::singleValueChanged(float value) {
     withEffectFilter(
-        [value](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel(kWidth.parameter(value)); });
+        [value](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel((value + 1.0f) * 0.05f); });
 }
 
 float LSPixellateLens::_singleValue() const {
     const auto filter = effectFilter();
-    return filter ? kWidth.value(filter->fractionalWidthOfAPixel()) : 0.0f;
+    return filter ? filter->fractionalWidthOfAPixel() / 0.05f - 1.0f : 0.0f;
 }
 
 void LSPixellateLens::resetDefault() {

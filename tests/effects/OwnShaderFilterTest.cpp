@@ -10,6 +10,7 @@
 #include "effects/ContrastSaturationBrightnessFilter.h"
 #include "effects/CrossHatchFilter.h"
 #include "effects/DotFilter.h"
+#include "effects/EdgeSketchFilter.h"
 #include "effects/EmptyFilter.h"
 #include "effects/FishFilter.h"
 #include "effects/HighPassFilter.h"
@@ -165,6 +166,30 @@ Vec4 fish(const graphics::Image& in, int x, int y, graphics::Point centre, float
     return effects::test::sample(in, tx + c.x, ty + c.y);
 }
 
+// The luminance pass stores 8 bits; the edge pass reads the nine texels, the edges clamped.
+Vec4 edgeSketch(const graphics::Image& in, int x, int y, float threshold) {
+    auto lum = [&](int dx, int dy) {
+        const Vec4 c = effects::test::inputAt(in, x + dx, y + dy);
+        return std::lround((c[0] * 0.2125f + c[1] * 0.7154f + c[2] * 0.0721f) * 255.0f) / 255.0f;
+    };
+    const float tl = lum(-1, -1), t = lum(0, -1), tr = lum(1, -1), l = lum(-1, 0), r = lum(1, 0),
+                bl = lum(-1, 1), b = lum(0, 1), br = lum(1, 1);
+    const float h = -tl - 2 * t - tr + bl + 2 * b + br;
+    const float v = -bl - 2 * l - tl + br + 2 * r + tr;
+    const float m = 1.0f - std::hypot(h, v);
+    return m < threshold ? Vec4{0, 0, 0, 1} : Vec4{1, 1, 1, 1};
+}
+
+// Steps across of 10, 20, 40 and 60 grey levels: 1 - the edge strength next to them is about
+// 0.84, 0.69, 0.37 and 0.06, so each threshold of the lens's range draws a different set.
+graphics::ImagePtr staircase(int w, int h) {
+    return gpu::test::makeImage(w, h, [](int x, int) {
+        const int greys[6] = {0, 10, 30, 70, 130, 130};
+        const int g = greys[x / 3];
+        return Rgba{g, g, g, 255};
+    });
+}
+
 template <class F>
 std::function<std::shared_ptr<gpu::ShaderFilter>()> made(std::function<void(F&)> setUp = nullptr) {
     return [setUp]() -> std::shared_ptr<gpu::ShaderFilter> {
@@ -244,6 +269,14 @@ std::vector<FormulaCase> formulaCases() {
          perPixel([](const Vec4& c) {
              return Vec4{c[0], c[1], c[2], 1};
          })},
+        {"edge sketch, default threshold 0.6", 16, 6, staircase, made<EdgeSketchFilter>(),
+         [](const graphics::Image& in, int x, int y) { return edgeSketch(in, x, y, 0.6f); }},
+        {"edge sketch, threshold 0.3", 16, 6, staircase,
+         made<EdgeSketchFilter>([](EdgeSketchFilter& f) { f.setThreshold(0.3f); }),
+         [](const graphics::Image& in, int x, int y) { return edgeSketch(in, x, y, 0.3f); }},
+        {"edge sketch, threshold 0.9", 16, 6, staircase,
+         made<EdgeSketchFilter>([](EdgeSketchFilter& f) { f.setThreshold(0.9f); }),
+         [](const graphics::Image& in, int x, int y) { return edgeSketch(in, x, y, 0.9f); }},
         {"kaleidoscope, defaults", 16, 16, coordinateImage, made<KaleidoscopeFilter>(),
          [](const graphics::Image& in, int x, int y) { return kaleidoscope(in, x, y, 0.5f, 0.5f, 4, 0); }},
         {"kaleidoscope, 9 wedges off centre, front camera", 16, 16, coordinateImage,

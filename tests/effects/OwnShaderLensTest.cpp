@@ -9,11 +9,13 @@
 #include "effects/DotFilter.h"
 #include "effects/KaleidoscopeFilter.h"
 #include "effects/LSDotsLens.h"
+#include "effects/LSEdgeSketchLens.h"
 #include "effects/LSKaleidoscopeLens.h"
 #include "effects/LSPixellateLens.h"
 #include "effects/PixellateFilter.h"
 #include "imaging/LSLens.h"
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/graphics/ImageFile.h"
 #include "tests/effects/EffectTestSupport.h"
 
 namespace {
@@ -40,6 +42,7 @@ const LensCase kLenses[] = {
     // At -1 the width 0 is raised to one pixel of the 40-pixel fixture, 0.025.
     {"LSPixellateLens", true, -0.8f, {-0.5f, 0, 1}},
     {"LSDotsLens", true, -0.85f},
+    {"LSEdgeSketchLens", true, 0.0f},
 };
 
 std::shared_ptr<LSLens> makeLens(const char* name) {
@@ -190,6 +193,27 @@ TEST_F(OwnShaderLensHooksTest, PixellateAndDotsPresetsAndFlip) {
     EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.5f);
     ASSERT_TRUE(effects::test::renderThroughLens(*dots, fixture()));
     EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 40.0f / 30.0f);
+}
+
+// On a real photograph the heaviest setting draws far more lines than the lightest.
+TEST_F(OwnShaderLensHooksTest, EdgeSketchThresholdSetsTheLineWeight) {
+    const auto photo = graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/astronaut.png");
+    ASSERT_TRUE(photo);
+    auto blackAt = [&](float value) {
+        auto lens = LSEdgeSketchLens::create();
+        lens->forcelyLoadLens();
+        lens->singleValueChanged(value);
+        auto out = effects::test::renderThroughLens(*lens, photo);
+        EXPECT_TRUE(out);
+        int black = 0;
+        for (int y = 0; out && y < out->pixelHeight(); ++y) {
+            for (int x = 0; x < out->pixelWidth(); ++x) black += gpu::test::pixelAt(*out, x, y).r == 0;
+        }
+        return black;
+    };
+    const int light = blackAt(-1), heavy = blackAt(1);
+    EXPECT_GT(light, 0);
+    EXPECT_GT(heavy, 3 * light);
 }
 
 // Below -1.05 the dots' width reaches 0 and below; the lens still draws, each pixel its own dot.
