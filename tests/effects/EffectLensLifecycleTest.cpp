@@ -18,7 +18,12 @@ using gpu::test::Rgba;
 
 // The distortion and face-warp lenses, made by class name as the lens centre makes lenses.
 const LensCase kLenses[] = {
-    {"LSMirrorLens", false, true, std::nullopt},
+    {"LSMirrorLens", false, true, std::nullopt},  {"LSHalftoneLens", false, true, 0.2f},
+    {"LSThermalLens", false, true, std::nullopt}, {"LSCrossStitchLens", false, true, -0.75f},
+    {"LSSqueezeLens", true, false, std::nullopt}, {"LSLightTunnelLens", false, true, 0.0f},
+    {"LSSwirlLens", false, true, 0.25f},          {"LSFisheyeLens", false, true, 0.0f},
+    {"LSBulgeLens", true, false, std::nullopt},   {"LSDentEyeLens", true, false, std::nullopt},
+    {"LSStretchLens", true, false, std::nullopt}, {"LSTwirlLens", true, false, std::nullopt},
 };
 
 std::shared_ptr<LSLens> makeLens(const char* name) {
