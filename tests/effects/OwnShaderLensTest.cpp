@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,34 +15,25 @@
 #include "imaging/LSLens.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/graphics/ImageFile.h"
+#include "tests/effects/EffectLensLifecycle.h"
 #include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
+using effects::test::EffectLensLifecycleTest;
+using effects::test::LensCase;
 using gpu::test::Rgba;
 
-struct LensCase {
-    const char* name;
-    bool renderedBuffer;                // takeRenderedBufferForCamera
-    std::optional<float> initialValue;  // set for lenses with a value
-    // What singleValue reads after the values -1, 0 and 1, on the 40-pixel-wide fixture.
-    float readBack[3] = {-1, 0, 1};
+// The exact-mapping lenses go through the shared lifecycle; the pixellate lens raises its width
+// to one pixel at -1, so its lifecycle is below.
+const LensCase kOwnShaderLenses[] = {
+    {"LSXRayLens", false, true, std::nullopt},     {"LSBrightBloomLens", false, true, std::nullopt},
+    {"LSHighPassLens", false, true, std::nullopt}, {"LSKaleidoscopeLens", false, false, -1.0f},
+    {"LSDotsLens", false, true, -0.85f},           {"LSEdgeSketchLens", false, true, 0.0f},
 };
 
-void PrintTo(const LensCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const LensCase kLenses[] = {
-    {"LSXRayLens", true, std::nullopt},
-    {"LSBrightBloomLens", true, std::nullopt},
-    {"LSHighPassLens", true, std::nullopt},
-    {"LSKaleidoscopeLens", false, -1.0f},
-    // At -1 the width 0 is raised to one pixel of the 40-pixel fixture, 0.025.
-    {"LSPixellateLens", true, -0.8f, {-0.5f, 0, 1}},
-    {"LSDotsLens", true, -0.85f},
-    {"LSEdgeSketchLens", true, 0.0f},
-};
+INSTANTIATE_TEST_SUITE_P(OwnShaderLenses, EffectLensLifecycleTest, ::testing::ValuesIn(kOwnShaderLenses),
+                         effects::test::lensCaseName);
 
 std::shared_ptr<LSLens> makeLens(const char* name) {
     return foundation::ClassRegistry::shared().make<LSLens>(name);
@@ -65,19 +55,37 @@ bool samePixels(const graphics::Image& a, const graphics::Image& b) {
     return true;
 }
 
-class OwnShaderLensTest : public gpu::test::GlTest, public ::testing::WithParamInterface<LensCase> {};
+class OwnShaderLensTest : public gpu::test::GlTest {};
 
-TEST_P(OwnShaderLensTest, LoadsRendersUnloadsAndDuplicates) {
-    const LensCase& c = GetParam();
-    auto lens = makeLens(c.name);
-    ASSERT_TRUE(lens) << c.name << " cannot be made by name";
-    EXPECT_EQ(lens->className(), c.name);
-    EXPECT_TRUE(lens->identifyString().empty());
+// Each lens changes the picture, and its duplicate, which copies the value, draws the same.
+TEST_F(OwnShaderLensTest, EachLensChangesThePictureAndItsDuplicateDrawsTheSame) {
+    const char* const names[] = {"LSXRayLens",         "LSBrightBloomLens", "LSHighPassLens",
+                                 "LSKaleidoscopeLens", "LSPixellateLens",   "LSDotsLens",
+                                 "LSEdgeSketchLens"};
+    const auto input = fixture();
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        auto lens = makeLens(name);
+        ASSERT_TRUE(lens);
+        lens->forcelyLoadLens();
+        lens->singleValueChanged(0.5f);
+        auto out = effects::test::renderThroughLens(*lens, input);
+        ASSERT_TRUE(out);
+        EXPECT_FALSE(samePixels(*out, *input));
+        auto copy = lens->duplicate();
+        ASSERT_TRUE(copy);
+        auto copied = effects::test::renderThroughLens(*copy, input);
+        ASSERT_TRUE(copied);
+        EXPECT_TRUE(samePixels(*copied, *out));
+    }
+}
+
+TEST_F(OwnShaderLensTest, PixellateLifecycle) {
+    auto lens = makeLens("LSPixellateLens");
+    ASSERT_TRUE(lens);
     EXPECT_FALSE(lens->isFaceDetectionSupported());
-    EXPECT_EQ(lens->takeRenderedBufferForCamera(), c.renderedBuffer);
-    EXPECT_EQ(lens->singleValueChangable(), c.initialValue.has_value());
-
-    // Hooks sent to a lens that is not loaded neither load it nor leave anything behind.
+    EXPECT_TRUE(lens->takeRenderedBufferForCamera());
+    EXPECT_TRUE(lens->singleValueChangable());
     lens->singleValueChanged(0.9f);
     lens->setFlipSizeForRatio(true);
     lens->resetDefault();
@@ -85,49 +93,36 @@ TEST_P(OwnShaderLensTest, LoadsRendersUnloadsAndDuplicates) {
     EXPECT_FALSE(lens->isLoaded());
     EXPECT_FLOAT_EQ(lens->_singleValue(), 0);
 
-    if (c.initialValue) EXPECT_FLOAT_EQ(lens->singleValue(), *c.initialValue);
+    EXPECT_FLOAT_EQ(lens->singleValue(), -0.8f);
     const auto input = fixture();
     auto out = effects::test::renderThroughLens(*lens, input);
-    ASSERT_TRUE(lens->isLoaded());
     ASSERT_TRUE(out);
     EXPECT_EQ(out->pixelWidth(), 40);
     EXPECT_EQ(out->pixelHeight(), 30);
-    EXPECT_FALSE(samePixels(*out, *input)) << "the lens left the picture as it was";
-
-    if (c.initialValue) {
-        const float values[3] = {-1, 0, 1};
-        for (int i = 0; i < 3; ++i) {
-            lens->singleValueChanged(values[i]);
-            EXPECT_NEAR(lens->singleValue(), c.readBack[i], 1e-6f) << "value " << values[i];
-        }
-        lens->singleValueChanged(0.5f);
+    // Once the 40-pixel width is known, -1 asks for width 0 and gets one pixel, 0.025.
+    struct Case {
+        float value, readBack;
+    };
+    for (const Case c : {Case{-1, -0.5f}, Case{0, 0}, Case{1, 1}}) {
+        lens->singleValueChanged(c.value);
+        EXPECT_NEAR(lens->singleValue(), c.readBack, 1e-6f) << c.value;
     }
-    out = effects::test::renderThroughLens(*lens, input);
-    ASSERT_TRUE(out);
+    lens->singleValueChanged(0.5f);
 
-    // The duplicate takes the value and so draws the same picture.
     auto copy = lens->duplicate();
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->className(), c.name);
-    if (c.initialValue) EXPECT_FLOAT_EQ(copy->singleValue(), lens->singleValue());
-    auto copied = effects::test::renderThroughLens(*copy, input);
-    ASSERT_TRUE(copied);
-    EXPECT_TRUE(samePixels(*copied, *out));
+    EXPECT_EQ(copy->className(), "LSPixellateLens");
+    EXPECT_FLOAT_EQ(copy->singleValue(), 0.5f);
+    EXPECT_TRUE(effects::test::renderThroughLens(*copy, input));
 
     lens->unloadLens();
     EXPECT_FALSE(lens->isLoaded());
     EXPECT_FALSE(lens->singleFilter());
-    // A reload starts again from the lens's initial parameters.
-    if (c.initialValue) EXPECT_FLOAT_EQ(lens->singleValue(), *c.initialValue);
+    EXPECT_FLOAT_EQ(lens->singleValue(), -0.8f);
     EXPECT_TRUE(effects::test::renderThroughLens(*lens, input));
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnShaderLenses, OwnShaderLensTest, ::testing::ValuesIn(kLenses),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-class OwnShaderLensHooksTest : public gpu::test::GlTest {};
-
-TEST_F(OwnShaderLensHooksTest, KaleidoscopeWedgesAreTheNearestWholeNumber) {
+TEST_F(OwnShaderLensTest, KaleidoscopeWedgesAreTheNearestWholeNumber) {
     auto lens = LSKaleidoscopeLens::create();
     lens->forcelyLoadLens();
     struct Case {
@@ -144,7 +139,7 @@ TEST_F(OwnShaderLensHooksTest, KaleidoscopeWedgesAreTheNearestWholeNumber) {
     }
 }
 
-TEST_F(OwnShaderLensHooksTest, KaleidoscopeDirectionFollowsTheLastSourceHint) {
+TEST_F(OwnShaderLensTest, KaleidoscopeDirectionFollowsTheLastSourceHint) {
     auto lens = LSKaleidoscopeLens::create();
     lens->setFlipSizeForRatio(true);
     EXPECT_FALSE(lens->isLoaded());
@@ -160,7 +155,7 @@ TEST_F(OwnShaderLensHooksTest, KaleidoscopeDirectionFollowsTheLastSourceHint) {
     EXPECT_EQ(lens->effectFilter()->direction(), 1);
 }
 
-TEST_F(OwnShaderLensHooksTest, PixellateAndDotsPresetsAndFlip) {
+TEST_F(OwnShaderLensTest, PixellateAndDotsPresetsAndFlip) {
     auto pixellate = LSPixellateLens::create();
     auto dots = LSDotsLens::create();
     pixellate->forcelyLoadLens();
@@ -196,7 +191,7 @@ TEST_F(OwnShaderLensHooksTest, PixellateAndDotsPresetsAndFlip) {
 }
 
 // On a real photograph the heaviest setting draws far more lines than the lightest.
-TEST_F(OwnShaderLensHooksTest, EdgeSketchThresholdSetsTheLineWeight) {
+TEST_F(OwnShaderLensTest, EdgeSketchThresholdSetsTheLineWeight) {
     const auto photo = graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/astronaut.png");
     ASSERT_TRUE(photo);
     auto blackAt = [&](float value) {
@@ -217,7 +212,7 @@ TEST_F(OwnShaderLensHooksTest, EdgeSketchThresholdSetsTheLineWeight) {
 }
 
 // Below -1.05 the dots' width reaches 0 and below; the lens still draws, each pixel its own dot.
-TEST_F(OwnShaderLensHooksTest, DotsBeyondTheSliderStillDraw) {
+TEST_F(OwnShaderLensTest, DotsBeyondTheSliderStillDraw) {
     auto lens = LSDotsLens::create();
     lens->forcelyLoadLens();
     lens->singleValueChanged(-1.1f);
