@@ -3,6 +3,7 @@
 #include <string>
 
 #include "effects/EffectShaderFunctions.h"
+#include "platform/gpu/Rotation.h"
 
 const char* const FishFilter::kFragmentShader = R"(
 uniform vec2 center;
