@@ -1,0 +1,5 @@
+#include "effects/LSBrightBloomLens.h"
+
+void LSBrightBloomLens::loadLens() {
+    loadEffectFilter();
+}

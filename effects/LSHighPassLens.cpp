@@ -1,0 +1,5 @@
+#include "effects/LSHighPassLens.h"
+
+void LSHighPassLens::loadLens() {
+    loadEffectFilter();
+}

@@ -1,0 +1,5 @@
+#include "effects/LSXRayLens.h"
+
+void LSXRayLens::loadLens() {
+    loadEffectFilter();
+}
