@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "effects/BulgeFilter.h"
@@ -84,6 +85,10 @@ struct WarpCase {
     std::function<std::shared_ptr<gpu::ShaderFilter>()> make;
     std::function<Point(Point)> warp;
 };
+
+void PrintTo(const WarpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EffectWarpTest : public gpu::test::GlTest, public ::testing::WithParamInterface<WarpCase> {};
 
