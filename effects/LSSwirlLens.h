@@ -6,9 +6,8 @@
 #include "effects/LSEffectLens.h"
 #include "platform/gpu/SwirlFilter.h"
 
-// A swirl over the whole picture; the value is its angle. The back camera's frames reach the lens
-// mirrored relative to the front one's, so there the filter turns the other way and the slider
-// shows the same value for the same look on both cameras.
+// A swirl over the whole picture; the value is its angle. On the back camera the filter turns the
+// other way, while the slider keeps showing the lens's value, the same on both cameras.
 class LSSwirlLens : public LSEffectLens<gpu::SwirlFilter> {
     TN_OBJECT(LSSwirlLens, LSLens);
 

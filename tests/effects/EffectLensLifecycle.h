@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "tests/platform/gpu/GpuTestSupport.h"
 
@@ -18,6 +20,10 @@ struct LensCase {
     bool renderedBuffer;                // takeRenderedBufferForCamera
     std::optional<float> initialValue;  // for lenses with a value: what a fresh lens reads
 };
+
+inline void PrintTo(const LensCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 inline std::string lensCaseName(const ::testing::TestParamInfo<LensCase>& info) {
     return info.param.name;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "effects/BulgeFilter.h"
@@ -84,6 +85,10 @@ struct WarpCase {
     std::function<std::shared_ptr<gpu::ShaderFilter>()> make;
     std::function<Point(Point)> warp;
 };
+
+void PrintTo(const WarpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EffectWarpTest : public gpu::test::GlTest, public ::testing::WithParamInterface<WarpCase> {};
 
@@ -185,11 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Point s) {
                      return dent(s, {0.4f, 0.45f}, Point{0.3f * 0.76f, 0.3f});
                  }},
+        WarpCase{"StretchWide", made<StretchFilter>([](StretchFilter& f) {
+                     f.setCenter0({0.5f, 0.45f});
+                     f.setRadius0(0.4f);
+                 }),
+                 [](Point s) {
+                     return stretch(s, {0.5f, 0.45f}, 0.4f);
+                 }},
         WarpCase{"StretchDefault", made<StretchFilter>(),
                  [](Point s) {
                      return stretch(s, {0.5f, 0.4f}, 0.2f);
                  }},
         WarpCase{"TwirlDefault", made<TwirlFilter>(), [](Point s) { return twirl(s, kMiddle, 0.3f); }},
+        // Wide slots move more pixels further, so small errors in a warp's curve show.
+        WarpCase{"TwirlWide", made<TwirlFilter>([](TwirlFilter& f) {
+                     f.setCenter0({0.45f, 0.55f});
+                     f.setRadius0(0.8f);
+                 }),
+                 [](Point s) {
+                     return twirl(s, {0.45f, 0.55f}, 0.8f);
+                 }},
+        WarpCase{"BulgeWide", made<BulgeFilter>([](BulgeFilter& f) { f.setRadius0(0.6f); }),
+                 [](Point s) { return bulge(s, kMiddle, 0.6f); }},
         WarpCase{"LightTunnel", made<LightTunnelFilter>(),
                  [](Point s) {
                      const Point o = s - kMiddle;
