@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectLensLibrary.h"
 #include "imaging/LSLookupLens.h"
-#include "platform/foundation/ClassRegistry.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 
@@ -59,17 +59,6 @@ private:
     double time_ = 0;
 };
 
-// Every lens class but the lens model itself and the colour lookup lenses.
-std::vector<std::shared_ptr<LSLens>> effectLenses() {
-    std::vector<std::shared_ptr<LSLens>> lenses;
-    for (const auto& name : foundation::ClassRegistry::shared().classNames()) {
-        auto lens = foundation::ClassRegistry::shared().make<LSLens>(name);
-        if (!lens || lens->className() == "LSLens" || lens->isKindOfClass("LSLookupLens")) continue;
-        lenses.push_back(std::move(lens));
-    }
-    return lenses;
-}
-
 struct Result {
     std::string name;
     double fps = 0;
@@ -85,7 +74,7 @@ void BM_Frame720_EachEffectLensAgainstLookup(benchmark::State& state) {
     const auto picture = gpu::PictureSource::create(frame(1280, 720));
     Feed lookup(LSLookupLens::create(), picture);
     std::vector<Feed> lenses;
-    for (auto& lens : effectLenses()) {
+    for (auto& lens : makeEffectLibraryLenses()) {
         Feed feed(std::move(lens), picture);
         if (feed.usable()) lenses.push_back(std::move(feed));
     }

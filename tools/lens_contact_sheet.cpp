@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectLensLibrary.h"
 #include "imaging/LSLens.h"
 #include "imaging/LSLookupLens.h"
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/ClassRegistry.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/graphics/DrawingContext.h"
@@ -54,18 +54,6 @@ bool parse(int argc, char** argv, Options& options) {
     options.picture = plain[0];
     options.sheet = plain[1];
     return true;
-}
-
-// The effect lenses: every lens class the program knows, but the lens model itself and the colour
-// lookup lenses, which the lens picker shows already.
-std::vector<std::shared_ptr<LSLens>> effectLenses() {
-    std::vector<std::shared_ptr<LSLens>> lenses;
-    for (const auto& name : foundation::ClassRegistry::shared().classNames()) {
-        auto lens = foundation::ClassRegistry::shared().make<LSLens>(name);
-        if (!lens || lens->className() == "LSLens" || lens->isKindOfClass("LSLookupLens")) continue;
-        lenses.push_back(std::move(lens));
-    }
-    return lenses;
 }
 
 graphics::ImagePtr render(LSLens& lens, const graphics::ImagePtr& picture,
@@ -119,7 +107,7 @@ int main(int argc, char** argv) {
     picture = picture->convertedTo(graphics::PixelFormat::RGBA);
     const auto faces = media::FaceDetector::create()->featuresInImage(*picture);
 
-    const auto lenses = effectLenses();
+    const auto lenses = makeEffectLibraryLenses();
     const int cell = options.cell, label = 28, columns = std::min<int>(options.columns, int(lenses.size()));
     const float aspect = float(picture->pixelHeight()) / float(picture->pixelWidth());
     const int imageHeight = std::max(1, int(std::lround(float(cell) * aspect)));
