@@ -1,14 +1,16 @@
 // Opening the lens picker: from the request to show it to the first page's four previews each
 // showing a rendered frame of the live test-pattern camera (1280x960), the previews built anew each
 // time as on a first opening. Against it, in the same run: four lens renders of one camera frame
-// back to back, chains already built, at the previews' pixel size. The ratio is the cost of making
+// back to back, chains already built, at the size the previews render it. The ratio is the cost of making
 // the views and chains and of the hand-offs between threads on top of rendering.
 //
 //   build/bench/bench_camera_picker
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -127,7 +129,12 @@ void BM_OpenPickerToFirstPageLive(benchmark::State& state) {
             },
             30);
         openSeconds += seconds(Clock::now() - start);
-        const auto pixels = picker->lensesView()->previewPixelSize();
+        // The previews render the 4:3 frame at its own shape within their pixels.
+        const auto box = picker->lensesView()->previewPixelSize();
+        const float fit =
+            std::min(box.width / float(frame->pixelWidth()), box.height / float(frame->pixelHeight()));
+        const graphics::Size pixels{std::round(float(frame->pixelWidth()) * fit),
+                                    std::round(float(frame->pixelHeight()) * fit)};
         if (!shown) {
             state.SkipWithError("the first page never showed the camera");
             return;

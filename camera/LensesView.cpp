@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/Common.h"
 #include "app/CommonInfo.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
+#include "platform/gpu/Rotation.h"
 #include "platform/ui/controls/PageControl.h"
 
 namespace {
@@ -22,6 +24,18 @@ constexpr float kRowGap = 5;
 constexpr float kTopMargin = 10;
 constexpr float kTallScreenTopMargin = 54;
 constexpr float kPageControlHeight = 36;
+
+// Our cameras deliver upright landscape frames where the phone's came turned to portrait: forced
+// to the preview's portrait size they would be squeezed. So the lens renders the frame at its own
+// shape, as large as fits the preview's pixels, and the preview shows it fitted. Before the first
+// frame the shape is unknown and the preview's size stands.
+graphics::Size cameraProcessingSize(const gpu::CameraSource& camera, graphics::Size pixels) {
+    auto frame = camera.outputFrameSize();
+    if (gpu::rotationSwapsWidthAndHeight(camera.outputRotation())) std::swap(frame.width, frame.height);
+    if (frame.width <= 0 || frame.height <= 0) return pixels;
+    const float scale = std::min(pixels.width / frame.width, pixels.height / frame.height);
+    return {std::round(frame.width * scale), std::round(frame.height * scale)};
+}
 
 // View work of ready(), which may run on a worker thread: on the main thread, waiting for it.
 void onMain(const std::function<void()>& work) {
@@ -75,6 +89,16 @@ LensesView::LensesView(const graphics::Rect& frame, std::vector<std::shared_ptr<
 
 LensesView::~LensesView() {
     unloadLensViews();
+}
+
+std::shared_ptr<LensesViewDelegate> LensesView::delegate() const {
+    std::lock_guard lock(delegateMutex_);
+    return delegate_.lock();
+}
+
+void LensesView::setDelegate(std::weak_ptr<LensesViewDelegate> delegate) {
+    std::lock_guard lock(delegateMutex_);
+    delegate_ = std::move(delegate);
 }
 
 void LensesView::bindInterface(ui::InterfaceBinder& binder) {
@@ -265,6 +289,7 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
     const auto picture = mode == 1 ? manager->pictureSource() : nullptr;
     const auto pictureImage = mode == 1 ? manager->pictureSourceImage() : nullptr;
     if (mode == 1 && (!picture || !pictureImage)) return;
+    const auto cameraSize = camera ? cameraProcessingSize(*camera, pixelSize) : pixelSize;
 
     const std::size_t first = std::size_t(page) * numberOfLensesPerPage_;
     const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
@@ -282,7 +307,7 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
             if (!current()) return;
             lens->attachDestinationTargetToPreview();
             if (mode == 0) {
-                lens->forceProcessingAtSize(pixelSize);
+                lens->forceProcessingAtSize(cameraSize);
                 lens->setFlipSizeForRatio(false);
                 lens->setPreviewCameraPositionBack(!front);
                 lens->setOrientation(camera->exifOrientation());
@@ -395,10 +420,9 @@ void LensesView::scrollViewWillBeginDragging(ui::ScrollView& /*scrollView*/) {
     pauseCamera(true);
 }
 
-void LensesView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
+void LensesView::scrollViewDidEndDragging(ui::ScrollView& /*scrollView*/, bool willDecelerate) {
     // A drag let go at rest never decelerates, so nothing else would bring the previews back.
     if (!willDecelerate) scrollSettled();
-    (void)scrollView;
 }
 
 void LensesView::scrollViewDidEndDecelerating(ui::ScrollView& /*scrollView*/) {

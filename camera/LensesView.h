@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
                                                         std::vector<std::shared_ptr<LSLens>> lenses);
     ~LensesView() override;
 
-    std::shared_ptr<LensesViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<LensesViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Read from the thread that builds the previews too.
+    std::shared_ptr<LensesViewDelegate> delegate() const;
+    void setDelegate(std::weak_ptr<LensesViewDelegate> delegate);
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
     const std::vector<std::shared_ptr<LSLens>>& lenses() const { return lenses_; }
@@ -120,6 +122,7 @@ private:
     void pauseCamera(bool paused) const;
 
     bool pageControlUsed_ = false;
+    mutable std::mutex delegateMutex_;
     std::weak_ptr<LensesViewDelegate> delegate_;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::PageControl> pageControl_;

@@ -148,7 +148,8 @@ TEST_F(LensesViewControllerTest, OpensAtThePageOfTheLensInUseWithEveryPreviewSho
             ASSERT_TRUE(shown);
             const auto pixels = grid()->previewPixelSize();
             EXPECT_EQ(shown->pixelWidth(), int(pixels.width));
-            const auto expected = throughLens(*lens, frame, pixels, pixels);
+            // The 4:3 frame keeps its shape: 300x225 pixels, fitted into the preview.
+            const auto expected = throughLens(*lens, frame, {300, 225}, pixels);
             ASSERT_TRUE(expected);
             EXPECT_LT(meanDifference(*shown, *expected), 2.0);
             const auto stats = colourStats(*shown);
