@@ -28,9 +28,14 @@ constexpr float kPageControlHeight = 36;
 // Our cameras deliver upright landscape frames where the phone's came turned to portrait: forced
 // to the preview's portrait size they would be squeezed. So the lens renders the frame at its own
 // shape, as large as fits the preview's pixels, and the preview shows it fitted. Before the first
-// frame the shape is unknown and the preview's size stands.
+// frame and before the device knows its size, the preview's size stands.
 graphics::Size cameraProcessingSize(const gpu::CameraSource& camera, graphics::Size pixels) {
     auto frame = camera.outputFrameSize();
+    if (frame.width <= 0 || frame.height <= 0) {
+        // No frame has reached the pipeline yet; the device may know its size already.
+        if (const auto device = camera.device())
+            frame = {float(device->pixelWidth()), float(device->pixelHeight())};
+    }
     if (gpu::rotationSwapsWidthAndHeight(camera.outputRotation())) std::swap(frame.width, frame.height);
     if (frame.width <= 0 || frame.height <= 0) return pixels;
     const float scale = std::min(pixels.width / frame.width, pixels.height / frame.height);
@@ -289,7 +294,6 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
     const auto picture = mode == 1 ? manager->pictureSource() : nullptr;
     const auto pictureImage = mode == 1 ? manager->pictureSourceImage() : nullptr;
     if (mode == 1 && (!picture || !pictureImage)) return;
-    const auto cameraSize = camera ? cameraProcessingSize(*camera, pixelSize) : pixelSize;
 
     const std::size_t first = std::size_t(page) * numberOfLensesPerPage_;
     const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
@@ -307,7 +311,7 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
             if (!current()) return;
             lens->attachDestinationTargetToPreview();
             if (mode == 0) {
-                lens->forceProcessingAtSize(cameraSize);
+                lens->forceProcessingAtSize(cameraProcessingSize(*camera, pixelSize));
                 lens->setFlipSizeForRatio(false);
                 lens->setPreviewCameraPositionBack(!front);
                 lens->setOrientation(camera->exifOrientation());
