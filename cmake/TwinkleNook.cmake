@@ -106,3 +106,26 @@ function(tn_bench target source)
   target_link_libraries(${target} PRIVATE ${deps} benchmark::benchmark)
   target_compile_definitions(${target} PRIVATE TN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
+
+# tn_window_test(<name> COMMAND...): runs the command in a real window on a virtual display, with the
+# settings every windowed run shares. Skipped where xvfb-run is missing.
+function(tn_window_test name)
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1400x24"
+            ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TWINKLENOOK_MOTION=simulated
+                                    TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR} TWINKLENOOK_THREAD_CHECKS=1
+            ${ARGN}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# tn_script_test(<name> <script>): the application with the test-pattern camera in a fresh home plays
+# tests/data/<script>; its screenshots stay in the build folder to be looked at.
+function(tn_script_test name script)
+  tn_window_test(${name} $<TARGET_FILE:twinklenook> --home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home
+                 --camera test --script ${CMAKE_SOURCE_DIR}/tests/data/${script})
+endfunction()
