@@ -78,6 +78,7 @@ public:
     }
 
     void load(const std::string& url) {
+        requested_ = url;
         webkit_web_view_load_uri(view_, url.c_str());
         GLibMainContextPump::kick();
     }
@@ -158,6 +159,16 @@ private:
         if (event == WEBKIT_LOAD_STARTED) self->owner_.engineStarted();
         if (event == WEBKIT_LOAD_FINISHED && !afterFailure) {
             self->scheduleCapture();
+            // WebKit refuses addresses on ports it keeps web pages away from (http://host:1/) by
+            // showing a blank page and reporting no failure; that is no page loaded.
+            if (self->uri() == "about:blank" && !self->requested_.empty() &&
+                self->requested_ != "about:blank") {
+                const std::string refused = std::exchange(self->requested_, std::string());
+                self->owner_.engineFailed(
+                    foundation::makeError(kErrorDomain, 3, "The address cannot be loaded: " + refused));
+                return;
+            }
+            self->requested_.clear();
             self->owner_.engineFinished();
         }
     }
@@ -165,6 +176,7 @@ private:
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
         auto* self = static_cast<Engine*>(data);
         self->justFailed_ = true;
+        self->requested_.clear();
         // A load replaced by a newer one before it finished: the newer one carries on.
         if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
         self->owner_.engineFailed(errorFrom(error));
@@ -217,6 +229,7 @@ private:
     WebKitWebView* view_ = nullptr;
     guint captureSource_ = 0;
     bool justFailed_ = false;
+    std::string requested_;  // the address asked for, until its load ends
     int width_ = 0;
     int height_ = 0;
     double zoom_ = 1;

@@ -90,12 +90,17 @@ TEST_F(WebViewTest, TappingALinkLoadsTheNextPageInTheView) {
 }
 
 TEST_F(WebViewTest, AnUnreachableAddressEndsInTheFailureCall) {
-    view_->loadRequest(LocalHttpServer::unreachableURL());
-    ASSERT_TRUE(waitFor([&] { return !delegate_->errors.empty(); }));
-    foundation::testing::pumpMainQueue();
-    EXPECT_EQ(delegate_->errors.size(), 1u);
-    EXPECT_FALSE(delegate_->errors[0]->localizedDescription().empty());
-    EXPECT_EQ(delegate_->finished, 0);
+    // A port where nothing listens, and one the engine refuses to visit at all.
+    for (const std::string& url : {LocalHttpServer::unreachableURL(), std::string("http://127.0.0.1:1/")}) {
+        SCOPED_TRACE(url);
+        delegate_->errors.clear();
+        view_->loadRequest(url);
+        ASSERT_TRUE(waitFor([&] { return !delegate_->errors.empty(); }));
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate_->errors.size(), 1u);
+        EXPECT_FALSE(delegate_->errors[0]->localizedDescription().empty());
+        EXPECT_EQ(delegate_->finished, 0);
+    }
 }
 
 TEST_F(WebViewTest, ALoadReplacedBeforeItFinishedIsNoFailure) {
