@@ -342,29 +342,40 @@ void WebView::scrollBy(float dx, float dy) {
     engine_->scroll(dx, dy, bounds().size.width / 2 * k, bounds().size.height / 2 * k);
 }
 
-void WebView::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
+// One finger taps or scrolls; a second finger ends both, so a pinch neither clicks nor jumps.
+void WebView::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
     if (touches.empty()) return;
-    touchStart_ = touchLast_ = touches.front()->locationInView(this);
+    if (event.touchesForView(this).size() > 1 || tracking_) {
+        tracking_ = false;
+        return;
+    }
+    tracking_ = true;
     dragging_ = false;
+    trackedTouch_ = touches.front()->identifier();
+    touchStart_ = touchLast_ = touches.front()->locationInView(this);
 }
 
 void WebView::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
-    if (touches.empty()) return;
-    const graphics::Point p = touches.front()->locationInView(this);
-    if (!dragging_ && std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > kTapSlop) dragging_ = true;
-    // The page follows the finger: moving it up shows what is further down.
-    if (dragging_) scrollBy(touchLast_.x - p.x, touchLast_.y - p.y);
-    touchLast_ = p;
+    for (const auto& touch : touches) {
+        if (!tracking_ || touch->identifier() != trackedTouch_) continue;
+        const graphics::Point p = touch->locationInView(this);
+        if (!dragging_ && std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > kTapSlop) dragging_ = true;
+        // The page follows the finger: moving it up shows what is further down.
+        if (dragging_) scrollBy(touchLast_.x - p.x, touchLast_.y - p.y);
+        touchLast_ = p;
+    }
 }
 
 void WebView::touchesEnded(const ui::TouchSet& touches, const ui::Event&) {
-    if (touches.empty()) return;
-    if (!dragging_) clickAt(touches.front()->locationInView(this));
-    dragging_ = false;
+    for (const auto& touch : touches) {
+        if (!tracking_ || touch->identifier() != trackedTouch_) continue;
+        if (!dragging_) clickAt(touch->locationInView(this));
+        tracking_ = false;
+    }
 }
 
 void WebView::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
-    dragging_ = false;
+    tracking_ = false;
 }
 
 graphics::ImagePtr WebView::latestFrame() const {

@@ -81,6 +81,8 @@ private:
     graphics::Point touchStart_;
     graphics::Point touchLast_;
     bool dragging_ = false;
+    bool tracking_ = false;
+    int trackedTouch_ = 0;
 
     mutable std::mutex frameMutex_;
     graphics::ImagePtr frame_;

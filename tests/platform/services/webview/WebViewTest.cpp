@@ -7,6 +7,8 @@
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/WebView.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 
@@ -79,14 +81,37 @@ TEST_F(WebViewTest, FilePageLoadsAndItsPixelsShowThePage) {
 
 TEST_F(WebViewTest, TappingALinkLoadsTheNextPageInTheView) {
     LocalHttpServer server(LocalHttpServer::Pages{{"/", kRedPage}, {"/next", kBluePage}});
+    auto window = ui::Window::create(graphics::Rect::make(0, 0, 200, 300));
+    window->addSubview(view_);
+    auto driver = ui::TestDriver::create(window);
     view_->loadRequest(server.url("/"));
     ASSERT_TRUE(waitFor([&] { return delegate_->finished == 1; }));
     ASSERT_TRUE(waitForColour({50, 50}, 0x00ff00));
-    view_->clickAt({50, 50});
+    // A pinch on the link clicks nothing; a tap does.
+    driver->pinch({50, 50}, 20, 1.5f);
+    driver->pump();
+    driver->tapAt({50, 50});
     ASSERT_TRUE(waitFor([&] { return delegate_->finished == 2; }));
     EXPECT_EQ(view_->currentURL(), server.url("/next"));
     EXPECT_TRUE(waitForColour({50, 50}, 0x0000ff));
     EXPECT_TRUE(delegate_->errors.empty());
+}
+
+TEST_F(WebViewTest, DraggingScrollsThePage) {
+    LocalHttpServer server(LocalHttpServer::Pages{
+        {"/",
+         "<html><body style='margin:0'><div style='height:200px;background:#ff0000'></div>"
+         "<div style='height:2000px;background:#0000ff'></div></body></html>"}});
+    auto window = ui::Window::create(graphics::Rect::make(0, 0, 200, 300));
+    window->addSubview(view_);
+    auto driver = ui::TestDriver::create(window);
+    view_->loadRequest(server.url("/"));
+    ASSERT_TRUE(waitFor([&] { return delegate_->finished == 1; }));
+    ASSERT_TRUE(waitForColour({100, 10}, 0xff0000));
+    // The finger goes up by 250 points: the blue below the red comes to the top.
+    driver->drag({100, 280}, {100, 30}, 10);
+    EXPECT_TRUE(waitForColour({100, 10}, 0x0000ff)) << std::hex << colourAt(*view_, {100, 10});
+    EXPECT_EQ(delegate_->finished, 1);
 }
 
 TEST_F(WebViewTest, AnUnreachableAddressEndsInTheFailureCall) {
