@@ -92,7 +92,7 @@ protected:
     // A mail client that writes its arguments, one a line, and exits with `status`.
     void installMailClient(int status) {
         const std::string path = folder_.file("mail-client");
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && mv '"
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '"
                             << record_ << ".part' '" << record_ << "'\nexit " << status << "\n";
         fs::permissions(path, fs::perms::owner_all);
         services::MailComposer::setMailProgram(path);
@@ -124,7 +124,14 @@ protected:
 };
 
 TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
+    auto& application = ui::Application::sharedApplication();
+    application.setStatusBarHidden(true);
     open();
+    // The first appearance brings the status bar back, sliding in.
+    EXPECT_FALSE(application.isStatusBarHidden());
+    EXPECT_EQ(application.lastStatusBarAnimation(), ui::StatusBarAnimation::Slide);
+    EXPECT_EQ(application.statusBarStyle(), ui::StatusBarStyle::Default);
+    EXPECT_FALSE(navigation_->isNavigationBarHidden());
     auto table = info_->tableView();
     ASSERT_TRUE(table);
     EXPECT_EQ(info_->title(), "Settings");

@@ -4,9 +4,12 @@
 #include <fstream>
 
 #include "ServicesTestSupport.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/HtmlPlainText.h"
+#include "platform/services/MailComposeViewController.h"
 #include "platform/services/MailComposer.h"
+#include "platform/ui/core/Window.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ protected:
     // A mail client that records its arguments, one a line, and exits with `status`.
     std::string installClient(int status) {
         const std::string path = desktop_.root + "/mail-client-" + std::to_string(status);
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && mv '"
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '"
                             << record_ << ".part' '" << record_ << "'\nexit " << status << "\n";
         fs::permissions(path, fs::perms::owner_all);
         MailComposer::setMailProgram(path);
@@ -108,6 +111,60 @@ TEST_F(MailComposerTest, NoClientMeansNoAccount) {
     const auto error = composeAndWait(MailMessage{});
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->localizedDescription(), MailComposer::kNoMailClientText);
+}
+
+// Hears how the form ended, and on which thread.
+class FormDelegate : public services::MailComposeViewControllerDelegate {
+public:
+    void mailComposeControllerDidFinishWithResult(services::MailComposeViewController&,
+                                                  services::MailComposeResult r,
+                                                  const foundation::ErrorPtr& e) override {
+        onMainThread = foundation::dispatch::isMainThread();
+        result = r;
+        error = e;
+        ++calls;
+    }
+    services::MailComposeResult result = services::MailComposeResult::Cancelled;
+    foundation::ErrorPtr error;
+    int calls = 0;
+    bool onMainThread = false;
+};
+
+TEST_F(MailComposerTest, TheFormHandsItsMessageOverOnceShownAndTellsItsDelegate) {
+    struct Case {
+        int status;
+        services::MailComposeResult result;
+    };
+    for (const Case c :
+         {Case{0, services::MailComposeResult::Saved}, Case{3, services::MailComposeResult::Failed}}) {
+        SCOPED_TRACE(c.status);
+        installClient(c.status);
+        fs::remove(record_);
+        auto window = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        auto root = ui::ViewController::create();
+        window->setRootViewController(root);
+        auto delegate = std::make_shared<FormDelegate>();
+        auto form = services::MailComposeViewController::create();
+        form->setMailComposeDelegate(delegate);
+        form->setToRecipients({"dev@example.org"});
+        form->setSubject("Feedback");
+        // Nothing goes before the form shows.
+        EXPECT_FALSE(fs::exists(record_));
+        root->presentViewController(form, false);
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return delegate->calls > 0; }, 20));
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate->calls, 1);
+        EXPECT_TRUE(delegate->onMainThread);
+        EXPECT_EQ(delegate->result, c.result);
+        EXPECT_EQ(bool(delegate->error), c.status != 0);
+        EXPECT_EQ(recorded(),
+                  (std::vector<std::string>{"--utf8", "--subject", "Feedback", "dev@example.org"}));
+        // Shown again after something covered it, it sends nothing twice.
+        form->viewDidAppear(false);
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate->calls, 1);
+        window->setRootViewController(nullptr);
+    }
 }
 
 }  // namespace
