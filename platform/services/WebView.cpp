@@ -64,6 +64,7 @@ public:
         g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
+        g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
         g_signal_connect(window_, "damage-event", G_CALLBACK(onDamage), this);
         gtk_widget_show_all(window_);
         GLibMainContextPump::kick();
@@ -187,6 +188,18 @@ private:
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         static_cast<Engine*>(data)->owner_.engineFailed(
             foundation::makeError(kErrorDomain, 2, "The page stopped: the web engine ended unexpectedly."));
+    }
+
+    // There are no other windows here: a link meant for a new one loads in this view.
+    static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        webkit_policy_decision_ignore(decision);
+        if (request) webkit_web_view_load_request(view, request);
+        return TRUE;
     }
 
     static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {

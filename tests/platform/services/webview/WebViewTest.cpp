@@ -19,7 +19,13 @@ const char* kRedPage =
     "<html><body style='margin:0;background:#ff0000'>"
     "<a id='next' href='/next' style='display:block;width:100px;height:100px;background:#00ff00'>next</a>"
     "</body></html>";
-const char* kBluePage = "<html><body style='margin:0;background:#0000ff'>blue</body></html>";
+// Its link asks for a new window, which a page in a view does not have.
+const char* kBluePage =
+    "<html><body style='margin:0;background:#0000ff'>"
+    "<a href='/last' target='_blank' "
+    "style='display:block;width:100px;height:100px;background:#ffff00'>last</a>"
+    "</body></html>";
+const char* kGreyPage = "<html><body style='margin:0;background:#808080'>last</body></html>";
 
 // Counts what the page tells its owner.
 class RecordingDelegate : public services::WebViewDelegate {
@@ -80,7 +86,8 @@ TEST_F(WebViewTest, FilePageLoadsAndItsPixelsShowThePage) {
 }
 
 TEST_F(WebViewTest, TappingALinkLoadsTheNextPageInTheView) {
-    LocalHttpServer server(LocalHttpServer::Pages{{"/", kRedPage}, {"/next", kBluePage}});
+    LocalHttpServer server(
+        LocalHttpServer::Pages{{"/", kRedPage}, {"/next", kBluePage}, {"/last", kGreyPage}});
     auto window = ui::Window::create(graphics::Rect::make(0, 0, 200, 300));
     window->addSubview(view_);
     auto driver = ui::TestDriver::create(window);
@@ -93,7 +100,12 @@ TEST_F(WebViewTest, TappingALinkLoadsTheNextPageInTheView) {
     driver->tapAt({50, 50});
     ASSERT_TRUE(waitFor([&] { return delegate_->finished == 2; }));
     EXPECT_EQ(view_->currentURL(), server.url("/next"));
-    EXPECT_TRUE(waitForColour({50, 50}, 0x0000ff));
+    ASSERT_TRUE(waitForColour({50, 50}, 0xffff00));
+    EXPECT_EQ(colourAt(*view_, {150, 250}), 0x0000ff);
+    driver->tapAt({50, 50});
+    ASSERT_TRUE(waitFor([&] { return delegate_->finished == 3; }));
+    EXPECT_EQ(view_->currentURL(), server.url("/last"));
+    EXPECT_TRUE(waitForColour({50, 50}, 0x808080));
     EXPECT_TRUE(delegate_->errors.empty());
 }
 
@@ -134,7 +146,7 @@ TEST_F(WebViewTest, ALoadReplacedBeforeItFinishedIsNoFailure) {
     ASSERT_TRUE(waitFor([&] { return server.requests() == 1; }));
     view_->loadRequest(server.url("/next"));
     ASSERT_TRUE(waitFor([&] { return delegate_->finished == 1; }));
-    EXPECT_TRUE(waitForColour({50, 50}, 0x0000ff));
+    EXPECT_TRUE(waitForColour({150, 250}, 0x0000ff));
     EXPECT_TRUE(delegate_->errors.empty());
     EXPECT_EQ(view_->currentURL(), server.url("/next"));
 }
