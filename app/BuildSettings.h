@@ -44,6 +44,8 @@ public:
     std::string appWebPageURL() const { return value("appWebPageURL"); }
     std::string promotionImageURL() const { return value("promotionImageURL"); }
     std::string moreAppsHost() const { return value("moreAppsHost"); }
+    // The maker's page of its other applications; an application's identifier may follow after "/".
+    std::string moreAppsURL() const { return value("moreAppsURL"); }
     std::string infoFooterText() const { return value("infoFooterText"); }
 
 private:

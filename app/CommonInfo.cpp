@@ -4,13 +4,18 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/BuildSettings.h"
+#include "app/MainQueue.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URLOpener.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/core/DeviceProfile.h"
 
 namespace {
 
-constexpr const char* kStoreHost = "itunes.apple.com";
 constexpr int kPadIdiom = 1;
 
 std::mutex& providerMutex() {
@@ -23,9 +28,16 @@ std::function<CommonInfo::DeviceScreen()>& provider() {
     return instance;
 }
 
-// The identifier goes into a query or a path: anything but letters and digits is escaped so it
-// cannot add parameters or change the page.
-std::string escaped(const std::string& text) {
+// The store page of the build's address for the identifier, or "" when the build names none.
+std::string storeURL(const std::string& setting, const std::string& appID) {
+    const std::string pattern = BuildSettings::shared()->value(setting);
+    if (pattern.empty()) return {};
+    return foundation::format(pattern, CommonInfo::percentEscaped(appID));
+}
+
+}  // namespace
+
+std::string CommonInfo::percentEscaped(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (const unsigned char c : text) {
@@ -39,6 +51,8 @@ std::string escaped(const std::string& text) {
     }
     return out;
 }
+
+namespace {
 
 // "de_DE.UTF-8@euro" -> language "de", country "DE"; the C locale reads as en_US.
 std::pair<std::string, std::string> localeCodes() {
@@ -114,18 +128,54 @@ bool CommonInfo::openInSafari(const std::string& url) {
 }
 
 std::string CommonInfo::reviewURLForAppID(const std::string& appID) {
-    return std::string("itms-apps://") + kStoreHost +
-           "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" + escaped(appID);
+    return storeURL("storeReviewURL", appID);
 }
 
 std::string CommonInfo::appPageURLForAppID(const std::string& appID) {
-    return std::string("itms-apps://") + kStoreHost + "/app/id" + escaped(appID);
+    return storeURL("storeAppPageURL", appID);
 }
 
+namespace {
+
+bool openStorePage(const std::string& url) {
+    if (url.empty()) {
+        foundation::logWarning("store", "the build names no store page; nothing to open");
+        return false;
+    }
+    return foundation::openURL(url);
+}
+
+}  // namespace
+
 bool CommonInfo::openReviewInAppStoreWithAppID(const std::string& appID) {
-    return foundation::openURL(reviewURLForAppID(appID));
+    return openStorePage(reviewURLForAppID(appID));
 }
 
 bool CommonInfo::openAppPageInAppStoreWithAppID(const std::string& appID) {
-    return foundation::openURL(appPageURLForAppID(appID));
+    return openStorePage(appPageURLForAppID(appID));
+}
+
+void CommonInfo::openEmailTo(const std::optional<std::string>& recipient, const std::string& subject,
+                             const std::optional<std::string>& body, bool isHTML,
+                             const std::shared_ptr<ui::ViewController>& presentOn,
+                             std::weak_ptr<services::MailComposeViewControllerDelegate> delegate) {
+    if (!services::MailComposeViewController::canSendMail()) {
+        runAsynchronouslyOnMainQueue([] {
+            ui::AlertView::create(foundation::localizedString("Error"),
+                                  foundation::localizedString("Cannot find available email account."), {},
+                                  foundation::localizedString("OK"))
+                ->show();
+        });
+        return;
+    }
+    runAsynchronouslyOnMainQueue([recipient, subject, body, isHTML, presentOn, delegate] {
+        auto composer = services::MailComposeViewController::create();
+        composer->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        composer->setMailComposeDelegate(delegate);
+        if (recipient) composer->setToRecipients({*recipient});
+        composer->setSubject(subject);
+        if (body) composer->setMessageBody(*body, isHTML);
+        composer->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+        if (presentOn) presentOn->presentViewController(composer, true);
+    });
 }

@@ -11,6 +11,7 @@
 #include "album/AlbumManager.h"
 #include "app/StartScreenController.h"
 #include "platform/media/CameraDescriptor.h"
+#include "platform/services/URLHandler.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Links the application opens (the store, the social page) go to the desktop's browser.
+    services::URLHandler::install();
     auto& application = ui::Application::sharedApplication();
     application.launch();
     window->setRootViewController(StartScreenController::create());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,19 +16,33 @@ struct MailMessage {
     std::string body;
     bool bodyIsHTML = false;
     std::vector<std::string> attachments;  // full paths
+    // Files among the attachments that were written only for this mail: removed when no client
+    // takes the mail, else when the application exits (a client may read them as late as it sends).
+    std::vector<std::string> temporaryAttachments;
 };
 
 // Opens a new message in the user's mail client through xdg-email, which the user finishes and sends.
 class MailComposer {
 public:
+    using Completion = std::function<void(foundation::ErrorPtr error)>;
+
     // Whether xdg-email is installed and some application handles mailto: links.
     static bool canSendMail();
-    // Runs xdg-email with the message as separate arguments and waits for it to hand the message over;
-    // an error says why no mail client took it.
+    // Runs xdg-email with the message as separate arguments on a worker thread, so the main thread
+    // never waits for the mail client; `completion` runs on the main thread once the client has the
+    // message, with an error when none took it. xdg-email carries plain text only, so an HTML body
+    // goes as readable text with its links kept.
+    static void composeAsync(MailMessage message, Completion completion);
+    // The same on the calling thread, waiting for the hand-over.
     static foundation::ErrorPtr compose(const MailMessage& message);
+
+    // The program that takes messages with xdg-email's arguments in place of xdg-email; when set,
+    // it alone decides whether mail can be sent. Tests install a recording client; none goes back.
+    static void setMailProgram(std::optional<std::string> path);
 
     static constexpr const char* kErrorDomain = "MailComposer";
     static constexpr const char* kNoMailClientText = "Cannot find available email account.";
+    static constexpr const char* kClientFailedText = "The mail application could not open the message.";
 };
 
 }  // namespace services

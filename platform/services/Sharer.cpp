@@ -74,6 +74,7 @@ public:
                         sharingError(2, "The photo cannot be attached: " +
                                             (error ? error->localizedDescription() : std::string())));
                 message.attachments.push_back(path);
+                message.temporaryAttachments.push_back(path);
             }
             completeOnMain(std::move(completion), MailComposer::compose(message));
         });

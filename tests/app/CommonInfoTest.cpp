@@ -46,15 +46,14 @@ TEST(CommonInfoTest, StoreAndWebLinksGoThroughTheURLHook) {
     EXPECT_TRUE(CommonInfo::openReviewInAppStoreWithAppID("123456789"));
     EXPECT_TRUE(CommonInfo::openAppPageInAppStoreWithAppID("123456789"));
     EXPECT_TRUE(CommonInfo::openInSafari("https://example.org/page"));
+    // The store's own scheme has no handler here: its web pages, from the build's settings.
     EXPECT_EQ(opened, (std::vector<std::string>{
-                          "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/"
-                          "viewContentsUserReviews?type=Purple+Software&id=123456789",
-                          "itms-apps://itunes.apple.com/app/id123456789",
+                          "https://apps.apple.com/app/id123456789?action=write-review",
+                          "https://apps.apple.com/app/id123456789",
                           "https://example.org/page",
                       }));
     // An identifier cannot add query parameters or path steps.
-    EXPECT_EQ(CommonInfo::appPageURLForAppID("1&x=/../y"),
-              "itms-apps://itunes.apple.com/app/id1%26x%3D%2F..%2Fy");
+    EXPECT_EQ(CommonInfo::appPageURLForAppID("1&x=/../y"), "https://apps.apple.com/app/id1%26x%3D%2F..%2Fy");
     foundation::setOpenURLHandler(nullptr);
     EXPECT_FALSE(CommonInfo::openInSafari("https://example.org"));
 }

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/BuildSettings.h"
+#include "app/CommonInfo.h"
+#include "app/InfoViewController.h"
+#include "app/MoreAppsViewController.h"
+#include "app/Setting.h"
+#include "platform/foundation/URLOpener.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Presentation.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::IndexPath;
+
+// Records the Done touches instead of closing the screen.
+class DoneRecorder : public InfoViewControllerDelegate {
+public:
+    void infoViewControllerDidDoneButtonTouched(InfoViewController&, ui::BarButtonItem&) override {
+        ++touches;
+    }
+    int touches = 0;
+};
+
+// The screen of a build whose mail template is missing.
+class WithoutTemplate : public InfoViewController {
+public:
+    static std::shared_ptr<WithoutTemplate> create() {
+        return std::shared_ptr<WithoutTemplate>(new WithoutTemplate());
+    }
+    std::string tellAFriendTemplatePath() const override { return "/nonexistent/tell_a_friend.html"; }
+
+private:
+    WithoutTemplate() : InfoViewController("InfoViewController") {}
+};
+
+class InfoViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock();
+        foundation::setOpenURLHandler([this](const std::string& url) {
+            opened_.push_back(url);
+            return true;
+        });
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        root_ = ui::ViewController::create();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        driver_ = ui::TestDriver::create(window_);
+    }
+    void TearDown() override {
+        foundation::setOpenURLHandler(nullptr);
+        services::MailComposer::setMailProgram(std::nullopt);
+        ui::AlertView::reset();
+        window_->setRootViewController(nullptr);
+        foundation::testing::useSystemClock();
+    }
+
+    // The screen as its openers show it: in a navigation controller, a form sheet that flips in.
+    void open() {
+        info_ = InfoViewController::create();
+        navigation_ = ui::NavigationController::create(info_);
+        navigation_->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        navigation_->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
+        root_->presentViewController(navigation_, true);
+        driver_->advance(2);
+    }
+    std::shared_ptr<ui::TableViewCell> cell(IndexPath path) {
+        return info_->tableView()->cellForRowAtIndexPath(path);
+    }
+    void select(IndexPath path) {
+        auto table = info_->tableView();
+        table->scrollRectToVisible(table->rectForRowAtIndexPath(path), false);
+        driver_->pump();
+        ASSERT_TRUE(cell(path));
+        driver_->tap(*cell(path));
+        driver_->advance(1);
+    }
+    // A mail client that writes its arguments, one a line, and exits with `status`.
+    void installMailClient(int status) {
+        const std::string path = folder_.file("mail-client");
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '"
+                            << record_ << ".part' '" << record_ << "'\nexit " << status << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        services::MailComposer::setMailProgram(path);
+        fs::remove(record_);
+    }
+    std::vector<std::string> mailArguments() const {
+        std::ifstream in(record_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::vector<std::string> alertTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& alert : ui::AlertView::visibleAlerts())
+            texts.push_back(alert->title() + "|" + alert->message());
+        for (const auto& alert : ui::AlertView::pendingAlerts())
+            texts.push_back(alert->title() + "|" + alert->message());
+        return texts;
+    }
+
+    foundation::testing::TemporaryFolder folder_{"tn-info"};
+    std::string record_ = folder_.file("mail-args.txt");
+    std::vector<std::string> opened_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::ViewController> root_;
+    std::shared_ptr<ui::TestDriver> driver_;
+    std::shared_ptr<InfoViewController> info_;
+    std::shared_ptr<ui::NavigationController> navigation_;
+};
+
+TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
+    auto& application = ui::Application::sharedApplication();
+    application.setStatusBarHidden(true);
+    open();
+    // The first appearance brings the status bar back, sliding in.
+    EXPECT_FALSE(application.isStatusBarHidden());
+    EXPECT_EQ(application.lastStatusBarAnimation(), ui::StatusBarAnimation::Slide);
+    EXPECT_EQ(application.statusBarStyle(), ui::StatusBarStyle::Default);
+    EXPECT_FALSE(navigation_->isNavigationBarHidden());
+    auto table = info_->tableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(info_->title(), "Settings");
+    EXPECT_FALSE(info_->firstViewWill());
+    ASSERT_EQ(table->numberOfSections(), 3);
+    const std::vector<std::vector<std::string>> titles = {
+        {"Also Save to PhotoAlbum"},
+        {"Rate it \u2605\u2605\u2605\u2605\u2605", "Tell a Friend", "Twinkle Nook on Facebook"},
+        {"More Applications", "Email to Developer", "Version"}};
+    for (int section = 0; section < 3; ++section) {
+        ASSERT_EQ(table->numberOfRowsInSection(section), int(titles[section].size()));
+        for (int row = 0; row < int(titles[section].size()); ++row) {
+            SCOPED_TRACE(titles[section][row]);
+            const IndexPath path{section, row};
+            table->scrollRectToVisible(table->rectForRowAtIndexPath(path), false);
+            driver_->pump();
+            auto c = cell(path);
+            ASSERT_TRUE(c);
+            EXPECT_EQ(c->reuseIdentifier(), "InfoViewCell");
+            EXPECT_EQ(c->textLabel()->text(), titles[section][row]);
+            const bool plain = path == IndexPath{0, 0} || path == IndexPath{2, 2};
+            EXPECT_EQ(c->accessoryType(), plain ? ui::TableViewCellAccessoryType::None
+                                                : ui::TableViewCellAccessoryType::DisclosureIndicator);
+            EXPECT_EQ(c->selectionStyle() == ui::TableViewCellSelectionStyle::None, plain);
+            EXPECT_EQ(bool(c->imageView()->image()), path == (IndexPath{2, 0}));
+            EXPECT_EQ(c->accessoryView() == info_->saveIntoPhotoAlbumSwitch(), path == (IndexPath{0, 0}));
+        }
+    }
+    EXPECT_EQ(cell({2, 2})->detailTextLabel()->text(), CommonInfo::version());
+    EXPECT_EQ(info_->tableViewTitleForHeaderInSection(*table, 0), "Options");
+    EXPECT_EQ(info_->tableViewTitleForHeaderInSection(*table, 1), "Love Twinkle Nook?");
+    EXPECT_EQ(info_->tableViewTitleForHeaderInSection(*table, 2), "About");
+    EXPECT_EQ(info_->tableViewTitleForFooterInSection(*table, 1), std::nullopt);
+    EXPECT_EQ(info_->tableViewTitleForFooterInSection(*table, 2), BuildSettings::shared()->infoFooterText());
+    EXPECT_EQ(info_->supportedInterfaceOrientations(),
+              uint32_t(ui::InterfaceOrientationMaskAllButUpsideDown));
+}
+
+TEST_F(InfoViewControllerTest, TheSwitchWritesTheSettingAndShowsItOnReopen) {
+    Setting::sharedInstance()->setAlsoSaveToPhotoAlbum(false);
+    open();
+    ASSERT_FALSE(info_->saveIntoPhotoAlbumSwitch()->isOn());
+    driver_->tap(*info_->saveIntoPhotoAlbumSwitch());
+    driver_->pump();
+    EXPECT_TRUE(Setting::sharedInstance()->alsoSaveToPhotoAlbum());
+    navigation_->dismissViewController(false);
+    driver_->advance(1);
+    open();
+    EXPECT_TRUE(info_->saveIntoPhotoAlbumSwitch()->isOn());
+    Setting::sharedInstance()->setAlsoSaveToPhotoAlbum(false);
+}
+
+TEST_F(InfoViewControllerTest, DoneClosesTheScreenUnlessADelegateDoes) {
+    open();
+    auto recorder = std::make_shared<DoneRecorder>();
+    info_->setDelegate(recorder);
+    ASSERT_TRUE(driver_->tap("Done"));
+    driver_->advance(2);
+    EXPECT_EQ(recorder->touches, 1);
+    EXPECT_EQ(root_->presentedViewController(), navigation_);
+    info_->setDelegate({});
+    ASSERT_TRUE(driver_->tap("Done"));
+    driver_->advance(2);
+    EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(InfoViewControllerTest, RateAndSocialRowsOpenTheBuildsAddresses) {
+    open();
+    select({1, 0});
+    select({1, 2});
+    select({0, 0});
+    select({2, 2});
+    const auto settings = BuildSettings::shared();
+    EXPECT_EQ(opened_, (std::vector<std::string>{CommonInfo::reviewURLForAppID(settings->storeIdentifier()),
+                                                 settings->socialPageURL()}));
+    EXPECT_EQ(opened_[0].rfind("https://", 0), 0u);
+    EXPECT_FALSE(info_->tableView()->indexPathForSelectedRow());
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+}
+
+TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
+    installMailClient(0);
+    open();
+    select({1, 1});
+    auto form = std::dynamic_pointer_cast<services::MailComposeViewController>(
+        navigation_->presentedViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->subject(), "Check out Twinkle Nook Camera");
+    EXPECT_TRUE(form->isHTML());
+    EXPECT_TRUE(form->toRecipients().empty());
+    EXPECT_EQ(form->messageBody().find("%@"), std::string::npos);
+    EXPECT_NE(form->messageBody().find(BuildSettings::shared()->promotionImageURL()), std::string::npos);
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(record_); }, 20));
+    // The client has it: the form goes, no alert.
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+        [&] {
+            driver_->advance(0.5);
+            return navigation_->presentedViewController() == nullptr;
+        },
+        20));
+    EXPECT_TRUE(alertTexts().empty());
+    const auto args = mailArguments();
+    ASSERT_GE(args.size(), 5u);
+    EXPECT_EQ(args[1], "--subject");
+    EXPECT_EQ(args[2], "Check out Twinkle Nook Camera");
+    EXPECT_EQ(args[3], "--body");
+    // Plain text with the links kept; with no recipient the body is the last argument, its lines
+    // recorded one a line.
+    std::string body;
+    for (size_t i = 4; i < args.size(); ++i) body += args[i] + "\n";
+    EXPECT_EQ(body.find("<p>"), std::string::npos) << body;
+    EXPECT_NE(body.find("Hi,"), std::string::npos) << body;
+    EXPECT_NE(body.find(BuildSettings::shared()->appWebPageURL()), std::string::npos) << body;
+}
+
+TEST_F(InfoViewControllerTest, MailToTheDeveloperGoesToTheSupportAddress) {
+    installMailClient(0);
+    open();
+    select({2, 1});
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(record_); }, 20));
+    const auto args = mailArguments();
+    EXPECT_EQ(args, (std::vector<std::string>{"--utf8", "--subject", "Twinkle Nook Camera Feedback",
+                                              BuildSettings::shared()->supportEmail()}));
+}
+
+TEST_F(InfoViewControllerTest, AMailClientThatFailsShowsTheErrorAlert) {
+    installMailClient(3);
+    open();
+    select({2, 1});
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return !alertTexts().empty(); }, 20));
+    EXPECT_EQ(alertTexts()[0], std::string("Error|") + services::MailComposer::kClientFailedText);
+    driver_->advance(2);
+    EXPECT_EQ(navigation_->presentedViewController(), nullptr);
+}
+
+TEST_F(InfoViewControllerTest, WithoutAMailClientTheNoAccountAlertShows) {
+    services::MailComposer::setMailProgram(folder_.file("no-such-client"));
+    open();
+    select({1, 1});
+    EXPECT_EQ(navigation_->presentedViewController(), nullptr);
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"Error|Cannot find available email account."}));
+}
+
+TEST_F(InfoViewControllerTest, AMissingTemplateShowsTheErrorAlert) {
+    installMailClient(0);
+    info_ = WithoutTemplate::create();
+    navigation_ = ui::NavigationController::create(info_);
+    root_->presentViewController(navigation_, false);
+    driver_->advance(1);
+    select({1, 1});
+    EXPECT_EQ(navigation_->presentedViewController(), nullptr);
+    ASSERT_EQ(alertTexts().size(), 1u);
+    EXPECT_EQ(alertTexts()[0].rfind("Error|", 0), 0u);
+    EXPECT_FALSE(fs::exists(record_));
+}
+
+TEST_F(InfoViewControllerTest, MoreApplicationsPushesTheMakersPageForThisApplication) {
+    open();
+    select({2, 0});
+    auto page = std::dynamic_pointer_cast<MoreAppsViewController>(navigation_->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "More Applications");
+    EXPECT_EQ(page->appID(), "glimora");
+    EXPECT_EQ(page->moreAppsURL(), MoreAppsViewController::defaultMoreAppsURL() + "/glimora");
+    // Pushed, it has the back button and no Done.
+    EXPECT_FALSE(page->navigationItem()->leftBarButtonItem());
+    EXPECT_FALSE(page->navigationItem()->rightBarButtonItem());
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ServicesTestSupport.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/services/HtmlPlainText.h"
+#include "platform/services/MailComposeViewController.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/core/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using services::MailComposer;
+using services::MailMessage;
+
+TEST(HtmlPlainTextTest, KeepsWordsLinesAndLinks) {
+    struct Case {
+        const char* html;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<p>Hello <b>there</b></p><p>Second</p>", "Hello there\n\nSecond"},
+        {"one<br>two", "one\ntwo"},
+        {"See <a href=\"https://x.example/a?b=1&amp;c=2\">the page</a>.",
+         "See the page <https://x.example/a?b=1&c=2>."},
+        {"<a href=\"https://x.example\">https://x.example</a>", "https://x.example"},
+        {"<a href=\"https://x.example\"><img src=\"i.png\"></a>", "https://x.example"},
+        {"<head><style>p{color:red}</style></head><body><script>alert(1)</script>A &amp; B</body>", "A & B"},
+        {"<ul><li>a</li><li>b</li></ul>", "- a\n\n- b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(services::plainTextFromHtml(c.html), c.text);
+    }
+}
+
+class MailComposerTest : public ::testing::Test {
+protected:
+    void SetUp() override { foundation::testing::useManualClock(); }
+    void TearDown() override {
+        MailComposer::setMailProgram(std::nullopt);
+        desktop_.installMailHelper(false);
+    }
+    // A mail client that records its arguments, one a line, and exits with `status`.
+    std::string installClient(int status) {
+        const std::string path = desktop_.root + "/mail-client-" + std::to_string(status);
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '"
+                            << record_ << ".part' '" << record_ << "'\nexit " << status << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        MailComposer::setMailProgram(path);
+        return path;
+    }
+    std::vector<std::string> recorded() const {
+        std::ifstream in(record_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    foundation::ErrorPtr composeAndWait(MailMessage message) {
+        bool done = false;
+        foundation::ErrorPtr result;
+        MailComposer::composeAsync(std::move(message), [&](foundation::ErrorPtr error) {
+            result = error;
+            done = true;
+        });
+        // The hand-over runs off the main thread; the answer comes back on it.
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return done; }, 20));
+        return result;
+    }
+
+    const services::testing::TestDesktop& desktop_ = services::testing::TestDesktop::instance();
+    std::string record_ = desktop_.root + "/mail-args.txt";
+};
+
+TEST_F(MailComposerTest, AnHtmlBodyReachesTheClientAsReadableText) {
+    installClient(0);
+    fs::remove(record_);
+    MailMessage message;
+    message.recipients = {"friend@example.org", "-x"};
+    message.subject = "Check out this";
+    message.body = "<p>Try <a href=\"https://app.example\">it</a></p>";
+    message.bodyIsHTML = true;
+    EXPECT_EQ(composeAndWait(message), nullptr);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"--utf8", "--subject", "Check out this", "--body",
+                                                    "Try it <https://app.example>", "friend@example.org"}));
+}
+
+TEST_F(MailComposerTest, AClientThatFailsIsReportedAndItsAttachmentRemoved) {
+    installClient(4);
+    const std::string attachment = desktop_.root + "/written-for-mail.jpg";
+    std::ofstream(attachment) << "jpeg";
+    MailMessage message;
+    message.subject = "Photo";
+    message.attachments = {attachment};
+    message.temporaryAttachments = {attachment};
+    const auto error = composeAndWait(message);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->localizedDescription(), MailComposer::kClientFailedText);
+    EXPECT_FALSE(fs::exists(attachment));
+}
+
+TEST_F(MailComposerTest, NoClientMeansNoAccount) {
+    MailComposer::setMailProgram(desktop_.root + "/no-such-client");
+    EXPECT_FALSE(MailComposer::canSendMail());
+    const auto error = composeAndWait(MailMessage{});
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->localizedDescription(), MailComposer::kNoMailClientText);
+}
+
+// Hears how the form ended, and on which thread.
+class FormDelegate : public services::MailComposeViewControllerDelegate {
+public:
+    void mailComposeControllerDidFinishWithResult(services::MailComposeViewController&,
+                                                  services::MailComposeResult r,
+                                                  const foundation::ErrorPtr& e) override {
+        onMainThread = foundation::dispatch::isMainThread();
+        result = r;
+        error = e;
+        ++calls;
+    }
+    services::MailComposeResult result = services::MailComposeResult::Cancelled;
+    foundation::ErrorPtr error;
+    int calls = 0;
+    bool onMainThread = false;
+};
+
+TEST_F(MailComposerTest, TheFormHandsItsMessageOverOnceShownAndTellsItsDelegate) {
+    struct Case {
+        int status;
+        services::MailComposeResult result;
+    };
+    for (const Case c :
+         {Case{0, services::MailComposeResult::Saved}, Case{3, services::MailComposeResult::Failed}}) {
+        SCOPED_TRACE(c.status);
+        installClient(c.status);
+        fs::remove(record_);
+        auto window = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        auto root = ui::ViewController::create();
+        window->setRootViewController(root);
+        auto delegate = std::make_shared<FormDelegate>();
+        auto form = services::MailComposeViewController::create();
+        form->setMailComposeDelegate(delegate);
+        form->setToRecipients({"dev@example.org"});
+        form->setSubject("Feedback");
+        // Nothing goes before the form shows.
+        EXPECT_FALSE(fs::exists(record_));
+        root->presentViewController(form, false);
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return delegate->calls > 0; }, 20));
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate->calls, 1);
+        EXPECT_TRUE(delegate->onMainThread);
+        EXPECT_EQ(delegate->result, c.result);
+        EXPECT_EQ(bool(delegate->error), c.status != 0);
+        EXPECT_EQ(recorded(),
+                  (std::vector<std::string>{"--utf8", "--subject", "Feedback", "dev@example.org"}));
+        // Shown again after something covered it, it sends nothing twice.
+        form->viewDidAppear(false);
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate->calls, 1);
+        window->setRootViewController(nullptr);
+    }
+}
+
+}  // namespace
