@@ -83,6 +83,29 @@ endfunction()
 # tn_test(<target> DEPS targets...): every *.cpp of the current folder is one test executable.
 function(tn_test target)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  tn_test_executable(${target} DEPS ${T_DEPS})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  # Tests run with the thread assertions on, as a debug build has them, whatever the build type.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT 300)
+endfunction()
+
+# tn_display_test(<target> <name> DEPS targets...): the folder's tests need a display, so they run
+# as one test, <name>, on a virtual display.
+function(tn_display_test target name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  tn_test_executable(${target} DEPS ${T_DEPS})
+  tn_window_test(${name} $<TARGET_FILE:${target}>)
+  if(TEST ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
+# The test executable of every *.cpp in the current folder, linked with the test support.
+function(tn_test_executable target)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -93,9 +116,6 @@ function(tn_test target)
   target_compile_definitions(${target} PRIVATE
     TN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Tests run with the thread assertions on, as a debug build has them, whatever the build type.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT 300)
 endfunction()
 
 # tn_bench(<target> DEPS targets...): one benchmark executable per call, not run by ctest.
