@@ -49,6 +49,18 @@ std::weak_ptr<AlbumQuickViewHost> AlbumQuickViewHost::weakHost() {
     return std::static_pointer_cast<AlbumQuickViewHost>(shared_from_this());
 }
 
+template <class Sheet>
+void AlbumQuickViewHost::showInView(const std::shared_ptr<Sheet>& sheet, bool queued) {
+    if (!queued) {
+        sheet->showInView(view());
+        return;
+    }
+    auto weak = weakHost();
+    runAsynchronouslyOnMainQueue([weak, sheet] {
+        if (auto self = weak.lock()) sheet->showInView(self->view());
+    });
+}
+
 void AlbumQuickViewHost::bindInterface(ui::InterfaceBinder& binder) {
     ui::ViewController::bindInterface(binder);
     binder.outlet("quickView", quickView_);
@@ -124,15 +136,8 @@ void AlbumQuickViewHost::shareImage(const graphics::ImagePtr& image, bool fromQu
     auto sheet =
         services::ShareActionSheet::actionSheetForItem(services::ShareItem::itemWithImage(image, ""));
     services::SharingKit::setRootViewController(weakHost());
-    if (!fromQuickView) {
-        sheet->showInView(view());
-        return;
-    }
-    auto weak = weakHost();
-    runAsynchronouslyOnMainQueue([weak, sheet] {
-        if (auto self = weak.lock()) sheet->showInView(self->view());
-    });
-    logEvent("QuickView Share");
+    showInView(sheet, fromQuickView);
+    if (fromQuickView) logEvent("QuickView Share");
 }
 
 void AlbumQuickViewHost::toggleInteractionMenu(
@@ -204,14 +209,7 @@ void AlbumQuickViewHost::showSheet(int tag, bool destructive, bool queued) {
                              : ui::ActionSheet::create("", weakHost(), cancel, "",
                                                        {foundation::localizedString("Save to Camera Roll")});
     sheet->setTag(tag);
-    if (!queued) {
-        sheet->showInView(view());
-        return;
-    }
-    auto weak = weakHost();
-    runAsynchronouslyOnMainQueue([weak, sheet] {
-        if (auto self = weak.lock()) sheet->showInView(self->view());
-    });
+    showInView(sheet, queued);
 }
 
 void AlbumQuickViewHost::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) {

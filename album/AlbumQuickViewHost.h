@@ -123,6 +123,10 @@ protected:
     std::shared_ptr<services::DocumentInteractionController> interactionController_;
 
 private:
+    // Sheets and menus started by the quick view's buttons are queued on the main thread even when
+    // the touch arrives there.
+    template <class Sheet>
+    void showInView(const std::shared_ptr<Sheet>& sheet, bool queued);
     // Opens the controller's menu at the item, or closes the menu already open.
     void toggleInteractionMenu(std::shared_ptr<services::DocumentInteractionController> controller,
                                const std::shared_ptr<ui::BarButtonItem>& sender, const char* event);
