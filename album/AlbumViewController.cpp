@@ -5,8 +5,8 @@
 
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumManager.h"
+#include "album/AlbumQuickView.h"
 #include "album/AlbumViewCell.h"
-#include "app/CommonInfo.h"
 #include "app/ShutterSound.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Dispatch.h"
@@ -48,7 +48,7 @@ std::shared_ptr<AlbumViewController> AlbumViewController::self() {
 }
 
 void AlbumViewController::bindInterface(ui::InterfaceBinder& binder) {
-    ui::ViewController::bindInterface(binder);
+    AlbumQuickViewHost::bindInterface(binder);
     binder.outlet("selectionModeBarShareItem", selectionModeBarShareItem_);
     binder.outlet("selectionModeBarOpenInItem", selectionModeBarOpenInItem_);
     binder.outlet("selectionModeBarSaveItem", selectionModeBarSaveItem_);
@@ -90,6 +90,8 @@ void AlbumViewController::viewDidLoad() {
     for (const auto& [item, name] : names)
         if (*item) (*item)->setAccessibilityIdentifier(name);
 
+    // The viewer grows out of the tapped thumbnail over a grid that turns with the device.
+    if (quickView_) quickView_->setJustFlipSizeOnShow(true);
     if (gridView_) {
         gridView_->setItemSpacing(30);
         gridView_->setMinEdgeInsets({80, 10, 80, 10});
@@ -104,17 +106,7 @@ void AlbumViewController::viewDidLoad() {
 
     std::thread([self = self()] { self->reloadData(); }).detach();
     firstAppearancePending_ = true;
-
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    std::weak_ptr<AlbumViewController> weak = self();
-    foregroundObserver_ =
-        center.addObserver(ui::kApplicationWillEnterForegroundNotification, [weak](const auto&) {
-            if (auto self = weak.lock()) self->applicationWillEnterForeground();
-        });
-    backgroundObserver_ =
-        center.addObserver(ui::kApplicationDidEnterBackgroundNotification, [weak](const auto&) {
-            if (auto self = weak.lock()) self->applicationDidEnterBackground();
-        });
+    observeApplication();
 }
 
 void AlbumViewController::viewWillAppear(bool animated) {
@@ -133,18 +125,11 @@ void AlbumViewController::viewWillDisappear(bool) {
 
 void AlbumViewController::viewDidUnload() {
     AlbumViewCell::operationQueue()->cancelAllOperations();
-    foregroundObserver_.reset();
-    backgroundObserver_.reset();
     if (gridView_) {
         gridView_->setActionDelegate({});
         gridView_->setDataSource({});
     }
-    quickView_ = {};
-    if (hud_) {
-        hud_->setDelegate({});
-        hud_->removeFromSuperview();
-        hud_.reset();
-    }
+    releaseQuickViewAndOverlay();
     selectionModeBarShareItem_.reset();
     selectionModeBarOpenInItem_.reset();
     selectionModeBarSaveItem_.reset();
@@ -157,19 +142,6 @@ void AlbumViewController::viewDidUnload() {
     emptyPhotoLabelView_.reset();
     gridView_.reset();
     selectionModeBar_.reset();
-}
-
-bool AlbumViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const {
-    return CommonInfo::isIPad() || o != ui::InterfaceOrientation::PortraitUpsideDown;
-}
-
-uint32_t AlbumViewController::supportedInterfaceOrientations() const {
-    return CommonInfo::isIPad() ? ui::InterfaceOrientationMaskAll
-                                : ui::InterfaceOrientationMaskAllButUpsideDown;
-}
-
-void AlbumViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
-    if (quickView_.isHidden && !quickView_.isHidden() && quickView_.resetLayout) quickView_.resetLayout();
 }
 
 // --- Listing ---
@@ -408,7 +380,7 @@ void AlbumViewController::gridViewDidTapOnItemAtIndex(ui::GridView& grid, int in
         return;
     }
     auto cell = std::dynamic_pointer_cast<AlbumViewCell>(grid.cellForItemAtIndex(index));
-    if (quickView_.show)
-        quickView_.show(CommonFilePath::documentDirectory() + "/" + item.path,
-                        cell ? cell->thumbImageView() : nullptr, true);
+    if (quickView_)
+        quickView_->showWithImageFullPath(CommonFilePath::documentDirectory() + "/" + item.path,
+                                          cell ? cell->thumbImageView() : nullptr, true);
 }

@@ -7,6 +7,7 @@
 
 #include "AlbumTestSupport.h"
 #include "album/AlbumPlaceholderView.h"
+#include "album/AlbumQuickView.h"
 #include "album/AlbumViewCell.h"
 #include "album/AlbumViewController.h"
 #include "album/CacheManager.h"
@@ -452,78 +453,87 @@ TEST_F(AlbumViewControllerTest, SharingAndOpenInNeedExactlyOneSelectedPhoto) {
     for (const auto& line : loggedEvents()) EXPECT_EQ(line.find("QuickView"), std::string::npos) << line;
 }
 
-// The viewer over the grid joins through its link: what it is asked to show, and what its buttons do.
+// The viewer lies hidden over the grid: a tap on a photo opens it growing out of that thumbnail, a
+// tap on its bare background closes it again and the album stays.
+TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClosesIt) {
+    writePhotos(3);
+    open();
+    const auto viewer = album_->quickView();
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isHidden());
+    EXPECT_TRUE(viewer->justFlipSizeOnShow());
+    EXPECT_EQ(viewer->delegate(), album_);
+
+    tapItem(1);
+    driver_->advance(1);
+    EXPECT_FALSE(viewer->isHidden());
+    EXPECT_EQ(viewer->imageFullPath(), documents() + "/p1.jpg");
+    EXPECT_EQ(viewer->fromView(), cellAt(1)->thumbImageView());
+    EXPECT_TRUE(driver_->isVisible("shareButton"));
+
+    album_->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_FALSE(viewer->isHidden());
+
+    driver_->tapAt({160, 100});
+    driver_->advance(1);
+    EXPECT_TRUE(viewer->isHidden());
+    EXPECT_EQ(viewer->delegate(), album_) << "the album stays and opens the viewer again";
+    EXPECT_FALSE(driver_->isVisible("shareButton"));
+    tapItem(0);
+    driver_->advance(1);
+    EXPECT_EQ(viewer->imageFullPath(), documents() + "/p2.jpg");
+}
+
+// Each button of the viewer's toolbar reaches its service, and a deleted photo leaves the grid.
 TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
     writePhotos(3);
     open();
-    struct Viewer {
-        std::optional<std::string> path;
-        graphics::ImagePtr image;
-        std::shared_ptr<ui::View> from;
-        int trashed = 0, hidden = 0;
-    } viewer;
-    AlbumViewController::QuickViewLink link;
-    link.show = [&](const std::string& path, const std::shared_ptr<ui::View>& from, bool) {
-        viewer.path = path;
-        viewer.from = from;
-    };
-    link.imageFullPath = [&] { return viewer.path; };
-    link.imageToShare = [&] { return viewer.image; };
-    link.trash = [&](bool) { ++viewer.trashed; };
-    link.hide = [&](bool) { ++viewer.hidden; };
-    album_->setQuickViewLink(link);
-
+    const auto viewer = album_->quickView();
     tapItem(1);
-    EXPECT_EQ(viewer.path, documents() + "/p1.jpg");
-    EXPECT_EQ(viewer.from, cellAt(1)->thumbImageView());
+    driver_->advance(1);
 
-    // The preview is still being made: the share loads the photo itself.
-    album_->albumQuickViewShareButtonTouched();
-    driver_->pump();
-    ASSERT_EQ(menus_->menus.size(), 1u);
-    viewer.path = documents() + "/missing.jpg";
-    album_->albumQuickViewShareButtonTouched();
-    driver_->pump();
-    EXPECT_EQ(menus_->menus.size(), 1u) << "nothing to share, nothing shown";
-    viewer.path = documents() + "/p1.jpg";
+    ASSERT_TRUE(driver_->tap("shareButton"));
+    driver_->advance(1);
+    EXPECT_EQ(menus_->menus.size(), 1u) << "the sharing kit's sheet, as there is no system share sheet";
 
-    album_->albumQuickViewDidAlphaViewTouched();
-    driver_->pump();
-    EXPECT_EQ(viewer.hidden, 1);
+    // No application here takes a JPEG: no menu stays open, and the next touch tries again.
+    for (int touch = 0; touch < 2; ++touch) {
+        ASSERT_TRUE(driver_->tap("openInButton"));
+        driver_->advance(1);
+        EXPECT_FALSE(album_->interactionController());
+    }
 
-    auto item = ui::BarButtonItem::create();
-    album_->albumQuickViewOpenInButtonTouched(*item);
-    album_->albumQuickViewOpenInButtonTouched(*item);
-    driver_->pump();
-    EXPECT_FALSE(album_->interactionController());
-
-    album_->albumQuickViewSaveToCameraRollButtonTouched();
-    driver_->pump();
+    ASSERT_TRUE(driver_->tap("saveButton"));
     confirm("Save to Camera Roll");
+    ASSERT_TRUE(album_->hud());
     EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+    EXPECT_EQ(album_->hud()->labelText(), "Saving...");
     finishOverlay();
     EXPECT_EQ(libraryCount(), 1u);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+    EXPECT_FALSE(viewer->isHidden()) << "saving leaves the photo shown";
 
-    album_->albumQuickViewDeleteButtonTouched();
-    driver_->pump();
+    ASSERT_TRUE(driver_->tap("deleteButton"));
     confirm("Cancel");
     EXPECT_TRUE(fs::exists(documents() + "/p1.jpg"));
-    album_->albumQuickViewDeleteButtonTouched();
-    driver_->pump();
+    ASSERT_TRUE(driver_->tap("deleteButton"));
     confirm("Delete");
     finishOverlay();
-    driver_->pump();
+    driver_->advance(1);
     EXPECT_FALSE(fs::exists(documents() + "/p1.jpg"));
+    EXPECT_FALSE(fs::exists(caches() + "/_thumb/p1.jpg"));
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"p2.jpg", "p0.jpg"})) << "read again";
-    EXPECT_EQ(viewer.trashed, 1);
+    EXPECT_EQ(album_->gridView()->numberOfItems(), 2);
+    EXPECT_TRUE(viewer->isHidden()) << "the photo went down the trash";
+    EXPECT_EQ(window_->rootViewController(), album_) << "the album stays";
 
     std::vector<std::string> names;
     for (const auto& line : loggedEvents())
         for (const char* event :
              {"QuickView Share", "QuickView Open In", "QuickView Save", "QuickView Delete"})
             if (line.find(std::string("\"") + event + "\"") != std::string::npos) names.push_back(event);
-    EXPECT_EQ(names, (std::vector<std::string>{"QuickView Share", "QuickView Open In", "QuickView Save",
-                                               "QuickView Delete", "QuickView Delete"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"QuickView Share", "QuickView Open In", "QuickView Open In",
+                                               "QuickView Save", "QuickView Delete", "QuickView Delete"}));
 }
 
 // On a desktop the other application opens beside this one, which never leaves the foreground: the
