@@ -72,9 +72,15 @@ Font Label::effectiveFont() const {
     const float available = bounds().size.width;
     const float needed = TextMeasurer::current()->sizeOfText(text_, font_).width;
     if (needed <= available || needed <= 0) return font_;
-    // Widths scale linearly with the point size for the faces we use, so one step is exact.
-    const float fitting = font_.pointSize * std::max(0.0f, available) / needed;
-    return font_.withSize(std::max(fitting, std::min(minimumFontSize_, font_.pointSize)));
+    // Widths scale nearly linearly with the point size, but hinting rounds glyph advances, so the
+    // scaled size can still come out a little too wide: step down until it fits.
+    const float smallest = std::min(minimumFontSize_, font_.pointSize);
+    float fitting = std::max(font_.pointSize * std::max(0.0f, available) / needed, smallest);
+    for (int step = 0; step < 8 && fitting > smallest &&
+                       TextMeasurer::current()->sizeOfText(text_, font_.withSize(fitting)).width > available;
+         ++step)
+        fitting = std::max(fitting - 0.5f, smallest);
+    return font_.withSize(fitting);
 }
 
 graphics::Size Label::sizeThatFits(graphics::Size) const {

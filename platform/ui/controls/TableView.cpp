@@ -74,8 +74,10 @@ void TableView::reloadData() {
     for (int s = 0; s < count; ++s) {
         Section sec;
         sec.header = del ? del->tableViewViewForHeaderInSection(*this, s) : nullptr;
-        if (!sec.header)
+        if (!sec.header) {
             sec.header = makeSupplementary(source->tableViewTitleForHeaderInSection(*this, s), true);
+            sec.headerIsTitle = sec.header != nullptr;
+        }
         sec.headerY = y;
         sec.headerHeight = sec.header ? (grouped ? 46 : 22) : (grouped ? 10 : 0);
         if (sec.header && sec.header->frame().size.height > 0 && !sec.header->isKindOfClass("Label"))
@@ -90,8 +92,10 @@ void TableView::reloadData() {
             y += h;
         }
         sec.footer = del ? del->tableViewViewForFooterInSection(*this, s) : nullptr;
-        if (!sec.footer)
+        if (!sec.footer) {
             sec.footer = makeSupplementary(source->tableViewTitleForFooterInSection(*this, s), false);
+            sec.footerIsTitle = sec.footer != nullptr;
+        }
         sec.footerY = y;
         sec.footerHeight = sec.footer ? (grouped ? 36 : 22) : (grouped ? 10 : 0);
         if (sec.footer && sec.footer->frame().size.height > 0 && !sec.footer->isKindOfClass("Label"))
@@ -165,13 +169,15 @@ void TableView::tile() {
     }
     for (int s = 0; s < numberOfSections(); ++s) {
         auto& sec = sections_[s];
-        auto place = [&](const std::shared_ptr<View>& view, float y, float h) {
+        const float titleInset = style_ == TableViewStyle::Grouped ? 19 : 12;
+        auto place = [&](const std::shared_ptr<View>& view, float y, float h, bool title) {
             if (!view) return;
-            view->setFrame(Rect::make(0, y, width, h));
+            const float inset = title ? std::min(titleInset, width / 4) : 0;
+            view->setFrame(Rect::make(inset, y, width - 2 * inset, h));
             if (view->superview().get() != this) addSubview(view);
         };
-        place(sec.header, sec.headerY, sec.headerHeight);
-        place(sec.footer, sec.footerY, sec.footerHeight);
+        place(sec.header, sec.headerY, sec.headerHeight, sec.headerIsTitle);
+        place(sec.footer, sec.footerY, sec.footerHeight, sec.footerIsTitle);
         for (size_t r = 0; r < sec.rowY.size(); ++r) {
             const IndexPath path{s, static_cast<int>(r)};
             const Rect rect = Rect::make(0, sec.rowY[r], width, sec.rowHeight[r]);

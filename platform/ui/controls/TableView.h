@@ -109,6 +109,8 @@ private:
         std::vector<float> rowHeight;
         std::shared_ptr<View> header;
         std::shared_ptr<View> footer;
+        // Titles the table set itself sit inset from its edges, as a table shows them.
+        bool headerIsTitle = false, footerIsTitle = false;
     };
 
     std::shared_ptr<View> makeSupplementary(const std::optional<std::string>& title, bool header);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -35,6 +37,24 @@ TEST(Label, ShrinksToFitItsWidthOnlyWhenAskedAndNotBelowTheMinimum) {
     EXPECT_FLOAT_EQ(label->effectiveFont().pointSize, 14);
     TextMeasurer::setCurrent(nullptr);
     EXPECT_FLOAT_EQ(label->effectiveFont().pointSize, 20);
+}
+
+TEST(Label, ShrunkTextFitsEvenWhenWidthsDoNotScaleExactly) {
+    // Hinting rounds advances, so a size scaled from one measure can still be too wide.
+    struct Hinted : TextMeasurer {
+        Size sizeOfText(std::string_view, const Font& f) const override {
+            return {std::ceil(f.pointSize) * 12 + 3, f.pointSize};
+        }
+    };
+    TextMeasurer::setCurrent(std::make_shared<Hinted>());
+    auto label = Label::create(Rect::make(0, 0, 190, 30));
+    label->setFont(Font::boldSystemFont(17));
+    label->setText("Also Save to PhotoAlbum");
+    label->setAdjustsFontSizeToFitWidth(true);
+    const Font shrunk = label->effectiveFont();
+    EXPECT_LT(shrunk.pointSize, 17);
+    EXPECT_LE(TextMeasurer::current()->sizeOfText(label->text(), shrunk).width, 190);
+    TextMeasurer::setCurrent(nullptr);
 }
 
 TEST(ImageView, LaysTheImageIntoItsBoundsByContentMode) {

@@ -80,6 +80,11 @@ TEST_F(TableViewTest, ShowsSectionsWithTitlesAndValueOneCellsWithAccessories) {
     EXPECT_EQ(first->detailTextLabel()->textAlignment(), TextAlignment::Right);
     // Rows follow the header: section 1's rows come after section 0's footer gap and header gap.
     EXPECT_LT(table->rectForRowAtIndexPath({0, 0}).maxY(), table->rectForRowAtIndexPath({1, 0}).minY());
+    // Titles sit inset from the table's edges, never against them.
+    const auto header = driver->find("Options");
+    ASSERT_TRUE(header);
+    EXPECT_GT(header->frameInWindow().minX(), 0);
+    EXPECT_LT(header->frameInWindow().maxX(), 320);
 }
 
 TEST_F(TableViewTest, ReusesCellsOfRowsThatScrollOutOfView) {
