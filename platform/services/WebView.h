@@ -42,6 +42,10 @@ public:
     void scrollBy(float dx, float dy);
 
     // ui::View
+    bool scrollWheel(graphics::Size delta) override {
+        scrollBy(delta.width, delta.height);
+        return true;
+    }
     ui::ExternalContent* externalContent() override { return this; }
     graphics::ImagePtr visibleImage() const override { return latestFrame(); }
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;

@@ -156,6 +156,9 @@ public:
 
     // Hit testing: the deepest visible, enabled view under the point that takes touches.
     virtual std::shared_ptr<View> hitTest(graphics::Point point, const Event* event);
+    // A scroll wheel over this view, `delta` in points (positive: towards the end of the content).
+    // Answers whether the view used it; by default nothing does.
+    virtual bool scrollWheel(graphics::Size /*delta*/) { return false; }
     virtual bool pointInside(graphics::Point point, const Event* event) const;
 
     // Coordinate conversion; nullptr stands for the window (the root of this view's tree).

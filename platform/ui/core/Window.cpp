@@ -247,4 +247,11 @@ void Window::gestureRecognizerDidFail(GestureRecognizer& recognizer) {
     settleRecognizers();
 }
 
+bool Window::handleScrollWheel(graphics::Point location, graphics::Size delta) {
+    for (auto view = hitTest(location, nullptr); view; view = view->superview()) {
+        if (view->scrollWheel(delta)) return true;
+    }
+    return false;
+}
+
 }  // namespace ui

@@ -47,6 +47,9 @@ public:
     }
     // Touches down right now.
     TouchSet activeTouches() const;
+    // A scroll wheel turned over `location` by `delta` points: offered to the view under it and its
+    // ancestors; false when none takes it (the host may then use the wheel otherwise).
+    bool handleScrollWheel(graphics::Point location, graphics::Size delta);
 
     // Runs layoutSubviews on every view of the tree that needs it, parents first.
     void layoutTree();

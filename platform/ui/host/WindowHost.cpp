@@ -279,6 +279,12 @@ void WindowHost::handle(const SDL_Event& event) {
             if (event.wheel.y == 0) break;
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
+            // A view that scrolls by wheel (a web page) takes it; elsewhere the wheel pinches.
+            constexpr float kPointsPerNotch = 40;
+            if (!wheelPinching_ && window_->handleScrollWheel(toPoints(float(mx), float(my)),
+                                                              {-float(event.wheel.x) * kPointsPerNotch,
+                                                               -float(event.wheel.y) * kPointsPerNotch}))
+                break;
             const TouchPhase phase = wheelPinching_ ? TouchPhase::Moved : TouchPhase::Began;
             if (!wheelPinching_) {
                 wheelCenter_ = toPoints(float(mx), float(my));

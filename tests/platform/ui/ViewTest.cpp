@@ -14,6 +14,7 @@ namespace {
 using graphics::AffineTransform;
 using graphics::Point;
 using graphics::Rect;
+using graphics::Size;
 using testing::UiTest;
 
 void expectRectNear(const Rect& a, const Rect& b) {
@@ -136,6 +137,27 @@ TEST(ViewLayout, AutoresizingFollowsTheMaskAndLayoutRunsOnce) {
 }
 
 class HitTest : public UiTest {};
+
+// The wheel goes to the view under the pointer or the nearest ancestor that scrolls by it.
+TEST_F(HitTest, TheScrollWheelReachesTheNearestViewThatTakesIt) {
+    struct Wheeled : View {
+        Wheeled() : View(Rect::make(0, 0, 200, 200)) {}
+        bool scrollWheel(Size delta) override {
+            turned.push_back(delta);
+            return true;
+        }
+        std::vector<Size> turned;
+    };
+    auto page = std::make_shared<Wheeled>();
+    auto inner = View::create(Rect::make(10, 10, 50, 50));
+    page->addSubview(inner);
+    window->addSubview(page);
+
+    EXPECT_TRUE(window->handleScrollWheel({20, 20}, {0, 40}));
+    EXPECT_TRUE(window->handleScrollWheel({150, 150}, {-40, 0}));
+    EXPECT_EQ(page->turned, (std::vector<Size>{{0, 40}, {-40, 0}}));
+    EXPECT_FALSE(window->handleScrollWheel({250, 250}, {0, 40})) << "nothing under the pointer takes it";
+}
 
 TEST_F(HitTest, FindsTheDeepestViewThatTakesTouches) {
     auto panel = View::create(Rect::make(0, 0, 200, 200));

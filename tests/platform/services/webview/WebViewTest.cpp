@@ -123,6 +123,9 @@ TEST_F(WebViewTest, DraggingScrollsThePage) {
     // The finger goes up by 250 points: the blue below the red comes to the top.
     driver->drag({100, 280}, {100, 30}, 10);
     EXPECT_TRUE(waitForColour({100, 10}, 0x0000ff)) << std::hex << colourAt(*view_, {100, 10});
+    // The wheel over the page scrolls it too, back up to the red.
+    EXPECT_TRUE(window->handleScrollWheel({100, 150}, {0, -400}));
+    EXPECT_TRUE(waitForColour({100, 10}, 0xff0000)) << std::hex << colourAt(*view_, {100, 10});
     EXPECT_EQ(delegate_->finished, 1);
 }
 
