@@ -22,12 +22,12 @@ constexpr float kSpacing = 4;
 
 // A thumbnail, or the words that say its picture cannot be read. Named after the picture's file so that a
 // person (or a test) can find it.
-class ThumbnailCell : public ui::GridViewCell {
-    TN_OBJECT(ThumbnailCell, ui::GridViewCell);
+class ImagePickerThumbnailCell : public ui::GridViewCell {
+    TN_OBJECT(ImagePickerThumbnailCell, ui::GridViewCell);
 
 public:
-    static std::shared_ptr<ThumbnailCell> make(const graphics::Rect& frame) {
-        auto cell = std::shared_ptr<ThumbnailCell>(new ThumbnailCell(frame));
+    static std::shared_ptr<ImagePickerThumbnailCell> make(const graphics::Rect& frame) {
+        auto cell = std::shared_ptr<ImagePickerThumbnailCell>(new ImagePickerThumbnailCell(frame));
         cell->setClipsToBounds(true);
         cell->setBackgroundColor(graphics::Color::darkGrayColor());
         cell->imageView_ = ui::ImageView::create(cell->bounds());
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    explicit ThumbnailCell(const graphics::Rect& frame) : GridViewCell(frame) {}
+    explicit ImagePickerThumbnailCell(const graphics::Rect& frame) : GridViewCell(frame) {}
 
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<ui::Label> label_;
@@ -111,8 +111,9 @@ graphics::ImagePtr ImagePickerPhotosController::thumbnailAt(int index) {
 
 std::shared_ptr<ui::GridViewCell> ImagePickerPhotosController::gridViewCellForItemAtIndex(ui::GridView& grid,
                                                                                           int index) {
-    auto cell = std::dynamic_pointer_cast<ThumbnailCell>(grid.dequeueReusableCell());
-    if (!cell) cell = ThumbnailCell::make(graphics::Rect::make(0, 0, kThumbnailSide, kThumbnailSide));
+    auto cell = std::dynamic_pointer_cast<ImagePickerThumbnailCell>(grid.dequeueReusableCell());
+    if (!cell)
+        cell = ImagePickerThumbnailCell::make(graphics::Rect::make(0, 0, kThumbnailSide, kThumbnailSide));
     const auto& path = album_.photoPaths.at(static_cast<size_t>(index));
     cell->show(std::filesystem::path(path).filename().string(), thumbnailAt(index));
     return cell;

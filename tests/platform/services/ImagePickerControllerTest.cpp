@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -89,7 +90,9 @@ TEST_F(ImagePickerTest, ListsTheAlbumsWithTheirPictureCountsLeavingOutHiddenAndO
     EXPECT_TRUE(driver_->isVisible("beach.png"));
     EXPECT_TRUE(driver_->isVisible("broken.jpg"));
     EXPECT_FALSE(driver_->find(".saving.jpg"));
-    EXPECT_TRUE(driver_->isVisible("Cannot Read")) << "the damaged picture says so in its cell";
+    const auto texts = driver_->visibleTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cannot Read"), 1)
+        << "the damaged picture, and only that one, says so in its cell";
 }
 
 TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
