@@ -77,7 +77,7 @@ void ImagePickerPhotosController::loadView() {
     grid_->setBackgroundColor(graphics::Color::whiteColor());
     grid_->setItemSpacing(kSpacing);
     grid_->setMinEdgeInsets({kSpacing, kSpacing, kSpacing, kSpacing});
-    grid_->setCenterGrid(true);
+    grid_->setCenterGrid(false);
     auto self = std::static_pointer_cast<ImagePickerPhotosController>(shared_from_this());
     grid_->setDataSource(self);
     grid_->setActionDelegate(self);
