@@ -3,12 +3,15 @@
 //   --camera test|DEVICE|FILE           the camera: the test pattern, a /dev/videoN webcam, or a video file
 //   --home DIR                          keep the album, caches and settings in DIR
 //   --script FILE                       play the steps in FILE, print each, exit non-zero when one fails
+//   URL                                 open the URL once launched (the desktop entry passes ours here)
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "album/AlbumManager.h"
+#include "app/LaunchOptions.h"
 #include "app/StartScreenController.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/URLHandler.h"
@@ -20,19 +23,9 @@
 
 namespace {
 
-struct Options {
-    std::string profile = "tall-phone";
-    std::string camera;
-    std::string home;
-    std::string script;
-};
-
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "twinklenook: %s\n", message);
-    std::fprintf(
-        stderr,
-        "usage: twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] "
-        "[--script FILE]\n");
+    std::fputs(LaunchOptions::usage(), stderr);
     return 2;
 }
 
@@ -51,23 +44,11 @@ bool profileNamed(const std::string& name, ui::DeviceProfile& profile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") return usage(nullptr), 0;
-        if (i + 1 >= argc) return usage(("missing value for " + arg).c_str());
-        const std::string value = argv[++i];
-        if (arg == "--profile")
-            options.profile = value;
-        else if (arg == "--camera")
-            options.camera = value;
-        else if (arg == "--home")
-            options.home = value;
-        else if (arg == "--script")
-            options.script = value;
-        else
-            return usage(("unknown option " + arg).c_str());
-    }
+    std::string parseError;
+    const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &parseError);
+    if (!parsed) return usage(parseError.c_str());
+    const LaunchOptions& options = *parsed;
+    if (options.help) return usage(nullptr), 0;
 
     ui::DeviceProfile profile;
     if (!profileNamed(options.profile, profile)) return usage(("unknown profile " + options.profile).c_str());
@@ -103,6 +84,7 @@ int main(int argc, char** argv) {
     application.launch();
     window->setRootViewController(StartScreenController::create());
     window->makeKeyAndVisible();
+    openLaunchURL(application, options);
     host->wait(0);
 
     int status = 0;

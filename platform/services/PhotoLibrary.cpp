@@ -1,6 +1,9 @@
 #include "platform/services/PhotoLibrary.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/foundation/Clock.h"
@@ -30,6 +33,42 @@ std::shared_ptr<PhotoLibrary> PhotoLibrary::create() {
 
 std::shared_ptr<PhotoLibrary> PhotoLibrary::createAtFolder(std::string rootFolder) {
     return std::shared_ptr<PhotoLibrary>(new PhotoLibrary(std::move(rootFolder)));
+}
+
+namespace {
+
+bool isPictureFileName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".jpg" || extension == ".jpeg" || extension == ".png";
+}
+
+std::vector<std::string> picturesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error) && isPictureFileName(entry.path().filename().string()))
+            paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+std::vector<PhotoLibrary::Album> PhotoLibrary::albums() const {
+    std::vector<Album> albums{{"", rootFolder_, picturesIn(rootFolder_)}};
+    std::vector<Album> named;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(rootFolder_, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name.front() != '.' && entry.is_directory(error))
+            named.push_back({name, entry.path().string(), picturesIn(entry.path())});
+    }
+    std::sort(named.begin(), named.end(), [](const Album& a, const Album& b) { return a.name < b.name; });
+    albums.insert(albums.end(), named.begin(), named.end());
+    return albums;
 }
 
 std::optional<std::string> PhotoLibrary::folderForAlbum(const std::string& albumName) const {

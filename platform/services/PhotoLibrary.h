@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Image.h"
@@ -23,6 +24,16 @@ public:
     static std::shared_ptr<PhotoLibrary> create();
     // A library rooted elsewhere.
     static std::shared_ptr<PhotoLibrary> createAtFolder(std::string rootFolder);
+
+    // Pictures that the library shows: the library's own folder (its name empty) and each album folder.
+    struct Album {
+        std::string name;
+        std::string folder;
+        std::vector<std::string> photoPaths;  // JPEG and PNG files by name, oldest stamp first
+    };
+    // The library's own folder first, then the albums by name. Hidden files (a save in progress) are left
+    // out.
+    std::vector<Album> albums() const;
 
     const std::string& rootFolder() const { return rootFolder_; }
     // The folder of an album; nothing for a name that is not a plain folder name.

@@ -8,11 +8,14 @@ namespace ui {
 std::shared_ptr<NavigationController> NavigationController::create(
     const std::shared_ptr<ViewController>& root) {
     auto nav = std::shared_ptr<NavigationController>(new NavigationController());
-    if (root) {
-        root->setParentViewController(nav);
-        nav->controllers_.push_back(root);
-    }
+    nav->setRootViewController(root);
     return nav;
+}
+
+void NavigationController::setRootViewController(const std::shared_ptr<ViewController>& root) {
+    if (!root) return;
+    root->setParentViewController(std::static_pointer_cast<NavigationController>(shared_from_this()));
+    controllers_.push_back(root);
 }
 
 std::shared_ptr<ViewController> NavigationController::topViewController() const {

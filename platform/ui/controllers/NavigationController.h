@@ -40,6 +40,8 @@ public:
 
 protected:
     NavigationController() : ViewController({}) {}
+    // For subclasses made through their own factory: the first screen, before the view loads.
+    void setRootViewController(const std::shared_ptr<ViewController>& root);
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
 
 private:

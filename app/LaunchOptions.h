@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Application;
+}
+
+// What the command line asks of the application:
+//   twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] [--script FILE]
+//   [URL]
+// A URL is what the desktop passes when it opens one of ours (the sharing kit's login callback).
+struct LaunchOptions {
+    std::string profile = "tall-phone";
+    std::string camera;
+    std::string home;
+    std::string script;
+    std::string url;
+    bool help = false;
+
+    // The options, or nothing and *error for a command line that makes no sense.
+    static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string* error);
+    static const char* usage();
+};
+
+// Hands the URL given at launch, if any, to the application's open-URL path, the one another program's
+// request would take; answers the delegate's answer (true when there is no URL).
+bool openLaunchURL(ui::Application& application, const LaunchOptions& options);

@@ -1,0 +1,128 @@
+#include "platform/services/ImagePickerPhotosController.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/ThreadChecks.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/ImageScaling.h"
+#include "platform/services/ImagePickerAlbumsController.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/NavigationBar.h"
+
+namespace services {
+
+namespace {
+
+constexpr float kSpacing = 4;
+
+// A thumbnail, or the words that say its picture cannot be read. Named after the picture's file so that a
+// person (or a test) can find it.
+class ImagePickerThumbnailCell : public ui::GridViewCell {
+    TN_OBJECT(ImagePickerThumbnailCell, ui::GridViewCell);
+
+public:
+    static std::shared_ptr<ImagePickerThumbnailCell> make(const graphics::Rect& frame) {
+        auto cell = std::shared_ptr<ImagePickerThumbnailCell>(new ImagePickerThumbnailCell(frame));
+        cell->setClipsToBounds(true);
+        cell->setBackgroundColor(graphics::Color::darkGrayColor());
+        cell->imageView_ = ui::ImageView::create(cell->bounds());
+        cell->imageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        cell->imageView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        cell->addSubview(cell->imageView_);
+        cell->label_ = ui::Label::create(cell->bounds().insetBy(2, 2));
+        cell->label_->setFont(graphics::Font::boldSystemFont(11));
+        cell->label_->setTextColor(graphics::Color::whiteColor());
+        cell->label_->setTextAlignment(ui::TextAlignment::Center);
+        cell->label_->setNumberOfLines(2);
+        cell->label_->setText(foundation::localizedString("Cannot Read"));
+        cell->addSubview(cell->label_);
+        return cell;
+    }
+    void show(const std::string& name, const graphics::ImagePtr& thumbnail) {
+        setAccessibilityLabel(name);
+        imageView_->setImage(thumbnail);
+        label_->setHidden(thumbnail != nullptr);
+    }
+
+private:
+    explicit ImagePickerThumbnailCell(const graphics::Rect& frame) : GridViewCell(frame) {}
+
+    std::shared_ptr<ui::ImageView> imageView_;
+    std::shared_ptr<ui::Label> label_;
+};
+
+}  // namespace
+
+std::shared_ptr<ImagePickerPhotosController> ImagePickerPhotosController::create(
+    const std::shared_ptr<ImagePickerController>& picker, PhotoLibrary::Album album) {
+    auto controller = std::shared_ptr<ImagePickerPhotosController>(
+        new ImagePickerPhotosController(picker, std::move(album)));
+    controller->setTitle(ImagePickerAlbumsController::displayName(controller->album_));
+    std::weak_ptr<ImagePickerController> weakPicker = picker;
+    controller->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::createWithSystemItem(
+        ui::BarButtonSystemItem::Cancel, [weakPicker](ui::BarButtonItem&) {
+            if (auto p = weakPicker.lock()) p->cancel();
+        }));
+    return controller;
+}
+
+void ImagePickerPhotosController::loadView() {
+    grid_ = ui::GridView::create(graphics::Rect::make(0, 0, 320, 480));
+    grid_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    grid_->setBackgroundColor(graphics::Color::whiteColor());
+    grid_->setItemSpacing(kSpacing);
+    grid_->setMinEdgeInsets({kSpacing, kSpacing, kSpacing, kSpacing});
+    grid_->setCenterGrid(false);
+    auto self = std::static_pointer_cast<ImagePickerPhotosController>(shared_from_this());
+    grid_->setDataSource(self);
+    grid_->setActionDelegate(self);
+    setView(grid_);
+    grid_->reloadData();
+}
+
+int ImagePickerPhotosController::numberOfItemsInGridView(ui::GridView&) {
+    return static_cast<int>(album_.photoPaths.size());
+}
+
+graphics::Size ImagePickerPhotosController::gridViewSizeForItemsInInterfaceOrientation(ui::GridView&, int) {
+    return {kThumbnailSide, kThumbnailSide};
+}
+
+graphics::ImagePtr ImagePickerPhotosController::thumbnailAt(int index) {
+    if (auto found = thumbnails_.find(index); found != thumbnails_.end()) return found->second;
+    // JPEG shrinks while decoding, so even a large picture costs little here.
+    graphics::DecodeOptions options;
+    options.minimumLongSide = static_cast<int>(kThumbnailSide * 2);
+    graphics::ImagePtr thumbnail;
+    if (auto image = graphics::ImageFile::read(album_.photoPaths.at(static_cast<size_t>(index)), options)) {
+        const float shortSide = std::min(image->size().width, image->size().height);
+        const float factor = std::min(1.0f, kThumbnailSide * 2 / std::max(shortSide, 1.0f));
+        thumbnail = graphics::resizeImage(*image, std::max(1, int(image->size().width * factor)),
+                                          std::max(1, int(image->size().height * factor)));
+    }
+    thumbnails_[index] = thumbnail;
+    return thumbnail;
+}
+
+std::shared_ptr<ui::GridViewCell> ImagePickerPhotosController::gridViewCellForItemAtIndex(ui::GridView& grid,
+                                                                                          int index) {
+    auto cell = std::dynamic_pointer_cast<ImagePickerThumbnailCell>(grid.dequeueReusableCell());
+    if (!cell)
+        cell = ImagePickerThumbnailCell::make(graphics::Rect::make(0, 0, kThumbnailSide, kThumbnailSide));
+    const auto& path = album_.photoPaths.at(static_cast<size_t>(index));
+    cell->show(std::filesystem::path(path).filename().string(), thumbnailAt(index));
+    return cell;
+}
+
+void ImagePickerPhotosController::gridViewDidTapOnItemAtIndex(ui::GridView&, int index) {
+    foundation::assertMainThread();
+    if (auto picker = picker_.lock())
+        picker->pickPhotoAtPath(album_.photoPaths.at(static_cast<size_t>(index)));
+}
+
+}  // namespace services

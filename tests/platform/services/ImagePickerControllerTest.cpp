@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "ServicesTestSupport.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/PopoverController.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace {
+
+using foundation::testing::advanceClock;
+using services::ImagePickerController;
+
+struct PickRecorder : services::ImagePickerControllerDelegate {
+    std::vector<services::ImagePickerMediaInfo> picked;
+    int cancelled = 0;
+    void imagePickerController(ImagePickerController&, const services::ImagePickerMediaInfo& info) override {
+        picked.push_back(info);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancelled; }
+};
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The library's own folder holds a camera JPEG stored sideways; the album "Trips" a PNG, a damaged JPEG,
+// and files the picker must not list.
+class ImagePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock();
+        const auto root = folder_.path();
+        const auto sideways = services::testing::makeTestImage(40, 20)->withScaleAndOrientation(
+            1, graphics::ImageOrientation::Right);
+        writeBytes(root + "/20240101_sideways.jpg", graphics::JpegCodec::encode(*sideways, 0.9f));
+        writeBytes(root + "/Trips/beach.png",
+                   graphics::PngCodec::encode(*services::testing::makeTestImage(30, 30)));
+        writeBytes(root + "/Trips/broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3});
+        writeBytes(root + "/Trips/.saving.jpg", graphics::JpegCodec::encode(*sideways, 0.9f));
+        writeBytes(root + "/Trips/notes.txt", {'h', 'i'});
+
+        picker_ = ImagePickerController::create(services::PhotoLibrary::createAtFolder(root));
+        recorder_ = std::make_shared<PickRecorder>();
+        picker_->setDelegate(recorder_);
+    }
+    void TearDown() override {
+        ui::AlertView::reset();
+        foundation::testing::useSystemClock();
+    }
+    void showFullScreen() {
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        window_->setRootViewController(picker_);
+        window_->makeKeyAndVisible();
+        driver_ = ui::TestDriver::create(window_);
+        driver_->pump();
+    }
+    void openAlbum(const std::string& name) {
+        ASSERT_TRUE(driver_->tap(name)) << driver_->describe();
+        advanceClock(ui::NavigationController::kSlideDuration);
+    }
+
+    foundation::testing::TemporaryFolder folder_;
+    std::shared_ptr<ImagePickerController> picker_;
+    std::shared_ptr<PickRecorder> recorder_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::TestDriver> driver_;
+};
+
+TEST_F(ImagePickerTest, ListsTheAlbumsWithTheirPictureCountsLeavingOutHiddenAndOtherFiles) {
+    showFullScreen();
+    EXPECT_TRUE(driver_->isVisible("Saved Photos"));
+    EXPECT_TRUE(driver_->isVisible("Trips"));
+    const auto albums = picker_->photoLibrary()->albums();
+    ASSERT_EQ(albums.size(), 2u);
+    EXPECT_EQ(albums[0].photoPaths.size(), 1u);
+    EXPECT_EQ(albums[1].photoPaths.size(), 2u) << "the hidden save and the text file are not pictures";
+
+    openAlbum("Trips");
+    EXPECT_TRUE(driver_->isVisible("beach.png"));
+    EXPECT_TRUE(driver_->isVisible("broken.jpg"));
+    EXPECT_FALSE(driver_->find(".saving.jpg"));
+    const auto texts = driver_->visibleTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cannot Read"), 1)
+        << "the damaged picture, and only that one, says so in its cell";
+}
+
+TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
+    showFullScreen();
+    openAlbum("Saved Photos");
+    ASSERT_TRUE(driver_->tap("20240101_sideways.jpg"));
+    ASSERT_EQ(recorder_->picked.size(), 1u);
+    const auto& info = recorder_->picked[0];
+    ASSERT_TRUE(info.originalImage);
+    EXPECT_EQ(info.originalImage->orientation(), graphics::ImageOrientation::Up);
+    EXPECT_EQ(info.originalImage->pixelWidth(), 20) << "stored 40 wide, shown turned";
+    EXPECT_EQ(info.originalImage->pixelHeight(), 40);
+    EXPECT_EQ(info.mediaType, services::kImagePickerMediaTypeImage);
+    EXPECT_EQ(info.referenceURL, "file://" + folder_.path() + "/20240101_sideways.jpg");
+    EXPECT_EQ(recorder_->cancelled, 0);
+}
+
+TEST_F(ImagePickerTest, ADamagedPictureGivesAMessageAndThePickerStaysForAnotherChoice) {
+    showFullScreen();
+    openAlbum("Trips");
+    ASSERT_TRUE(driver_->tap("broken.jpg"));
+    EXPECT_TRUE(recorder_->picked.empty());
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Cannot Open Photo");
+    EXPECT_NE(ui::AlertView::visibleAlerts()[0]->message().find("broken.jpg"), std::string::npos);
+    ASSERT_TRUE(driver_->tap("OK"));
+    advanceClock(ui::DialogView::kAnimationDuration);
+
+    ASSERT_TRUE(driver_->tap("beach.png"));
+    ASSERT_EQ(recorder_->picked.size(), 1u);
+    EXPECT_EQ(recorder_->picked[0].originalImage->pixelWidth(), 30);
+}
+
+TEST_F(ImagePickerTest, CancelIsReportedFromEveryScreen) {
+    showFullScreen();
+    ASSERT_TRUE(driver_->tap("Cancel"));
+    openAlbum("Trips");
+    ASSERT_TRUE(driver_->tap("Cancel"));
+    EXPECT_EQ(recorder_->cancelled, 2);
+    EXPECT_TRUE(recorder_->picked.empty());
+}
+
+TEST_F(ImagePickerTest, OnATabletItWorksInsideAPopover) {
+    window_ = ui::Window::create(graphics::Rect::make(0, 0, 768, 1024));
+    window_->makeKeyAndVisible();
+    auto anchor = ui::View::create(graphics::Rect::make(20, 900, 60, 60));
+    window_->addSubview(anchor);
+    driver_ = ui::TestDriver::create(window_);
+    auto popover = ui::PopoverController::create(picker_);
+    popover->presentPopoverFromRect(anchor->bounds(), anchor, ui::PopoverArrowDirectionAny, true);
+    advanceClock(ui::PopoverController::kFadeDuration);
+    EXPECT_TRUE(picker_->isAppeared());
+
+    openAlbum("Trips");
+    ASSERT_TRUE(driver_->tap("beach.png"));
+    EXPECT_EQ(recorder_->picked.size(), 1u);
+    EXPECT_TRUE(popover->isPopoverVisible()) << "closing is the presenter's business";
+}
+
+}  // namespace
