@@ -24,6 +24,7 @@
 #include "platform/media/FaceDetector.h"
 #include "tests/effects/EffectLensLifecycle.h"
 #include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/PixelReference.h"
 
 namespace {
 
@@ -498,7 +499,7 @@ TEST_F(FaceFeatureLensTest, DebugFilterDrawsEachSlotAtItsOwnFace) {
     ASSERT_TRUE(filter);
     filter->setCount(4);
     // Slot 0 with its eyes in the right band, where the band wins.
-    setFace(*filter, 0, {0.3f, 0.3f}, 0.1f, {0.95f, 0.2f}, {0.2f, 0.2f}, {0.3f, 0.4f});
+    setFace(*filter, 0, {0.3f, 0.3f}, 0.1f, {0.95f, 0.2f}, {0.2f, 0.2f}, {0.45f, 0.4f});
     // Slot 1's ring overlaps slot 0's; its mouth dot is its own.
     setFace(*filter, 1, {0.45f, 0.3f}, 0.1f, {0.5f, 0.7f}, {0.6f, 0.7f}, {0.7f, 0.8f});
     setFace(*filter, 2, {0.3f, 0.7f}, 0.05f, {0.25f, 0.65f}, {0.35f, 0.65f}, {0.3f, 0.75f});
@@ -513,7 +514,7 @@ TEST_F(FaceFeatureLensTest, DebugFilterDrawsEachSlotAtItsOwnFace) {
     expectColour(*out, {0.35f, 0.65f}, kBlue, "slot 2's right eye");
     // Where slot 1's ring crosses slot 0's mouth dot, slot 0 decides.
     expectColour(*out, {0.35f, 0.3f}, kRed, "slot 1's ring");
-    expectColour(*out, {0.3f, 0.4f}, kYellow, "slot 0's mouth on slot 1's ring");
+    expectColour(*out, {0.45f, 0.4f}, kYellow, "slot 0's mouth on slot 1's ring");
     out.reset();
 
     // With one face in use the others vanish.
@@ -552,18 +553,36 @@ graphics::ImagePtr portrait() {
     return image;
 }
 
-// Mean difference per channel over the 9 × 9 pixels about `at` in `a` and about `at + shift` in
-// `b` (texture coordinates): near 0 where `a` shows `b` moved by `shift`.
-double patchDifference(const graphics::Image& a, const graphics::Image& b, Point at, Point shift = {0, 0}) {
+// Mean difference per channel of two pictures over the 9 × 9 pixels about a point given in
+// texture coordinates: near 0 where a warp left the picture alone.
+double patchDifference(const graphics::Image& a, const graphics::Image& b, Point at) {
     const int w = a.pixelWidth(), h = a.pixelHeight();
     const int cx = int(at.x * float(w)), cy = int(at.y * float(h));
-    const int dx = int(std::lround(shift.x * float(w))), dy = int(std::lround(shift.y * float(h)));
     double sum = 0;
     int n = 0;
     for (int y = cy - 4; y <= cy + 4; ++y) {
         for (int x = cx - 4; x <= cx + 4; ++x) {
             const auto p = gpu::test::pixelAt(a, std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
-            const auto q = gpu::test::pixelAt(b, std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
+            const auto q = gpu::test::pixelAt(b, std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            n += 3;
+        }
+    }
+    return sum / n;
+}
+
+// The same for `b` sampled as the texture unit does at each pixel's centre moved by `shift`, which
+// need not be a whole number of pixels.
+double shiftedDifference(const graphics::Image& a, const graphics::Image& b, Point at, Point shift) {
+    const int w = a.pixelWidth(), h = a.pixelHeight();
+    const int cx = int(at.x * float(w)), cy = int(at.y * float(h));
+    double sum = 0;
+    int n = 0;
+    for (int y = cy - 4; y <= cy + 4; ++y) {
+        for (int x = cx - 4; x <= cx + 4; ++x) {
+            const auto p = gpu::test::pixelAt(a, x, y);
+            const auto q =
+                effects::test::toRgba(effects::test::sample(b, texel(x, w) + shift.x, texel(y, h) + shift.y));
             sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
             n += 3;
         }
@@ -658,13 +677,13 @@ TEST_F(FaceFeaturePhotoTest, FeatureLensesChangeTheEyesAndMouth) {
         // Far from the face only the frog moves anything.
         const Point far{0.5f, 0.85f};
         if (lens->className() == "LSFrogLens") {
-            // By the two stretches' offsets turned for a library picture: (−0.1R, 0.3R) in the
-            // size-ratio space, that is a little up-left... as the output samples there.
+            // By the sum of the two stretches' offsets, turned for a library picture: (−0.1R, 0.3R)
+            // in the size-ratio space.
             const float r = lens->radiusOfFace(face);
             const Point ratio = EffectFilter::sizeRatioForSize(picture_->size(), true);
             const Point shift = Point{-0.1f * r, 0.3f * r} * ratio;
             EXPECT_GT(patchDifference(*out, *input_, far), 3);
-            EXPECT_LT(patchDifference(*out, *input_, far, shift), 1.5);
+            EXPECT_LT(shiftedDifference(*out, *input_, far, shift), 1.0);
         } else {
             EXPECT_LT(patchDifference(*out, *input_, far), 0.5);
         }
