@@ -11,9 +11,9 @@
 // from the eyes by the frames' orientation, plus fixed marks at three edges of the texture that
 // show how it lies. A tool for checking face geometry and orientation against a real picture.
 //
-// Unlike the other face filters, its positions and radii are loaded by the direct path: the
-// marks must show exactly what was set, never a frame late. Main-thread fields, like
-// EffectFilter's.
+// Unlike the other face filters, its positions and radii go through the direct loads
+// (setDirectUniform), as the size hook's values do, while count and orientation take the plain
+// integer setter. Main-thread fields, like EffectFilter's.
 class FaceDetectFilter : public EffectFilter {
     TN_OBJECT(FaceDetectFilter, EffectFilter);
 
