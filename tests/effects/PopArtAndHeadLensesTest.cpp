@@ -87,8 +87,8 @@ TEST_F(PopArtAndHeadLensesTest, EachQuadrantShowsTheWholePictureInItsTwoColours)
 }
 
 // On a 2 × 2 output the pixel centres are (0.25, 0.25) ... (0.75, 0.75), and every one of them
-// samples the middle of the input, where its four pixels blend to grey 137: light, though three
-// of the four pixels alone are dark.
+// samples the middle of the input, where its four pixels blend to grey 137: light, where the pixel
+// nearest any of them alone would be black, white or dark grey 40.
 TEST_F(PopArtAndHeadLensesTest, TheQuarterPointsSampleTheMiddle) {
     const Rgba pixels[4] = {{0, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {40, 40, 40, 255}};
     auto filter = PopArtFilter::create();
@@ -302,6 +302,12 @@ TEST_F(PopArtAndHeadLensesTest, DentHeadCoversTheHeadFromBetweenTheEyes) {
     EXPECT_FLOAT_EQ(filter->radius0(), 0.22f);
     EXPECT_EQ(filter->center0(), lens->centerOfEyes(face));
     EXPECT_EQ(filter->orientation(), 1);
+    // Without both eyes, the face's centre.
+    auto oneEyed = face;
+    oneEyed.hasRightEyePosition = false;
+    lens->facesDetected({oneEyed}, 1);
+    EXPECT_EQ(filter->center0(), lens->centerOfFace(oneEyed));
+    EXPECT_FLOAT_EQ(filter->radius0(), 0.22f);
 
     const std::vector<media::FaceFeature> five{faceAt(50, 50, 40), faceAt(120, 60, 30), faceAt(200, 100, 60),
                                                faceAt(300, 150, 80), faceAt(350, 20, 20)};
