@@ -215,6 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockheadCase{"Upright", 1, {{{0.45f, 0.55f}, 0.12f}}},
                       BlockheadCase{"UpsideDownCamera", 8, {{{0.4f, 0.5f}, 0.1f}}},
                       BlockheadCase{"TurnedLeft", 3, {{{0.55f, 0.45f}, 0.1f}}},
+                      // Slots wide enough that an error in the warp's curve or offset moves
+                      // pixels far enough to show.
+                      BlockheadCase{"WideCamera", 6, {{{0.6f, 0.5f}, 0.3f}}},
+                      BlockheadCase{"WideUpright", 1, {{{0.5f, 0.6f}, 0.35f}}},
                       // The left half of the frame is nearer slot 0, the right half slot 1.
                       BlockheadCase{"TwoFaces", 1, {{{0.25f, 0.5f}, 0.08f}, {{0.75f, 0.5f}, 0.1f}}}),
     [](const ::testing::TestParamInfo<BlockheadCase>& info) { return info.param.name; });
