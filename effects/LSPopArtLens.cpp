@@ -1,0 +1,5 @@
+#include "effects/LSPopArtLens.h"
+
+void LSPopArtLens::loadLens() {
+    loadEffectFilter();
+}

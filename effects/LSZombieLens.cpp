@@ -1,0 +1,5 @@
+#include "effects/LSZombieLens.h"
+
+void LSZombieLens::loadLens() {
+    loadEffectFilter();
+}
