@@ -64,6 +64,11 @@ void CustomOverlayBlendFilter::setupFilterForSize(graphics::Size uprightInputSiz
     setSizeRatio(EffectFilter::sizeRatioForSize(uprightInputSize, flipSizeRatio()));
 }
 
+void CustomOverlayBlendFilter::refreshSizeRatio() {
+    const auto size = inputSize();
+    if (!size.isEmpty()) setSizeRatio(EffectFilter::sizeRatioForSize(size, flipSizeRatio()));
+}
+
 void CustomOverlayBlendFilter::setSizeRatio(graphics::Point ratio) {
     sizeRatio_.store(ratio);
     setPoint(ratio, sizeRatioUniform_);

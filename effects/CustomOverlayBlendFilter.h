@@ -26,6 +26,9 @@ public:
     bool flipSizeRatio() const { return flipSizeRatio_.load(); }
     // Takes effect at the next size hook.
     void setFlipSizeRatio(bool flip) { flipSizeRatio_.store(flip); }
+    // Sets the size ratio again from the painting already received, with the current flip: the
+    // painting is a still that never changes size, so no size hook would come to pick a flip up.
+    void refreshSizeRatio();
     int orientation() const { return orientation_.load(); }
     void setOrientation(int orientation);
     float sourceRatio() const { return sourceRatio_.load(); }

@@ -9,10 +9,8 @@ class LSAureltLens : public LSPaintingLens {
     TN_OBJECT(LSAureltLens, LSLens);
 
 public:
-    static std::shared_ptr<LSAureltLens> create() {
-        return std::shared_ptr<LSAureltLens>(new LSAureltLens());
-    }
+    static std::shared_ptr<LSAureltLens> create();
 
 protected:
-    LSAureltLens() : LSPaintingLens({"aurelt_%@.png", "aurelt_overlay_%@.png", {0.2f, 0.1f}, 1.5f}) {}
+    LSAureltLens();
 };

@@ -63,7 +63,10 @@ std::shared_ptr<LSGestureAvailableFilter> LSPaintingLens::gestureTarget() const 
 }
 
 void LSPaintingLens::setFlipSizeForRatio(bool flip) {
-    if (auto blend = overlayFilter()) blend->setFlipSizeRatio(flip);
+    auto blend = overlayFilter();
+    if (!blend) return;
+    blend->setFlipSizeRatio(flip);
+    blend->refreshSizeRatio();
 }
 
 void LSPaintingLens::setOrientation(int exifOrientation) {

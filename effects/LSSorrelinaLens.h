@@ -9,11 +9,8 @@ class LSSorrelinaLens : public LSPaintingLens {
     TN_OBJECT(LSSorrelinaLens, LSLens);
 
 public:
-    static std::shared_ptr<LSSorrelinaLens> create() {
-        return std::shared_ptr<LSSorrelinaLens>(new LSSorrelinaLens());
-    }
+    static std::shared_ptr<LSSorrelinaLens> create();
 
 protected:
-    LSSorrelinaLens()
-        : LSPaintingLens({"sorrelina_%@.png", "sorrelina_overlay_%@.png", {0.15f, -0.125f}, 1.15f}) {}
+    LSSorrelinaLens();
 };

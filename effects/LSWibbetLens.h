@@ -9,10 +9,8 @@ class LSWibbetLens : public LSPaintingLens {
     TN_OBJECT(LSWibbetLens, LSLens);
 
 public:
-    static std::shared_ptr<LSWibbetLens> create() {
-        return std::shared_ptr<LSWibbetLens>(new LSWibbetLens());
-    }
+    static std::shared_ptr<LSWibbetLens> create();
 
 protected:
-    LSWibbetLens() : LSPaintingLens({"wibbet_%@.png", "wibbet_overlay_%@.png", {-0.07f, 0.21f}, 2.0f}) {}
+    LSWibbetLens();
 };
