@@ -225,11 +225,16 @@ void sorrelinaBody(cairo_t* cr) {
     cairo_line_to(cr, kW, kH);
     cairo_line_to(cr, 0, kH);
     cairo_fill(cr);
-    set(cr, {0.72, 0.58, 0.35}, 0.8);
-    cairo_set_line_width(cr, 7);
-    cairo_move_to(cr, 330, 300);
-    cairo_curve_to(cr, 420, 330, 300, 360, 400, 420);
-    cairo_stroke(cr);
+    // A pale river winding out of the haze.
+    set(cr, {0.70, 0.76, 0.72}, 0.55);
+    cairo_move_to(cr, 352, 296);
+    cairo_curve_to(cr, 420, 320, 330, 350, 400, 380);
+    cairo_curve_to(cr, 450, 400, 470, 420, kW, 430);
+    cairo_line_to(cr, kW, 460);
+    cairo_curve_to(cr, 440, 440, 380, 420, 372, 385);
+    cairo_curve_to(cr, 330, 350, 400, 320, 344, 298);
+    cairo_close_path(cr);
+    cairo_fill(cr);
     // Hair falling past the shoulders, under a thin veil.
     set(cr, {0.17, 0.10, 0.05});
     cairo_move_to(cr, h.cx - h.rx * 1.25, h.cy + h.ry * 1.6);
@@ -254,20 +259,28 @@ void sorrelinaBody(cairo_t* cr) {
                    h.cx + h.rx * 0.45, h.cy + h.ry * 0.85);
     cairo_close_path(cr);
     cairo_fill(cr);
-    set(cr, {0.80, 0.62, 0.46});  // hands
-    cairo_save(cr);
-    cairo_translate(cr, h.cx + 70, 585);
-    cairo_scale(cr, 95, 32);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-    cairo_fill(cr);
-    set(cr, {0.55, 0.40, 0.28}, 0.7);
-    cairo_set_line_width(cr, 1.5);
-    for (int k = -3; k <= 3; ++k) {
-        cairo_move_to(cr, h.cx + 70 + k * 18, 565);
-        cairo_line_to(cr, h.cx + 66 + k * 20, 605);
-        cairo_stroke(cr);
-    }
+    // Folded hands: the right laid over the left, fingers in soft shade.
+    auto hand = [cr](double x, double y, double angle, Rgb skin) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, angle);
+        set(cr, skin);
+        cairo_save(cr);
+        cairo_scale(cr, 48, 17);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_fill(cr);
+        set(cr, {0.50, 0.36, 0.25}, 0.5);
+        cairo_set_line_width(cr, 1.2);
+        for (int k = 0; k < 4; ++k) {
+            cairo_move_to(cr, 8 + k * 9, -12);
+            cairo_curve_to(cr, 14 + k * 9, -4, 14 + k * 9, 4, 10 + k * 9, 12);
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+    };
+    hand(h.cx + 95, 590, 0.12, {0.72, 0.55, 0.40});
+    hand(h.cx + 120, 574, -0.08, {0.82, 0.64, 0.48});
     // Warm varnish, old cracks, dark edges.
     set(cr, {0.55, 0.40, 0.10}, 0.18);
     cairo_paint(cr);
