@@ -35,6 +35,7 @@ void LSPaintingLens::loadLens() {
     if (!faceInHole || !blend) return;
     blend->setSourceMove(painting_.sourceMove);
     blend->setSourceRatio(painting_.sourceRatio);
+    // An orientation given before the first load was only stored by the lens model.
     blend->setOrientation(inputOrientation());
     {
         std::lock_guard lock(mutex_);

@@ -56,7 +56,9 @@ struct Gesture {
 };
 
 // Pan, pinch and turn as the lens gestures leave them, past the frame's edge, and a pinch that
-// reached zero (or went through it), which must leave white rather than garbage.
+// reached zero (or went through it), which must leave white rather than garbage. (This GL gives
+// IEEE results for a division by zero, which would fail the inside test as well; the shaders'
+// guard is for drivers where such a division is undefined.)
 const Gesture kGestures[] = {
     {"still", {0, 0}, 1, 0},
     {"panned", {0.2f, -0.1f}, 1, 0},
