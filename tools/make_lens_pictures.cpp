@@ -95,7 +95,8 @@ void vignette(cairo_t* cr, double strength) {
     cairo_pattern_destroy(p);
 }
 
-// Short curved brush strokes of `colour`, scattered over a region chosen by `inside`.
+// Short curved brush strokes of `colour`, scattered over a region chosen by `inside`; `count`
+// strokes are tried over the whole picture, so a small region needs many.
 void strokes(cairo_t* cr, Random& random, int count, double width, double length, Rgb colour, double spread,
              const std::function<bool(double, double)>& inside,
              const std::function<double(double, double)>& angleAt) {
@@ -374,7 +375,7 @@ void wibbetBody(cairo_t* cr) {
     };
     strokes(cr, random, 4000, 5, 24, {0.08, 0.16, 0.08}, 0.1, cypress,
             [](double, double y) { return M_PI / 2 + 0.3 * std::sin(y / 30); });
-    // The figure: a blue coat below the face and a straw hat above it.
+    // The figure: a blue coat below the face and a dark hat above it.
     auto coat = [&](double x, double y) {
         const double dx = (x - h.cx) / (h.rx * 2.4), dy = (y - (h.cy + h.ry * 2.6)) / (h.ry * 1.8);
         return dx * dx + dy * dy < 1;
@@ -386,7 +387,7 @@ void wibbetBody(cairo_t* cr) {
         const double cx = (x - h.cx) / (h.rx * 0.9), cy = (y - (h.cy - h.ry * 1.25)) / (h.ry * 0.45);
         return dx * dx + dy * dy < 1 || cx * cx + cy * cy < 1;
     };
-    strokes(cr, random, 1500, 4, 12, {0.90, 0.75, 0.25}, 0.1, hat, [](double, double) { return 0.0; });
+    strokes(cr, random, 40000, 4, 12, {0.16, 0.12, 0.10}, 0.08, hat, [](double, double) { return 0.0; });
 }
 
 void wibbetMask(cairo_t* cr) {
@@ -396,7 +397,7 @@ void wibbetMask(cairo_t* cr) {
     const Hole& h = kWibbetHole;
     Random random{41};
     strokes(
-        cr, random, 1200, 4, 12, {0.90, 0.75, 0.25}, 0.1,
+        cr, random, 40000, 4, 12, {0.16, 0.12, 0.10}, 0.08,
         [&](double x, double y) {
             const double dx = (x - h.cx) / (h.rx * 1.7), dy = (y - (h.cy - h.ry * 0.95)) / (h.ry * 0.3);
             return dx * dx + dy * dy < 1;
