@@ -1,0 +1,38 @@
+#include "effects/LSQuilLens.h"
+
+#include "effects/BlackAndWhiteFilter.h"
+#include "effects/FaceInHoleFilter.h"
+#include "platform/foundation/Log.h"
+#include "platform/gpu/FastBlurFilter.h"
+#include "platform/gpu/PictureSource.h"
+
+void LSQuilLens::loadLens() {
+    chooseDefaultSizeIfUnset();
+    auto poster = processedPictureSource("quil_%@.png");
+    if (!poster) {
+        foundation::logWarning("lenses", "no poster picture of size " + sizeString());
+        return;
+    }
+    pictureSource_ = poster;
+    auto faceInHole = FaceInHoleFilter::create();
+    auto blur = gpu::FastBlurFilter::create();
+    auto print = BlackAndWhiteFilter::create();
+    if (!faceInHole || !blur || !print) return;
+    // Explicit indices: the poster may or may not have reached the filter yet, so a plain add
+    // could not tell which input is free.
+    poster->addTarget(faceInHole, 0);
+    setSourceTarget(blur);
+    blur->addTarget(print);
+    print->addTarget(faceInHole, 1);
+    setDestinationTarget(faceInHole);
+    setMultipleFilters({faceInHole, blur, print});
+}
+
+void LSQuilLens::processImage() {
+    if (pictureSource_) pictureSource_->processImage();
+}
+
+std::shared_ptr<LSGestureAvailableFilter> LSQuilLens::gestureTarget() const {
+    if (!isLoaded() || multipleFilters().empty()) return nullptr;
+    return std::dynamic_pointer_cast<FaceInHoleFilter>(multipleFilters().front());
+}
