@@ -16,6 +16,7 @@
 #include "effects/LSSwirlLens.h"
 #include "effects/LSTwirlLens.h"
 #include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/FaceLensTestSupport.h"
 
 namespace {
 
@@ -104,15 +105,7 @@ TEST_F(EffectLensHooksTest, SwirlTurnsTheOtherWayOnTheBackCamera) {
     EXPECT_FLOAT_EQ(lens->effectFilter()->angle(), -0.25f);
 }
 
-// A face at (x, y) in picture pixels with the origin at the bottom left, eyes level.
-media::FaceFeature faceAt(float x, float y, float side) {
-    media::FaceFeature face;
-    face.bounds = {{x - side / 2, y - side / 2}, {side, side}};
-    face.hasLeftEyePosition = face.hasRightEyePosition = true;
-    face.leftEyePosition = {x - side / 4, y + side / 8};
-    face.rightEyePosition = {x + side / 4, y + side / 8};
-    return face;
-}
+using effects::test::faceAt;
 
 TEST_F(EffectLensHooksTest, SqueezeFollowsTheLastFaceOnly) {
     auto lens = LSSqueezeLens::create();
