@@ -324,25 +324,10 @@ TEST_F(PopArtAndHeadLensesTest, PopArtIgnoresFacesAndValues) {
         [](int x, int y) { return effects::test::toRgba(kLight[(x >= 2 ? 2 : 0) + (y >= 2 ? 1 : 0)]); }, 1);
 }
 
-// Picture mode on a 600 × 800 picture against camera frames of the same size.
 TEST_F(PopArtAndHeadLensesTest, PictureModeFlipsTheSizeRatio) {
-    const auto input = gpu::test::makeImage(600, 800, [](int, int) { return Rgba{50, 50, 50, 255}; });
     const std::function<std::shared_ptr<LSLens>()> makers[] = {[] { return LSBlockheadLens::create(); },
                                                                [] { return LSDentHeadLens::create(); }};
-    for (const auto& make : makers) {
-        for (bool flip : {true, false}) {
-            auto lens = make();
-            SCOPED_TRACE(lens->className() + (flip ? " picture" : " camera"));
-            lens->forcelyLoadLens();
-            lens->setFlipSizeForRatio(flip);
-            ASSERT_TRUE(effects::test::renderThroughLens(*lens, input));
-            auto filter = std::dynamic_pointer_cast<EffectFilter>(lens->singleFilter());
-            ASSERT_TRUE(filter);
-            const Point want = flip ? Point{800.0f / 600, 1} : Point{1, 800.0f / 600};
-            EXPECT_FLOAT_EQ(filter->sizeRatio().x, want.x);
-            EXPECT_FLOAT_EQ(filter->sizeRatio().y, want.y);
-        }
-    }
+    for (const auto& make : makers) effects::test::expectPictureModeFlipsTheSizeRatio(make);
 }
 
 // --- on a photograph ---
