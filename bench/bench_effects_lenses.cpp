@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LensFeed.h"
 #include "effects/EffectLensLibrary.h"
 #include "imaging/LSLookupLens.h"
 #include "platform/gpu/GlQueue.h"
@@ -19,45 +20,6 @@
 namespace {
 
 using gpu::GlQueue;
-
-graphics::ImagePtr frame(int w, int h) {
-    auto image = graphics::Image::create(w, h, graphics::PixelFormat::RGBA);
-    uint8_t* p = image->mutablePixels();
-    for (size_t i = 0; i < size_t(w) * h * 4; ++i) p[i] = uint8_t(i * 7 + i / 4096);
-    return image;
-}
-
-// A lens fed the frame as the camera feeds it, frame after frame, its output read back each time.
-class Feed {
-public:
-    Feed(std::shared_ptr<LSLens> lens, const std::shared_ptr<gpu::PictureSource>& picture)
-        : lens_(std::move(lens)), picture_(picture) {
-        first_ = lens_->sourceTarget();
-        last_ = lens_->destinationTarget();
-        lens_->setInputSize(picture_->outputImageSize(), 0);
-        if (last_) last_->prepareForImageCapture();
-        lens_->processImage();
-    }
-    bool usable() const { return first_ && last_; }
-    std::string name() const { return lens_->className(); }
-    void run() {
-        GlQueue::shared().runSync([&] {
-            first_->setInputSize(picture_->outputImageSize(), 0);
-            first_->setInputTexture(picture_->outputTexture(), 0);
-            first_->newFrameReadyAtTime(gpu::FrameTime::at(time_ += 1.0 / 30), 0);
-        });
-        auto image = last_->newImageFromCurrentlyProcessedOutput();
-        benchmark::DoNotOptimize(image->pixels());
-    }
-    double seconds = 0;
-
-private:
-    std::shared_ptr<LSLens> lens_;
-    std::shared_ptr<gpu::PictureSource> picture_;
-    std::shared_ptr<gpu::FilterInput> first_;
-    std::shared_ptr<gpu::FilterOutput> last_;
-    double time_ = 0;
-};
 
 struct Result {
     std::string name;
@@ -71,11 +33,11 @@ void BM_Frame720_EachEffectLensAgainstLookup(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    const auto picture = gpu::PictureSource::create(frame(1280, 720));
-    Feed lookup(LSLookupLens::create(), picture);
-    std::vector<Feed> lenses;
+    const auto picture = gpu::PictureSource::create(benchFrame(1280, 720));
+    LensFeed lookup(LSLookupLens::create(), picture, true);
+    std::vector<LensFeed> lenses;
     for (auto& lens : makeEffectLibraryLenses()) {
-        Feed feed(std::move(lens), picture);
+        LensFeed feed(std::move(lens), picture, true);
         if (feed.usable()) lenses.push_back(std::move(feed));
     }
     for (int i = 0; i < 2; ++i) {
@@ -83,7 +45,7 @@ void BM_Frame720_EachEffectLensAgainstLookup(benchmark::State& state) {
         for (auto& feed : lenses) feed.run();
     }
     using Clock = std::chrono::steady_clock;
-    auto timed = [](Feed& feed) {
+    auto timed = [](LensFeed& feed) {
         const auto t0 = Clock::now();
         feed.run();
         feed.seconds += std::chrono::duration<double>(Clock::now() - t0).count();

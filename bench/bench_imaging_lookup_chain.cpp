@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LensFeed.h"
 #include "imaging/LSLookupLens.h"
 #include "imaging/SquareCropFilter.h"
 #include "imaging/UltraBlurFilter.h"
@@ -21,51 +22,23 @@ namespace {
 
 using gpu::GlQueue;
 
-graphics::ImagePtr frame(int w, int h) {
-    auto image = graphics::Image::create(w, h, graphics::PixelFormat::RGBA);
-    uint8_t* p = image->mutablePixels();
-    for (size_t i = 0; i < size_t(w) * h * 4; ++i) p[i] = uint8_t(i * 7 + i / 4096);
-    return image;
+// The lookup lens with or without the stages before and after the lookup.
+std::shared_ptr<LSLens> lookupLens(bool fullChain) {
+    auto lens = LSLookupLens::create();
+    lens->setUseCropFilter(fullChain);
+    lens->setUseBlurFilter(fullChain);
+    lens->setUseVignetteFilter(fullChain);
+    return lens;
 }
-
-// One lens fed by the frame as the camera would feed it: its texture at index 0, frame after frame.
-class Feed {
-public:
-    Feed(const graphics::ImagePtr& image, bool fullChain) : lens_(LSLookupLens::create()) {
-        lens_->setUseCropFilter(fullChain);
-        lens_->setUseBlurFilter(fullChain);
-        lens_->setUseVignetteFilter(fullChain);
-        picture_ = gpu::PictureSource::create(image);
-        first_ = lens_->sourceTarget();
-        last_ = lens_->destinationTarget();
-        last_->prepareForImageCapture();
-        lens_->processImage();
-    }
-    void run() {
-        GlQueue::shared().runSync([&] {
-            first_->setInputSize(picture_->outputImageSize(), 0);
-            first_->setInputTexture(picture_->outputTexture(), 0);
-            first_->newFrameReadyAtTime(gpu::FrameTime::at(time_ += 1.0 / 30), 0);
-        });
-        auto image = last_->newImageFromCurrentlyProcessedOutput();
-        benchmark::DoNotOptimize(image->pixels());
-    }
-
-private:
-    std::shared_ptr<LSLookupLens> lens_;
-    std::shared_ptr<gpu::PictureSource> picture_;
-    std::shared_ptr<gpu::FilterInput> first_;
-    std::shared_ptr<gpu::FilterOutput> last_;
-    double time_ = 0;
-};
 
 void BM_Frame720_FullChainAgainstLookup(benchmark::State& state) {
     if (!GlQueue::shared().hasContext()) {
         state.SkipWithError("no GL context");
         return;
     }
-    const auto image = frame(1280, 720);
-    Feed lookup(image, false), full(image, true);
+    const auto image = benchFrame(1280, 720);
+    LensFeed lookup(lookupLens(false), gpu::PictureSource::create(image), false);
+    LensFeed full(lookupLens(true), gpu::PictureSource::create(image), false);
     for (int i = 0; i < 3; ++i) {
         lookup.run();
         full.run();
@@ -128,7 +101,7 @@ void BM_Frame720_EachStageAgainstLookup(benchmark::State& state) {
         return;
     }
     // The square crop of a 1280 x 720 frame is 960 x 720; every stage after it works at that size.
-    const auto full = frame(1280, 720), cropped = frame(960, 720);
+    const auto full = benchFrame(1280, 720), cropped = benchFrame(960, 720);
     std::vector<std::shared_ptr<gpu::PictureSource>> lookups;
     std::vector<Stage> stages;
     stages.emplace_back("lookup_720p", lookupFilter(lookups), full);

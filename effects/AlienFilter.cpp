@@ -1,9 +1,5 @@
 #include "effects/AlienFilter.h"
 
-#include <string>
-
-#include "effects/EffectShaderFunctions.h"
-
 // Works in texture coordinates divided by the size ratio (not centred). The mouth step runs only
 // inside its circle; the eye step takes the nearer eye, the right one on a tie. Offsets are
 // scaled by r'/r instead of going through atan(), which ES 1.00 leaves undefined at the centre.
@@ -42,15 +38,10 @@ void main() {
 
 std::shared_ptr<AlienFilter> AlienFilter::create() {
     return initialize(std::shared_ptr<AlienFilter>(new AlienFilter()),
-                      std::string(effect_shaders::kPrologue) + effect_shaders::kSizeRatioFunctions +
-                          effect_shaders::kOrientationFunctions + effect_shaders::kNearestSlotFunctions +
-                          slotUniforms({"lefteye", "righteye", "mouth"}) + kFragmentShader);
+                      faceShader({"lefteye", "righteye", "mouth"}, kFragmentShader));
 }
 
 void AlienFilter::applyDefaults() {
     FaceFeatureFilter::applyDefaults();
-    setLefteye0({0.3f, 0.45f});
-    setRighteye0({0.7f, 0.45f});
     setMouth0({0.5f, 0.7f});
-    setRadius0(0.1f);
 }

@@ -1,9 +1,5 @@
 #include "effects/BugEyeFilter.h"
 
-#include <string>
-
-#include "effects/EffectShaderFunctions.h"
-
 // Both eyes swell in ovals 2R by 1.5R, turned with the frames; the second eye warps the first
 // one's result. A slot without a radius leaves the picture as it is.
 const char* const BugEyeFilter::kFragmentShader = R"(
@@ -30,14 +26,5 @@ void main() {
 
 std::shared_ptr<BugEyeFilter> BugEyeFilter::create() {
     return initialize(std::shared_ptr<BugEyeFilter>(new BugEyeFilter()),
-                      std::string(effect_shaders::kPrologue) + effect_shaders::kSizeRatioFunctions +
-                          effect_shaders::kOrientationFunctions + effect_shaders::kNearestSlotFunctions +
-                          slotUniforms({"center", "lefteye", "righteye"}) + kFragmentShader);
-}
-
-void BugEyeFilter::applyDefaults() {
-    FaceFeatureFilter::applyDefaults();
-    setLefteye0({0.3f, 0.45f});
-    setRighteye0({0.7f, 0.45f});
-    setRadius0(0.1f);
+                      faceShader({"center", "lefteye", "righteye"}, kFragmentShader));
 }

@@ -27,5 +27,4 @@ public:
 
 protected:
     BugEyeFilter() = default;
-    void applyDefaults() override;
 };

@@ -1,9 +1,5 @@
 #include "effects/ChipmunkFilter.h"
 
-#include <string>
-
-#include "effects/EffectShaderFunctions.h"
-
 // The cheeks lie 1.25R along the face from each eye and 0.3R outwards, turned with the frames;
 // each swells in a circle of radius 2R. A slot without a radius leaves the picture as it is.
 const char* const ChipmunkFilter::kFragmentShader = R"(
@@ -30,15 +26,10 @@ void main() {
 
 std::shared_ptr<ChipmunkFilter> ChipmunkFilter::create() {
     return initialize(std::shared_ptr<ChipmunkFilter>(new ChipmunkFilter()),
-                      std::string(effect_shaders::kPrologue) + effect_shaders::kSizeRatioFunctions +
-                          effect_shaders::kOrientationFunctions + effect_shaders::kNearestSlotFunctions +
-                          slotUniforms({"center", "lefteye", "righteye"}) + kFragmentShader);
+                      faceShader({"center", "lefteye", "righteye"}, kFragmentShader));
 }
 
 void ChipmunkFilter::applyDefaults() {
     FaceFeatureFilter::applyDefaults();
     setCenter0({0.5f, 0.5f});
-    setLefteye0({0.3f, 0.45f});
-    setRighteye0({0.7f, 0.45f});
-    setRadius0(0.1f);
 }

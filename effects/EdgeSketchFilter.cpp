@@ -1,37 +1,20 @@
 #include "effects/EdgeSketchFilter.h"
 
+#include "platform/gpu/NeighbourhoodShader.h"
+
 // The first pass already wrote the luminance into every channel; weighing it again keeps the
 // edge pass right for any grey input, whatever the first pass becomes. The output is opaque.
-const char* const EdgeSketchFilter::kEdgeSketchFragmentShader = R"(
+const char* const EdgeSketchFilter::kEdgeSketchFragmentShader =
+    TN_GPU_NEIGHBOURHOOD_DECLARATIONS TN_GPU_SOBEL_MAGNITUDE R"(
 precision highp float;
-varying highp vec2 textureCoordinate;
-varying highp vec2 neighbourTopLeft;
-varying highp vec2 neighbourTop;
-varying highp vec2 neighbourTopRight;
-varying highp vec2 neighbourLeft;
-varying highp vec2 neighbourRight;
-varying highp vec2 neighbourBottomLeft;
-varying highp vec2 neighbourBottom;
-varying highp vec2 neighbourBottomRight;
-uniform sampler2D inputImageTexture;
 uniform float magThreshold;
 
 const vec3 W = vec3(0.2125, 0.7154, 0.0721);
 
-float luminanceAt(vec2 p) { return dot(texture2D(inputImageTexture, p).rgb, W); }
+highp float neighbourValue(highp vec2 p) { return dot(texture2D(inputImageTexture, p).rgb, W); }
 
 void main() {
-    float tl = luminanceAt(neighbourTopLeft);
-    float t = luminanceAt(neighbourTop);
-    float tr = luminanceAt(neighbourTopRight);
-    float l = luminanceAt(neighbourLeft);
-    float r = luminanceAt(neighbourRight);
-    float bl = luminanceAt(neighbourBottomLeft);
-    float b = luminanceAt(neighbourBottom);
-    float br = luminanceAt(neighbourBottomRight);
-    float h = -tl - 2.0 * t - tr + bl + 2.0 * b + br;
-    float v = -bl - 2.0 * l - tl + br + 2.0 * r + tr;
-    float m = 1.0 - length(vec2(h, v));
+    float m = 1.0 - sobelMagnitude();
     gl_FragColor = vec4(m < magThreshold ? vec3(0.0) : vec3(1.0), 1.0);
 }
 )";

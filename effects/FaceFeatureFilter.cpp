@@ -1,5 +1,7 @@
 #include "effects/FaceFeatureFilter.h"
 
+#include "effects/EffectShaderFunctions.h"
+
 namespace {
 std::string slotName(const char* field, int slot) {
     return field + std::to_string(slot);
@@ -25,15 +27,19 @@ void FaceFeatureFilter::applyDefaults() {
     setFlipSizeRatio(false);
     setOrientation(6);
     setCount(1);
+    setLefteye0({0.3f, 0.45f});
+    setRighteye0({0.7f, 0.45f});
+    setRadius0(0.1f);
 }
 
-std::string FaceFeatureFilter::slotUniforms(std::initializer_list<const char*> pointFields) {
-    std::string glsl;
+std::string FaceFeatureFilter::faceShader(std::initializer_list<const char*> pointFields, const char* main) {
+    std::string glsl = std::string(effect_shaders::kPrologue) + effect_shaders::kSizeRatioFunctions +
+                       effect_shaders::kOrientationFunctions + effect_shaders::kNearestSlotFunctions;
     for (const char* field : pointFields) {
         for (int k = 0; k < kSlots; ++k) glsl += "uniform highp vec2 " + slotName(field, k) + ";\n";
     }
     for (int k = 0; k < kSlots; ++k) glsl += "uniform highp float " + slotName("radius", k) + ";\n";
-    return glsl;
+    return glsl + main;
 }
 
 void FaceFeatureFilter::setCount(int count) {

@@ -9,10 +9,12 @@
 // The base of the filters that reshape the features of up to four faces: `count` slots in use,
 // each holding the eyes, mouth, centre and radius of one face, and the EXIF `orientation` of the
 // frames the positions refer to. A shader declares only the slot fields it reads (see
-// slotUniforms); setting a field the shader lacks stores the value and loads nothing. The shader
+// faceShader); setting a field the shader lacks stores the value and loads nothing. The shader
 // picks a pixel's slot by the nearest-slot rule on its own anchor field.
 //
-// Unlike FaceSlotFilter, slots 1 to 3 start at zero: a subclass sets only slot 0's default face.
+// Slot 0 starts as the default face every subclass shares (eyes at (0.3, 0.45) and (0.7, 0.45),
+// radius 0.1); a subclass adds the default of its own anchor. Unlike FaceSlotFilter, slots 1 to 3
+// start at zero.
 // Main-thread fields, like EffectFilter's.
 class FaceFeatureFilter : public EffectFilter {
     TN_OBJECT(FaceFeatureFilter, EffectFilter);
@@ -71,9 +73,11 @@ protected:
     graphics::Point center(int slot) const { return read(slots_, slot).center; }
     void setCenter(int slot, graphics::Point p);
 
-    // GLSL declarations of the slot fields a shader reads: `uniform highp vec2 <field><k>` for
-    // each point field and k 0 to 3, and the four radii.
-    static std::string slotUniforms(std::initializer_list<const char*> pointFields);
+    // The whole fragment shader of a face-feature filter: the effect prologue, the size-ratio,
+    // orientation and nearest-slot functions, the declarations of the slot fields `main` reads
+    // (`uniform highp vec2 <field><k>` for each point field and k 0 to 3, and the four radii),
+    // then `main`.
+    static std::string faceShader(std::initializer_list<const char*> pointFields, const char* main);
 
 private:
     struct Slot {

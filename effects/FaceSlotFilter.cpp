@@ -22,6 +22,13 @@ void FaceSlotFilter::applyDefaults() {
     }
 }
 
+void FaceSlotFilter::clearSlotsAfterFirst() {
+    for (int k = 1; k < kSlots; ++k) {
+        setCenter(k, {0, 0});
+        setRadius(k, 0);
+    }
+}
+
 void FaceSlotFilter::setCount(int count) {
     count_ = count;
     setInteger(count, countUniform_);

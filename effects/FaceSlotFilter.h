@@ -52,6 +52,8 @@ protected:
     FaceSlotFilter() = default;
     void lookUpUniforms() override;
     void applyDefaults() override;
+    // For filters that start with one face: slots 1 to 3 at (0, 0) with radius 0.
+    void clearSlotsAfterFirst();
 
 private:
     static bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }

@@ -1,9 +1,5 @@
 #include "effects/FrogFilter.h"
 
-#include <string>
-
-#include "effects/EffectShaderFunctions.h"
-
 // Each step adds its oriented offset to the pixel's offset from the anchor before the warp and
 // adds the anchor itself back after it, so where the warps leave offsets alone the picture moves
 // by the sum of both offsets. A slot without a radius leaves the picture as it is.
@@ -32,15 +28,10 @@ void main() {
 
 std::shared_ptr<FrogFilter> FrogFilter::create() {
     return initialize(std::shared_ptr<FrogFilter>(new FrogFilter()),
-                      std::string(effect_shaders::kPrologue) + effect_shaders::kSizeRatioFunctions +
-                          effect_shaders::kOrientationFunctions + effect_shaders::kNearestSlotFunctions +
-                          slotUniforms({"mouth", "lefteye", "righteye"}) + kFragmentShader);
+                      faceShader({"mouth", "lefteye", "righteye"}, kFragmentShader));
 }
 
 void FrogFilter::applyDefaults() {
     FaceFeatureFilter::applyDefaults();
-    setLefteye0({0.3f, 0.45f});
-    setRighteye0({0.7f, 0.45f});
     setMouth0({0.5f, 0.7f});
-    setRadius0(0.1f);
 }

@@ -1,5 +1,7 @@
 #include "effects/LSFrogLens.h"
 
+#include "effects/MouthFaceLensSteps.h"
+
 void LSFrogLens::loadLens() {
     loadEffectFilter();
 }
@@ -9,21 +11,11 @@ void LSFrogLens::setFlipSizeForRatio(bool flip) {
 }
 
 void LSFrogLens::resetDefault() {
-    withEffectFilter([](FrogFilter& filter) {
-        filter.setOrientation(6);
-        filter.setCount(1);
-        filter.setLefteye0({0.3f, 0.45f});
-        filter.setRighteye0({0.7f, 0.45f});
-        filter.setMouth0({0.5f, 0.7f});
-        filter.setRadius0(0.1f);
-    });
+    withEffectFilter([](FrogFilter& filter) { resetMouthFaceDefault(filter); });
 }
 
 void LSFrogLens::facesDetected(const std::vector<media::FaceFeature>& faces) {
     mapFacesToSlots(faces, [this](FrogFilter& filter, int slot, const media::FaceFeature& face) {
-        filter.setMouth(slot, mouthOfFace(face));
-        filter.setLefteye(slot, leftEyeOfFace(face));
-        filter.setRighteye(slot, rightEyeOfFace(face));
-        filter.setRadius(slot, radiusOfFace(face));
+        fillMouthFaceSlot(*this, filter, slot, face);
     });
 }

@@ -31,8 +31,5 @@ std::shared_ptr<SqueezeFilter> SqueezeFilter::create() {
 
 void SqueezeFilter::applyDefaults() {
     FaceSlotFilter::applyDefaults();
-    for (int k = 1; k < kSlots; ++k) {
-        setCenter(k, {0, 0});
-        setRadius(k, 0);
-    }
+    clearSlotsAfterFirst();
 }

@@ -34,8 +34,5 @@ void StretchFilter::applyDefaults() {
     FaceSlotFilter::applyDefaults();
     setCenter(0, {0.5f, 0.4f});
     setRadius(0, 0.2f);
-    for (int k = 1; k < kSlots; ++k) {
-        setCenter(k, {0, 0});
-        setRadius(k, 0);
-    }
+    clearSlotsAfterFirst();
 }

@@ -16,6 +16,7 @@
 #include "effects/LSSwirlLens.h"
 #include "effects/LSTwirlLens.h"
 #include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/FaceLensTestSupport.h"
 
 namespace {
 
@@ -104,15 +105,7 @@ TEST_F(EffectLensHooksTest, SwirlTurnsTheOtherWayOnTheBackCamera) {
     EXPECT_FLOAT_EQ(lens->effectFilter()->angle(), -0.25f);
 }
 
-// A face at (x, y) in picture pixels with the origin at the bottom left, eyes level.
-media::FaceFeature faceAt(float x, float y, float side) {
-    media::FaceFeature face;
-    face.bounds = {{x - side / 2, y - side / 2}, {side, side}};
-    face.hasLeftEyePosition = face.hasRightEyePosition = true;
-    face.leftEyePosition = {x - side / 4, y + side / 8};
-    face.rightEyePosition = {x + side / 4, y + side / 8};
-    return face;
-}
+using effects::test::faceAt;
 
 TEST_F(EffectLensHooksTest, SqueezeFollowsTheLastFaceOnly) {
     auto lens = LSSqueezeLens::create();
@@ -208,27 +201,11 @@ TEST_F(EffectLensHooksTest, DentTakesTheFacesOrientation) {
     EXPECT_EQ(filter->dentRatio(), (graphics::Point{1.0f, 0.76f}));
 }
 
-// Picture mode on a 600 × 800 picture against camera frames of the same size.
 TEST_F(EffectLensHooksTest, PictureModeFlipsTheSizeRatio) {
-    const auto input = gpu::test::makeImage(600, 800, [](int, int) { return Rgba{50, 50, 50, 255}; });
     const std::function<std::shared_ptr<LSLens>()> makers[] = {[] { return LSBulgeLens::create(); },
                                                                [] { return LSDentEyeLens::create(); },
                                                                [] { return LSStretchLens::create(); }};
-    for (const auto& make : makers) {
-        for (bool flip : {true, false}) {
-            auto lens = make();
-            SCOPED_TRACE(lens->className() + (flip ? " picture" : " camera"));
-            lens->forcelyLoadLens();
-            lens->setFlipSizeForRatio(flip);
-            ASSERT_TRUE(effects::test::renderThroughLens(*lens, input));
-            auto filter = std::dynamic_pointer_cast<EffectFilter>(lens->singleFilter());
-            ASSERT_TRUE(filter);
-            const graphics::Point want =
-                flip ? graphics::Point{800.0f / 600, 1} : graphics::Point{1, 800.0f / 600};
-            EXPECT_FLOAT_EQ(filter->sizeRatio().x, want.x);
-            EXPECT_FLOAT_EQ(filter->sizeRatio().y, want.y);
-        }
-    }
+    for (const auto& make : makers) effects::test::expectPictureModeFlipsTheSizeRatio(make);
 }
 
 }  // namespace

@@ -16,49 +16,14 @@
 #include "effects/StretchFilter.h"
 #include "effects/TwirlFilter.h"
 #include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/WarpTestSupport.h"
 
 namespace {
 
 using effects::test::texel;
 using gpu::test::Rgba;
 using graphics::Point;
-
-// A picture whose red and green grow by 16 levels a pixel: linear sampling of it gives back the
-// sampled position exactly (clamped at the edges), so every output pixel says where the warp
-// looked in the input.
-const int kW = 16, kH = 12;
-graphics::ImagePtr ramp() {
-    return gpu::test::makeImage(kW, kH, [](int x, int y) { return Rgba{16 * x + 8, 16 * y + 8, 90, 255}; });
-}
-Rgba rampAt(Point p) {
-    const auto level = [](float u, int n) {
-        return int(std::lround(std::clamp(16.0f * float(n) * u, 8.0f, 16.0f * float(n) - 8.0f)));
-    };
-    return {level(p.x, kW), level(p.y, kH), 90, 255};
-}
-
-Point operator+(Point a, Point b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Point operator-(Point a, Point b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Point operator*(Point a, float k) {
-    return {a.x * k, a.y * k};
-}
-Point operator*(Point a, Point b) {
-    return {a.x * b.x, a.y * b.y};
-}
-Point operator/(Point a, Point b) {
-    return {a.x / b.x, a.y / b.y};
-}
-float length(Point a) {
-    return std::sqrt(a.x * a.x + a.y * a.y);
-}
-float smoothstep(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
+using namespace effects::test::warp;
 
 // The warps as the filters describe them, through atan() and back where they turn or scale an
 // offset, so that the shaders' angle-free forms are checked against the defining ones.

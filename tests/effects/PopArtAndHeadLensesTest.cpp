@@ -15,10 +15,10 @@
 #include "effects/LSDentHeadLens.h"
 #include "effects/LSPopArtLens.h"
 #include "effects/PopArtFilter.h"
-#include "platform/graphics/ImageFile.h"
-#include "platform/media/FaceDetector.h"
 #include "tests/effects/EffectLensLifecycle.h"
+#include "tests/effects/FaceLensTestSupport.h"
 #include "tests/effects/PixelReference.h"
+#include "tests/effects/WarpTestSupport.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ using effects::test::EffectLensLifecycleTest;
 using effects::test::Vec4;
 using gpu::test::Rgba;
 using graphics::Point;
+using namespace effects::test::warp;
 
 const effects::test::LensCase kLenses[] = {
     {"LSPopArtLens", false, true, std::nullopt},
@@ -101,25 +102,6 @@ TEST_F(PopArtAndHeadLensesTest, TheQuarterPointsSampleTheMiddle) {
 }
 
 // --- blockhead ---
-
-// A picture whose red and green grow by 16 levels a pixel: linear sampling of it gives back the
-// sampled position exactly (clamped at the edges), so every output pixel says where the warp
-// looked in the input.
-const int kW = 16, kH = 12;
-graphics::ImagePtr ramp() {
-    return gpu::test::makeImage(kW, kH, [](int x, int y) { return Rgba{16 * x + 8, 16 * y + 8, 90, 255}; });
-}
-Rgba rampAt(Point p) {
-    const auto level = [](float u, int n) {
-        return int(std::lround(std::clamp(16.0f * float(n) * u, 8.0f, 16.0f * float(n) - 8.0f)));
-    };
-    return {level(p.x, kW), level(p.y, kH), 90, 255};
-}
-
-float smoothstep(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
 
 // A 16 × 12 frame without the picture-mode flip: sizeRatio (m/h, m/w).
 const Point kSizeRatio{16.0f / 12, 1};
@@ -240,15 +222,7 @@ TEST_F(PopArtAndHeadLensesTest, EmptyBlockheadSlotsLeaveThePictureAlone) {
 
 // --- the face lenses' hooks ---
 
-// A face at (x, y) in picture pixels with the origin at the bottom left, eyes level.
-media::FaceFeature faceAt(float x, float y, float side) {
-    media::FaceFeature face;
-    face.bounds = {{x - side / 2, y - side / 2}, {side, side}};
-    face.hasLeftEyePosition = face.hasRightEyePosition = true;
-    face.leftEyePosition = {x - side / 4, y + side / 8};
-    face.rightEyePosition = {x + side / 4, y + side / 8};
-    return face;
-}
+using effects::test::faceAt;
 
 TEST_F(PopArtAndHeadLensesTest, BlockheadFillsOneSlotPerFaceBesideTheEyes) {
     auto lens = LSBlockheadLens::create();
@@ -350,58 +324,20 @@ TEST_F(PopArtAndHeadLensesTest, PopArtIgnoresFacesAndValues) {
         [](int x, int y) { return effects::test::toRgba(kLight[(x >= 2 ? 2 : 0) + (y >= 2 ? 1 : 0)]); }, 1);
 }
 
-// Picture mode on a 600 × 800 picture against camera frames of the same size.
 TEST_F(PopArtAndHeadLensesTest, PictureModeFlipsTheSizeRatio) {
-    const auto input = gpu::test::makeImage(600, 800, [](int, int) { return Rgba{50, 50, 50, 255}; });
     const std::function<std::shared_ptr<LSLens>()> makers[] = {[] { return LSBlockheadLens::create(); },
                                                                [] { return LSDentHeadLens::create(); }};
-    for (const auto& make : makers) {
-        for (bool flip : {true, false}) {
-            auto lens = make();
-            SCOPED_TRACE(lens->className() + (flip ? " picture" : " camera"));
-            lens->forcelyLoadLens();
-            lens->setFlipSizeForRatio(flip);
-            ASSERT_TRUE(effects::test::renderThroughLens(*lens, input));
-            auto filter = std::dynamic_pointer_cast<EffectFilter>(lens->singleFilter());
-            ASSERT_TRUE(filter);
-            const Point want = flip ? Point{800.0f / 600, 1} : Point{1, 800.0f / 600};
-            EXPECT_FLOAT_EQ(filter->sizeRatio().x, want.x);
-            EXPECT_FLOAT_EQ(filter->sizeRatio().y, want.y);
-        }
-    }
+    for (const auto& make : makers) effects::test::expectPictureModeFlipsTheSizeRatio(make);
 }
 
 // --- on a photograph ---
 
-graphics::ImagePtr portrait() {
-    static const auto image = graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/astronaut.png");
-    return image;
-}
+using HeadLensesPhotoTest = effects::test::FaceLensPhotoTest;
+using effects::test::patchDifference;
 
-// Mean difference per channel of two pictures over the 9 × 9 pixels about a point given in
-// texture coordinates: near 0 where a warp left the picture alone.
-double patchDifference(const graphics::Image& a, const graphics::Image& b, Point at) {
-    const int w = a.pixelWidth(), h = a.pixelHeight();
-    const int cx = int(at.x * float(w)), cy = int(at.y * float(h));
-    double sum = 0;
-    int n = 0;
-    for (int y = std::max(0, cy - 4); y <= std::min(h - 1, cy + 4); ++y) {
-        for (int x = std::max(0, cx - 4); x <= std::min(w - 1, cx + 4); ++x) {
-            const auto p = gpu::test::pixelAt(a, x, y), q = gpu::test::pixelAt(b, x, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-            n += 3;
-        }
-    }
-    return sum / n;
-}
-
-TEST_F(PopArtAndHeadLensesTest, TheHeadLensesSitOnTheDetectedFace) {
-    const auto picture = portrait();
-    ASSERT_TRUE(picture);
-    foundation::ErrorPtr error;
-    const auto faces = media::FaceDetector::create()->featuresInImage(*picture, &error);
-    ASSERT_EQ(faces.size(), 1u) << (error ? error->localizedDescription() : "");
-    const auto input = picture->convertedTo(graphics::PixelFormat::RGBA);
+TEST_F(HeadLensesPhotoTest, TheHeadLensesSitOnTheDetectedFace) {
+    const auto& input = input_;
+    const auto& faces = faces_;
     const float w = float(input->pixelWidth()), h = float(input->pixelHeight());
     const Point pictureRatio = EffectFilter::sizeRatioForSize({w, h}, true);
 
@@ -435,13 +371,8 @@ TEST_F(PopArtAndHeadLensesTest, TheHeadLensesSitOnTheDetectedFace) {
         auto plain = effects::test::renderThroughLens(*withoutFaces, input);
         ASSERT_TRUE(plain);
 
-        // As the camera screen hands a library picture's faces over.
         auto lens = c.make();
-        lens->forcelyLoadLens();
-        lens->setFlipSizeForRatio(true);
-        lens->setInputSize(picture->size(), 0);
-        lens->facesDetected(faces, 1);
-        auto warped = effects::test::renderThroughLens(*lens, input);
+        auto warped = renderWithFaces(*lens);
         ASSERT_TRUE(warped);
 
         EXPECT_GT(patchDifference(*warped, *input, c.onFace(*lens, faces[0])), 5);

@@ -7,6 +7,7 @@
 
 #include "platform/gpu/AdaptiveThresholdFilter.h"
 #include "platform/gpu/EmbossFilter.h"
+#include "platform/gpu/NeighbourhoodShader.h"
 #include "platform/gpu/SketchFilter.h"
 #include "platform/gpu/SmoothToonFilter.h"
 #include "platform/gpu/SobelEdgeDetectionFilter.h"
@@ -72,17 +73,7 @@ Picture storedFor(const Picture& upright, int w, int h, Rotation rotation, int& 
 }
 
 // Where the magThreshold of an edge pass of one's own reaches: black below it, white above.
-const char* const kTwoToneEdgeShader = R"(
-varying highp vec2 textureCoordinate;
-varying highp vec2 neighbourTopLeft;
-varying highp vec2 neighbourTop;
-varying highp vec2 neighbourTopRight;
-varying highp vec2 neighbourLeft;
-varying highp vec2 neighbourRight;
-varying highp vec2 neighbourBottomLeft;
-varying highp vec2 neighbourBottom;
-varying highp vec2 neighbourBottomRight;
-uniform sampler2D inputImageTexture;
+const char* const kTwoToneEdgeShader = TN_GPU_NEIGHBOURHOOD_DECLARATIONS R"(
 uniform highp float magThreshold;
 void main() {
     highp vec3 w = vec3(0.2125, 0.7154, 0.0721);
