@@ -9,7 +9,7 @@
 #include <string>
 
 #include "album/AlbumManager.h"
-#include "app/StartScreenController.h"
+#include "camera/CameraViewController.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/core/DeviceProfile.h"
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
 
     auto& application = ui::Application::sharedApplication();
     application.launch();
-    window->setRootViewController(StartScreenController::create());
+    const auto cameraScreen = CameraViewController::create();
+    window->setRootViewController(cameraScreen);
     window->makeKeyAndVisible();
     host->wait(0);
 
