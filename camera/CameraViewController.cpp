@@ -117,11 +117,13 @@ void CameraViewController::bindInterface(ui::InterfaceBinder& binder) {
     control("playTouchDown", &CameraViewController::playTouchDown);
     control("valueSliderValueChanged", &CameraViewController::valueSliderValueChanged);
     control("cancelFromSavedPhoto", &CameraViewController::cancelFromSavedPhoto);
+    control("takeButtonTouched", &CameraViewController::takeButtonTouched);
     control("showLensesFromSavedPhoto", &CameraViewController::showLensesFromSavedPhoto);
     binder.action("faceDetectionSwitchValueChanged", [this](ui::Control& sender) {
         if (auto* sw = dynamic_cast<ui::Switch*>(&sender)) faceDetectionSwitchValueChanged(sw->isOn());
     });
     binder.barAction("cancelFromSavedPhoto", [this](ui::BarButtonItem&) { cancelFromSavedPhoto(); });
+    binder.barAction("saveFromSavedPhoto", [this](ui::BarButtonItem&) { saveFromSavedPhoto(); });
     binder.barAction("showLensesFromSavedPhoto", [this](ui::BarButtonItem&) { showLensesFromSavedPhoto(); });
     binder.gestureAction("optionViewTapped", [this](ui::GestureRecognizer&) { optionViewTapped(); });
     binder.gestureAction("captureOptionAlphaViewTapped",

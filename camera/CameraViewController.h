@@ -9,8 +9,11 @@
 
 #include "camera/BlurGuideViewDelegate.h"
 #include "camera/CaptureOptionViewDelegate.h"
+#include "camera/MultiShotTimerDelegate.h"
+#include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TableView.h"
 #include "platform/ui/core/GestureRecognizer.h"
@@ -21,7 +24,11 @@ class CaptureOptionView;
 class FocusView;
 class GPUPowerfulImageView;
 class LSLens;
+class MultiShotData;
 class SourceManager;
+namespace foundation {
+class Timer;
+}
 namespace media {
 class CameraDeviceInput;
 }
@@ -48,7 +55,9 @@ class CameraViewController : public ui::ViewController,
                              public ui::TableViewDelegate,
                              public ui::GestureRecognizerDelegate,
                              public BlurGuideViewDelegate,
-                             public CaptureOptionViewDelegate {
+                             public CaptureOptionViewDelegate,
+                             public MultiShotTimerDelegate,
+                             public ui::ProgressHudDelegate {
     TN_OBJECT(CameraViewController, ui::ViewController);
 
 public:
@@ -167,6 +176,37 @@ public:
     void captureOptionViewDoneButtonTouched(const std::shared_ptr<CaptureOptionView>& view,
                                             const std::shared_ptr<ui::Button>& button) override;
 
+    // --- The capture road ---
+    using FinishCallback = std::function<void(bool success, const graphics::ImagePtr& image)>;
+    using StoreCompletion =
+        std::function<void(bool success, const std::string& fullPath, const foundation::ErrorPtr& error)>;
+    void takeButtonTouched();
+    void startSelfTimer();
+    void stopSelfTimer();
+    void selfTimerInvoked();
+    void updateRemainSecondsViewAnimated(bool animated);
+    void takePicture();
+    void takePictureWithFinishCallback(FinishCallback callback);
+    void takePictureUseRenderedBuffer(bool rendered, FinishCallback callback);
+    void invokeMultiShot();
+    void cancelMultiShot();
+    void afterMultiShot();
+    void showTakingEffect() { flickerShutter(); }
+    void flickerShutter();
+    graphics::ImageOrientation currentImageOrientation() const;
+    // Writes the photo on the calling thread; `complete` runs there, before the photo-library copy.
+    void storeImage(const graphics::ImagePtr& image, StoreCompletion complete);
+    void storeImageCompleteWithPath(const std::string& fullPath);
+    void storeImageFailedWithError(const foundation::ErrorPtr& error);
+    void saveFromSavedPhoto();
+    void multiShotData(const std::shared_ptr<MultiShotData>& data,
+                       const std::shared_ptr<foundation::Timer>& timer, bool last) override;
+    void multiShotDataTimerCanceled(const std::shared_ptr<MultiShotData>&) override {}
+    void hudWasHidden(ui::ProgressHud& hud) override;
+    int32_t remainSeconds() const { return remainSeconds_; }
+    uint32_t remainCountToTake() const { return remainCountToTake_; }
+    const std::shared_ptr<ui::ProgressHud>& hud() const { return hud_; }
+
     // --- State, for the shell and tests ---
     std::shared_ptr<LSLens> selectedLens() const;
     bool isAttachedToSource() const { return attachedToSource_.load(); }
@@ -194,6 +234,13 @@ private:
     void presentNamed(const char* className, const char* event, bool wrapInNavigation);
     void attachLocked();
     void dettachLocked();
+    void setOtherButtonsEnabled(bool enabled);
+    void prepareCollage();
+    void showOverlay();
+    void hideOverlay(bool animated);
+    // The end of a single shot that produced no photo: nothing may stay on screen, and the camera runs again.
+    void abandonShot(const foundation::ErrorPtr& error);
+    void storeAndShow(const graphics::ImagePtr& image);
 
     // Outlets of "ViewControllerNuvel".
     std::shared_ptr<GPUPowerfulImageView> displayView_;
@@ -240,4 +287,10 @@ private:
     std::shared_ptr<ui::ViewController> lensesViewController_;
     std::shared_ptr<foundation::ObserverToken> orientationObserver_;
     std::vector<std::shared_ptr<ui::GestureRecognizer>> displayRecognizers_;
+    // The capture road's state belongs to the main thread.
+    std::shared_ptr<foundation::Timer> selfTimer_;
+    int32_t remainSeconds_ = 0;
+    uint32_t remainCountToTake_ = 0;
+    std::shared_ptr<MultiShotData> multiShotData_;
+    std::shared_ptr<ui::ProgressHud> hud_;
 };

@@ -120,6 +120,8 @@ void CameraViewController::startCaptureAndAttach() {
 }
 
 void CameraViewController::stopCaptureAndDettach() {
+    // A collage cannot go on without its lens: it is given up whole rather than left hanging.
+    if (remainCountToTake_ != 0) cancelMultiShot();
     if (inPictureMode()) {
         dettachFromSource();
         return;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CameraScreenTestSupport.h"
 #include "app/Setting.h"
 #include "camera/CameraViewController.h"
 #include "camera/CaptureOptionView.h"
@@ -26,49 +27,7 @@
 
 namespace {
 
-// The camera screen as the root of a phone-sized window, over the test-pattern camera, with its own
-// home and settings and a manual clock.
-class CameraViewControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        foundation::testing::useManualClock(100);
-        media::CameraSelection::setOption("test");
-        Setting::sharedInstance()->setUserDefaults(
-            foundation::UserDefaults::create(home_.file("defaults.json")));
-        SourceManager::defaultManager()->setSourceModeToCamera();
-        SourceManager::defaultManager()->setUseFrontCamera(false);
-        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
-        screen_ = CameraViewController::create();
-        window_->setRootViewController(screen_);
-        window_->makeKeyAndVisible();
-        driver_ = ui::TestDriver::create(window_);
-        driver_->pump();
-    }
-    void TearDown() override {
-        window_->setRootViewController(nullptr);
-        driver_->pump();
-        screen_.reset();
-        foundation::testing::useSystemClock();
-    }
-
-    // Shown or not, as its outlet names it.
-    std::shared_ptr<ui::View> named(const std::string& name) const {
-        const auto all =
-            driver_->findAll([&](const ui::View& v) { return v.accessibilityIdentifier() == name; });
-        return all.empty() ? nullptr : all.back();
-    }
-    std::shared_ptr<LSLookupLens> lookupLens() const {
-        return std::dynamic_pointer_cast<LSLookupLens>(screen_->selectedLens());
-    }
-    std::shared_ptr<media::CameraDeviceInput> device() const {
-        return SourceManager::defaultManager()->videoCamera()->videoInput();
-    }
-
-    const foundation::testing::TemporaryHome home_{"tn-camera-screen"};
-    std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<CameraViewController> screen_;
-    std::shared_ptr<ui::TestDriver> driver_;
-};
+using camera_screen_testing::CameraViewControllerTest;
 
 TEST_F(CameraViewControllerTest, LoadsItsViewsAndWiresTheRecentLensToTheRunningCamera) {
     for (const char* outlet :
