@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -241,6 +242,7 @@ private:
     // The end of a single shot that produced no photo: nothing may stay on screen, and the camera runs again.
     void abandonShot(const foundation::ErrorPtr& error);
     void storeAndShow(const graphics::ImagePtr& image);
+    void stillFinished();
 
     // Outlets of "ViewControllerNuvel".
     std::shared_ptr<GPUPowerfulImageView> displayView_;
@@ -292,5 +294,12 @@ private:
     int32_t remainSeconds_ = 0;
     uint32_t remainCountToTake_ = 0;
     std::shared_ptr<MultiShotData> multiShotData_;
-    std::shared_ptr<ui::ProgressHud> hud_;
+    std::shared_ptr<ui::ProgressHud> hud_;  // the newest overlay
+    // Overlays of shots still being stored, oldest first: shots finish in the order they were taken.
+    std::deque<std::shared_ptr<ui::ProgressHud>> overlays_;
+    // Single shots between the press and their end; the quick view waits for the last, since opening it
+    // stops the camera that a shot still in flight needs.
+    int singleShotsInFlight_ = 0;
+    bool stillInFlight_ = false;
+    std::deque<FinishCallback> queuedStills_;
 };

@@ -136,16 +136,21 @@ void CameraViewController::showOverlay() {
     view()->addSubview(hud_);
     hud_->setDelegate(std::static_pointer_cast<ui::ProgressHudDelegate>(self()));
     hud_->show(true);
+    overlays_.push_back(hud_);
 }
 
 void CameraViewController::hideOverlay(bool animated) {
-    if (hud_) hud_->hide(animated);
+    // Two quick presses put two shots on the road: each end takes down its own overlay.
+    if (overlays_.empty()) return;
+    const auto overlay = overlays_.front();
+    overlays_.pop_front();
+    overlay->hide(animated);
 }
 
 void CameraViewController::hudWasHidden(ui::ProgressHud& hud) {
     hud.removeFromSuperview();
     hud.setDelegate({});
-    if (hud_.get() == &hud) hud_.reset();
+    if (hud_.get() == &hud) hud_ = overlays_.empty() ? nullptr : overlays_.back();
 }
 
 void CameraViewController::prepareCollage() {
@@ -160,6 +165,7 @@ void CameraViewController::takePicture() {
     const auto setting = Setting::sharedInstance();
     const uint32_t photos = Setting::numberOfPhotos_CaptureFrame(setting->captureFrame());
     if (photos < 2) {
+        ++singleShotsInFlight_;
         onMain([](CameraViewController& screen) { screen.showTakingEffect(); });
         onMain([](CameraViewController& screen) { screen.showOverlay(); });
         if (setting->captureFrameBorderWidth() != 0) {
@@ -168,8 +174,12 @@ void CameraViewController::takePicture() {
             onMain([collage](CameraViewController& screen) {
                 screen.takePictureWithFinishCallback(
                     [weak = screen.weakSelf(), collage](bool, const auto& image) {
-                        collage->addPhotoImage(image);
-                        if (auto s = weak.lock()) s->afterMultiShot();
+                        // The still arrives on the still thread; the collage belongs to the main thread.
+                        if (auto s = weak.lock())
+                            s->onMain([collage, image](CameraViewController& c) {
+                                collage->addPhotoImage(image);
+                                if (c.multiShotData_ == collage) c.afterMultiShot();
+                            });
                     });
             });
         } else {
@@ -192,6 +202,7 @@ void CameraViewController::takePictureWithFinishCallback(FinishCallback callback
 void CameraViewController::abandonShot(const foundation::ErrorPtr& error) {
     onMain([error](CameraViewController& screen) {
         screen.hideOverlay(true);
+        if (screen.singleShotsInFlight_ > 0) --screen.singleShotsInFlight_;
         if (screen.takeButton_ && screen.remainCountToTake_ == 0) screen.takeButton_->setSelected(false);
         screen.multiShotData_.reset();
         if (!screen.inPictureMode() && !screen.presentedViewController())
@@ -205,7 +216,10 @@ void CameraViewController::storeAndShow(const graphics::ImagePtr& image) {
                [weak = weakSelf()](bool success, const std::string& path, const foundation::ErrorPtr& error) {
                    auto screen = weak.lock();
                    if (!screen) return;
-                   screen->onMain([](CameraViewController& s) { s.hideOverlay(true); });
+                   screen->onMain([](CameraViewController& s) {
+                       s.hideOverlay(true);
+                       if (s.singleShotsInFlight_ > 0) --s.singleShotsInFlight_;
+                   });
                    if (success)
                        screen->storeImageCompleteWithPath(path);
                    else
@@ -244,21 +258,37 @@ void CameraViewController::takePictureUseRenderedBuffer(bool rendered, FinishCal
             storeAndShow(image);
         return;
     }
-    sourceManager()->stillCamera()->capturePhotoStartWithLens(
+    // The still stops live capture when it arrives, so a second shot must wait for the first still
+    // and then start the camera again; asked at once, it would find the camera stopping under it.
+    if (stillInFlight_) {
+        queuedStills_.push_back(std::move(callback));
+        return;
+    }
+    stillInFlight_ = true;
+    const auto camera = sourceManager()->stillCamera();
+    if (!camera->isRunning()) camera->startCameraCapture();
+    camera->capturePhotoStartWithLens(
         lens, currentImageOrientation(),
         [weak = weakSelf(), callback](graphics::ImagePtr image, foundation::ErrorPtr error) {
             auto screen = weak.lock();
             if (!screen) return;
-            if (!image) {
+            if (!image)
                 screen->abandonShot(error ? error
                                           : foundation::makeError(kCaptureErrorDomain, 3, "No picture."));
-                return;
-            }
-            if (callback)
+            else if (callback)
                 callback(true, image);
             else
                 screen->storeAndShow(image);
+            screen->onMain([](CameraViewController& s) { s.stillFinished(); });
         });
+}
+
+void CameraViewController::stillFinished() {
+    stillInFlight_ = false;
+    if (queuedStills_.empty()) return;
+    auto next = std::move(queuedStills_.front());
+    queuedStills_.pop_front();
+    takePictureUseRenderedBuffer(false, std::move(next));
 }
 
 void CameraViewController::multiShotData(const std::shared_ptr<MultiShotData>&,
@@ -309,6 +339,8 @@ void CameraViewController::cancelMultiShot() {
 void CameraViewController::afterMultiShot() {
     const auto collage = multiShotData_;
     if (!collage) return;
+    // A bordered single shot is a collage of one; a multi-shot runs with the take button selected.
+    const bool singleShot = !(takeButton_ && takeButton_->isSelected());
     // The collage is finishing: no further frame may count against it.
     remainCountToTake_ = 0;
     onMain([](CameraViewController& screen) {
@@ -316,12 +348,13 @@ void CameraViewController::afterMultiShot() {
         screen.hideOverlay(false);
         screen.showOverlay();
     });
-    auto finish = [weak = weakSelf(), collage](bool success, const std::string& path,
-                                               const foundation::ErrorPtr& error) {
+    auto finish = [weak = weakSelf(), collage, singleShot](bool success, const std::string& path,
+                                                           const foundation::ErrorPtr& error) {
         auto screen = weak.lock();
         if (!screen) return;
-        screen->onMain([collage](CameraViewController& s) {
+        screen->onMain([collage, singleShot](CameraViewController& s) {
             s.hideOverlay(true);
+            if (singleShot && s.singleShotsInFlight_ > 0) --s.singleShotsInFlight_;
             if (s.takeButton_) s.takeButton_->setSelected(false);
             if (s.multiShotData_ == collage) s.multiShotData_.reset();
         });
@@ -390,6 +423,7 @@ void CameraViewController::storeImage(const graphics::ImagePtr& image, StoreComp
 
 void CameraViewController::storeImageCompleteWithPath(const std::string& fullPath) {
     onMain([fullPath](CameraViewController& screen) {
+        if (screen.singleShotsInFlight_ > 0) return;
         auto quickView = AlbumQuickViewController::create();
         quickView->setImageFullPath(fullPath);
         screen.presentViewController(quickView, false);

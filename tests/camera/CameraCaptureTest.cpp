@@ -126,6 +126,22 @@ TEST_F(CameraCaptureTest, PressDuringTheCountStopsItWithoutAPicture) {
     EXPECT_FALSE(screen_->presentedViewController());
 }
 
+TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitGivesTwoWholePhotos) {
+    Setting::sharedInstance()->setCaptureDelay(0.5);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->advance(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return albumFiles().size() == 2 && !Setting::sharedInstance()->isSaving(); }))
+        << albumFiles().size() << " files; "
+        << (alerts_->alerts.empty() ? "no alert" : alerts_->alerts.front());
+    for (const auto& file : albumFiles()) EXPECT_TRUE(decode(file)) << file;
+    ASSERT_TRUE(pumpUntil([&] { return quickView() != nullptr; }));
+    driver_->advance(1);
+    EXPECT_EQ(screen_->hud(), nullptr);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_TRUE(alerts_->alerts.empty());
+}
+
 TEST_F(CameraCaptureTest, CaptureWithoutAnAttachedLensLeavesNothingOnScreen) {
     screen_->dettachFromSource();
     screen_->takePicture();
