@@ -27,6 +27,9 @@ protected:
         setting->setCaptureFrame(0x0101);
         setting->setCaptureFrameBorderWidth(0);
         setting->setAlsoSaveToPhotoAlbum(false);
+        // Square photos carry the lens's look, and are small enough for the quick view to show them
+        // without a background preview job that would still run when a test ends.
+        ASSERT_TRUE(driver_->tap("cropSquareButton"));
         driver_->pump();
         ASSERT_TRUE(screen_->isAttachedToSource());
         // A rendered frame exists before the first press, as it does by the time a person can press.
@@ -59,8 +62,6 @@ protected:
 
 TEST_F(CameraCaptureTest, SingleShotStoresOneJpegThroughTheLensAndOpensTheQuickView) {
     // The square crop of the lookup lens is the look a photo must carry: the camera's still is 4 × 3.
-    ASSERT_TRUE(driver_->tap("cropSquareButton"));
-    driver_->pump();
     ASSERT_TRUE(driver_->tap("takeButton"));
     ASSERT_TRUE(waitForQuickView());
     const auto files = albumFiles();
