@@ -143,6 +143,35 @@ TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitGivesTwoWholePhotos)
     EXPECT_TRUE(alerts_->alerts.empty());
 }
 
+TEST_F(CameraCaptureTest, LibraryPhotoShowsThroughTheLensAndIsSavedThenTheCameraReturns) {
+    auto photo = graphics::Image::create(480, 320, graphics::PixelFormat::RGBA);
+    for (int i = 0; i < 480 * 320; ++i) {
+        uint8_t* p = photo->mutablePixels() + std::size_t(i) * 4;
+        p[0] = 200, p[1] = 120, p[2] = 40, p[3] = 255;
+    }
+    screen_->loadSavedPhotoWithImage(photo);
+    driver_->pump();
+    const auto manager = SourceManager::defaultManager();
+    EXPECT_EQ(manager->mode(), 1);
+    // Scaled to fit 960 by 960.
+    ASSERT_TRUE(manager->pictureSourceImage());
+    EXPECT_EQ(manager->pictureSourceImage()->pixelWidth(), 960);
+    EXPECT_EQ(manager->pictureSourceImage()->pixelHeight(), 640);
+    EXPECT_TRUE(screen_->isAttachedToSource());
+    EXPECT_FALSE(named("loadPhotoToolBar")->isHidden());
+    EXPECT_TRUE(named("captureBar")->isHidden());
+
+    screen_->saveFromSavedPhoto();
+    ASSERT_TRUE(waitForQuickView());
+    const auto files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(decode(files.front()));
+    EXPECT_EQ(manager->mode(), 0);
+    EXPECT_FALSE(manager->pictureSource());
+    EXPECT_TRUE(named("loadPhotoToolBar")->isHidden());
+    EXPECT_FALSE(named("captureBar")->isHidden());
+}
+
 TEST_F(CameraCaptureTest, CaptureWithoutAnAttachedLensLeavesNothingOnScreen) {
     screen_->dettachFromSource();
     screen_->takePicture();
