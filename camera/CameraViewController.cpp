@@ -17,6 +17,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ThreadChecks.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -233,6 +234,19 @@ void CameraViewController::viewDidLoad() {
         arcProgressView_->setPreferedIntervalForTimer(Common::canPerformMaxium() ? 0.025 : 0.1);
     }
     if (blurGuideView_) blurGuideView_->setDelegate(std::static_pointer_cast<BlurGuideViewDelegate>(self()));
+
+    // Until the shell's application delegate forwards them, the application's own notices do.
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    backgroundObserver_ = center.addObserver(ui::kApplicationDidEnterBackgroundNotification,
+                                             [weak = weakSelf()](const foundation::Notification&) {
+                                                 if (auto screen = weak.lock())
+                                                     screen->applicationDidEnterBackground();
+                                             });
+    foregroundObserver_ = center.addObserver(ui::kApplicationWillEnterForegroundNotification,
+                                             [weak = weakSelf()](const foundation::Notification&) {
+                                                 if (auto screen = weak.lock())
+                                                     screen->applicationWillEnterForeground();
+                                             });
 }
 
 void CameraViewController::updateCaptureBarLayout() {

@@ -16,6 +16,7 @@
 #include "platform/gpu/GlQueue.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/media/CameraDeviceInput.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -150,6 +151,18 @@ TEST_F(CameraViewControllerTest, TimerSegmentChoosesTheTakeIconAndIsKeptForLater
     segments->setSelectedSegmentIndex(0);
     screen_->updateViewsForOptions();
     EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+}
+
+TEST_F(CameraViewControllerTest, BackgroundUnwiresTheLensAndForegroundWiresItAgain) {
+    ASSERT_TRUE(screen_->isAttachedToSource());
+    ui::Application::sharedApplication().enterBackground();
+    driver_->pump();
+    EXPECT_FALSE(screen_->isAttachedToSource());
+    EXPECT_FALSE(SourceManager::defaultManager()->videoCamera()->isRunning());
+    ui::Application::sharedApplication().enterForeground();
+    driver_->pump();
+    EXPECT_TRUE(screen_->isAttachedToSource());
+    EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
 }
 
 }  // namespace
