@@ -119,6 +119,7 @@ void CameraViewController::bindInterface(ui::InterfaceBinder& binder) {
     control("valueSliderValueChanged", &CameraViewController::valueSliderValueChanged);
     control("cancelFromSavedPhoto", &CameraViewController::cancelFromSavedPhoto);
     control("takeButtonTouched", &CameraViewController::takeButtonTouched);
+    control("loadPhotoButtonTouched", &CameraViewController::loadPhotoButtonTouched);
     control("showLensesFromSavedPhoto", &CameraViewController::showLensesFromSavedPhoto);
     binder.action("faceDetectionSwitchValueChanged", [this](ui::Control& sender) {
         if (auto* sw = dynamic_cast<ui::Switch*>(&sender)) faceDetectionSwitchValueChanged(sw->isOn());

@@ -122,6 +122,12 @@ public:
     void pinchGestureRecognized(ui::GestureRecognizer& recognizer);
     void rotationGestureRecognized(ui::GestureRecognizer& recognizer);
     void cancelFromSavedPhoto();
+    // The photo-library picker joins through the class registry ("ImagePickerController"); these are
+    // its delegate's answers. A picked image arrives whole and upright.
+    void loadPhotoButtonTouched();
+    void imagePickerControllerDidFinishPickingImage(const std::shared_ptr<ui::ViewController>& picker,
+                                                    const graphics::ImagePtr& image);
+    void imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker);
     void showLensesFromSavedPhoto() { showLensesViewWithAnimated(true); }
 
     // The lens picker's answers (its delegate interface, by the names it declares).

@@ -354,3 +354,38 @@ void CameraViewController::cancelFromSavedPhoto() {
     loadCamera();
     sourceManager()->clearPictureSource();
 }
+
+void CameraViewController::loadPhotoButtonTouched() {
+    stopCaptureAndDettach();
+    auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+        foundation::ClassRegistry::shared().make("ImagePickerController"));
+    if (picker) {
+        // On a tablet the picker belongs in a popover; that, like the picker itself, comes with it.
+        onMain([picker](CameraViewController& screen) { screen.presentViewController(picker, true); });
+    } else {
+        // No picker in this build: the camera must not stay stopped.
+        startCaptureAndAttach();
+    }
+    services::UsageAnalytics::shared().logEvent("Load from CameraRoll");
+}
+
+void CameraViewController::imagePickerControllerDidFinishPickingImage(
+    const std::shared_ptr<ui::ViewController>& picker, const graphics::ImagePtr& image) {
+    if (!image) {
+        imagePickerControllerDidCancel(picker);
+        return;
+    }
+    const auto redrawn = scaledImageWithWidth(image, image->size().width, image->size().height);
+    dontStartOnAppear_.store(true);
+    onMain([picker](CameraViewController& screen) {
+        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(false);
+    });
+    loadSavedPhotoWithImage(redrawn ? redrawn : image);
+}
+
+void CameraViewController::imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker) {
+    // The camera starts again when the screen shows once more.
+    onMain([picker](CameraViewController& screen) {
+        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(true);
+    });
+}

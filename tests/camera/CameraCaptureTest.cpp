@@ -149,8 +149,9 @@ TEST_F(CameraCaptureTest, LibraryPhotoShowsThroughTheLensAndIsSavedThenTheCamera
         uint8_t* p = photo->mutablePixels() + std::size_t(i) * 4;
         p[0] = 200, p[1] = 120, p[2] = 40, p[3] = 255;
     }
-    screen_->loadSavedPhotoWithImage(photo);
+    screen_->imagePickerControllerDidFinishPickingImage(nullptr, photo);
     driver_->pump();
+    EXPECT_TRUE(screen_->dontStartCaptureAndAttachWhenViewDidAppear());
     const auto manager = SourceManager::defaultManager();
     EXPECT_EQ(manager->mode(), 1);
     // Scaled to fit 960 by 960.
@@ -168,6 +169,7 @@ TEST_F(CameraCaptureTest, LibraryPhotoShowsThroughTheLensAndIsSavedThenTheCamera
     EXPECT_TRUE(decode(files.front()));
     EXPECT_EQ(manager->mode(), 0);
     EXPECT_FALSE(manager->pictureSource());
+    EXPECT_FALSE(screen_->dontStartCaptureAndAttachWhenViewDidAppear());
     EXPECT_TRUE(named("loadPhotoToolBar")->isHidden());
     EXPECT_FALSE(named("captureBar")->isHidden());
 }
