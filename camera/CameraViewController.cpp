@@ -381,8 +381,11 @@ void CameraViewController::motionOrientationChangeNotified() {
     updateViewsForCurrentInterfaceOrientation();
 }
 
-void CameraViewController::viewWillAppear(bool) {
+void CameraViewController::viewWillAppear(bool animated) {
     foundation::assertMainThread();
+    auto& application = ui::Application::sharedApplication();
+    application.setStatusBarStyle(ui::StatusBarStyle::BlackOpaque, animated);
+    application.setStatusBarHidden(true, ui::StatusBarAnimation::Slide);
     auto weak = weakSelf();
     orientationObserver_ = foundation::NotificationCenter::defaultCenter().addObserver(
         MotionOrientationInterfaceOrientationChangedNotification, [weak](const foundation::Notification&) {
@@ -418,6 +421,7 @@ void CameraViewController::applicationWillEnterForeground() {
     auto work = [weak = weakSelf()] {
         auto screen = weak.lock();
         if (!screen || screen->presentedViewController()) return;
+        if (screen->hud_) screen->hideOverlay(true);
         screen->startCaptureAndAttach();
         screen->onMain([](CameraViewController& s) { s.setCaptureInputDeviceContinuousAutoFocusAtCenter(); });
     };
