@@ -12,7 +12,7 @@
 
 #include "album/AlbumManager.h"
 #include "app/LaunchOptions.h"
-#include "app/StartScreenController.h"
+#include "camera/CameraViewController.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/URLHandler.h"
 #include "platform/ui/controllers/Application.h"
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     services::URLHandler::install();
     auto& application = ui::Application::sharedApplication();
     application.launch();
-    window->setRootViewController(StartScreenController::create());
+    const auto cameraScreen = CameraViewController::create();
+    window->setRootViewController(cameraScreen);
     window->makeKeyAndVisible();
     openLaunchURL(application, options);
     host->wait(0);

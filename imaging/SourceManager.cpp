@@ -7,14 +7,16 @@
 #include "platform/gpu/PictureSource.h"
 
 std::shared_ptr<SourceManager> SourceManager::defaultManager() {
-    static const std::shared_ptr<SourceManager> manager = [] {
+    // Never destroyed: its camera's threads and GL objects must not be torn down among the process's
+    // static objects (the GL queue may already be gone), so the manager outlives them all.
+    static const auto* manager = new std::shared_ptr<SourceManager>([] {
         // The orientation service starts with the first camera, which reads it.
         auto made =
             create(Setting::sharedInstance(), nullptr, foundation::NotificationCenter::defaultCenter());
         made->setSourceModeToCamera();
         return made;
-    }();
-    return manager;
+    }());
+    return *manager;
 }
 
 std::shared_ptr<SourceManager> SourceManager::create(std::shared_ptr<Setting> setting,

@@ -333,6 +333,134 @@ void optionIntervalIcon(cairo_t* cr, double w, double h) {
     }
 }
 
+// The camera screen's light line icons on its dark bars: one stroke weight, rounded ends.
+void strokeStyle(cairo_t* cr) {
+    set(cr, kPaper);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+void infoIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2 - 12, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, w / 2, h / 2 - 5, 1.4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_move_to(cr, w / 2, h / 2 - 1);
+    cairo_line_to(cr, w / 2, h / 2 + 6);
+    cairo_stroke(cr);
+}
+
+void optionIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    for (int i = 0; i < 3; ++i) {
+        const double y = h / 2 - 6 + 6 * i, knob = w / 2 + (i == 1 ? 5 : -4);
+        cairo_move_to(cr, w / 2 - 10, y);
+        cairo_line_to(cr, w / 2 + 10, y);
+        cairo_stroke(cr);
+        cairo_arc(cr, knob, y, 2.2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void flipIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    const double cx = w / 2, cy = h / 2, r = 8;
+    cairo_arc(cr, cx, cy, r, M_PI * 1.1, M_PI * 1.9);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r, M_PI * 0.1, M_PI * 0.9);
+    cairo_stroke(cr);
+    // Arrow heads at the end of each arc.
+    cairo_move_to(cr, cx + r * 0.81 - 3, cy - r * 0.59 - 2);
+    cairo_line_to(cr, cx + r * 0.81, cy - r * 0.59);
+    cairo_line_to(cr, cx + r * 0.81 + 1, cy - r * 0.59 - 4);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - r * 0.81 + 3, cy + r * 0.59 + 2);
+    cairo_line_to(cr, cx - r * 0.81, cy + r * 0.59);
+    cairo_line_to(cr, cx - r * 0.81 - 1, cy + r * 0.59 + 4);
+    cairo_stroke(cr);
+}
+
+void cropIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    rounded(cr, w / 2 - 8, h / 2 - 8, 16, 16, 1.5);
+    cairo_stroke(cr);
+}
+
+void vignetteIcon(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* shade =
+        cairo_pattern_create_radial(w / 2, h / 2, 2, w / 2, h / 2, std::min(w, h) / 2 - 12);
+    cairo_pattern_add_color_stop_rgba(shade, 0, kPaper.r, kPaper.g, kPaper.b, 1);
+    cairo_pattern_add_color_stop_rgba(shade, 1, kPaper.r, kPaper.g, kPaper.b, 0.1);
+    rounded(cr, w / 2 - 10, h / 2 - 8, 20, 16, 2);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
+void blurIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    cairo_arc(cr, w / 2, h / 2, 4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    const double dashes[] = {2, 3};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, 1.5);
+    cairo_arc(cr, w / 2, h / 2, 9, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// Three lenses fanned out: the lens picker.
+void lensesIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_arc(cr, w / 2 - 6 + 6 * i, h / 2 + (i == 1 ? -3 : 2), 5.5, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, w / 2, h / 2 - 3, 2, 0, 2 * M_PI);
+    set(cr, kCoral);
+    cairo_fill(cr);
+}
+
+// A stack of two pictures: the album.
+void albumIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    rounded(cr, w / 2 - 7, h / 2 - 9, 16, 13, 1.5);
+    cairo_stroke(cr);
+    rounded(cr, w / 2 - 10, h / 2 - 5, 16, 13, 1.5);
+    set(cr, kSlate);
+    cairo_fill_preserve(cr);
+    strokeStyle(cr);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w / 2 - 8, h / 2 + 6);
+    cairo_line_to(cr, w / 2 - 3, h / 2 + 1);
+    cairo_line_to(cr, w / 2 + 4, h / 2 + 6);
+    cairo_stroke(cr);
+}
+
+// A picture with an arrow into it: load a photo from the library.
+void loadPhotoIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    rounded(cr, w / 2 - 9, h / 2 - 5, 18, 13, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w / 2, h / 2 - 11);
+    cairo_line_to(cr, w / 2, h / 2 + 3);
+    cairo_move_to(cr, w / 2 - 4, h / 2 - 1);
+    cairo_line_to(cr, w / 2, h / 2 + 3);
+    cairo_line_to(cr, w / 2 + 4, h / 2 - 1);
+    cairo_stroke(cr);
+}
+
+// A grid of four frames: the capture options (collage, timer, border).
+void captureOptionIcon(cairo_t* cr, double w, double h) {
+    strokeStyle(cr);
+    for (int i = 0; i < 4; ++i) {
+        rounded(cr, w / 2 - 9 + 10 * (i % 2), h / 2 - 9 + 10 * (i / 2), 8, 8, 1.2);
+        cairo_stroke(cr);
+    }
+}
+
 // Focus marks: a small square with ticks on its sides, and a large frame of four corners.
 void focusSquare(cairo_t* cr, double w, double h) {
     const double inset = 2, tick = 6;
@@ -418,6 +546,16 @@ const std::vector<Picture>& pictures() {
         {"btn_option_selected", 44, 44, optionSelected},
         {"ico_option_timer", 24, 24, optionTimerIcon},
         {"ico_option_interval", 24, 24, optionIntervalIcon},
+        {"btn_info", 44, 44, infoIcon},
+        {"btn_option", 44, 44, optionIcon},
+        {"btn_flip", 44, 44, flipIcon},
+        {"btn_crop", 44, 44, cropIcon},
+        {"btn_vignette", 44, 44, vignetteIcon},
+        {"btn_blur", 44, 44, blurIcon},
+        {"btn_lenses", 44, 44, lensesIcon},
+        {"btn_album", 44, 44, albumIcon},
+        {"btn_load_photo", 32, 32, loadPhotoIcon},
+        {"btn_capture_option", 32, 32, captureOptionIcon},
         {"focus_square", 72, 72, focusSquare},
         {"focus_large", 160, 160, focusLarge},
     };

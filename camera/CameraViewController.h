@@ -1,0 +1,313 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "camera/BlurGuideViewDelegate.h"
+#include "camera/CaptureOptionViewDelegate.h"
+#include "camera/MultiShotTimerDelegate.h"
+#include "platform/foundation/Error.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/controllers/ProgressHud.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/TableView.h"
+#include "platform/ui/core/GestureRecognizer.h"
+
+class ArcProgressView;
+class BlurGuideView;
+class CaptureOptionView;
+class FocusView;
+class GPUPowerfulImageView;
+class LSLens;
+class MultiShotData;
+class SourceManager;
+namespace foundation {
+class Timer;
+}
+namespace media {
+class CameraDeviceInput;
+}
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class SegmentedControl;
+class Slider;
+class Switch;
+class Toolbar;
+}  // namespace ui
+
+// The camera screen, the window's root: the live camera (or a photo from the library) through the
+// selected lens between the top toolbar and the capture bar, the lens switches, the option panels and
+// the buttons that open the other screens. The toolkit already has a class named ViewController, so
+// this one carries the screen's role in its name; its interface file is "ViewControllerNuvel".
+//
+// Threads: views and the lens wiring belong to the main thread. The orientation service's queue only
+// stores the interface orientation (atomic) and queues the view work; lens edits and the wiring take
+// lensMutex_ so that an edit never overlaps another.
+class CameraViewController : public ui::ViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate,
+                             public ui::GestureRecognizerDelegate,
+                             public BlurGuideViewDelegate,
+                             public CaptureOptionViewDelegate,
+                             public MultiShotTimerDelegate,
+                             public ui::ProgressHudDelegate {
+    TN_OBJECT(CameraViewController, ui::ViewController);
+
+public:
+    static constexpr const char* kInterfaceFile = "ViewControllerNuvel";
+    static constexpr float kOptionRowHeight = 40;
+
+    // Loads "ViewControllerNuvel"; clears isSaving when no store can be in flight.
+    static std::shared_ptr<CameraViewController> create();
+    ~CameraViewController() override;
+
+    // --- Screen ---
+    void bindInterface(ui::InterfaceBinder& binder) override;
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override;
+    bool shouldAutorotate() const override { return false; }
+    uint32_t supportedInterfaceOrientations() const override;
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    void updateCaptureBarLayout();
+    void updateValueSliderLayout();
+    void updateDisplayViewLayout();
+    void loadCaptureOptionView();
+    void addGestureRecognizers();
+    void removeGestureRecognizers() {}
+    void updateViewsForCurrentInterfaceOrientation();
+    void motionOrientationChangeNotified();
+
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer,
+                                             const ui::Touch& touch) override;
+    bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer&,
+                                                        ui::GestureRecognizer&) override {
+        return true;
+    }
+
+    // --- Source and lens wiring ---
+    std::shared_ptr<SourceManager> sourceManager() const;
+    void loadSource();
+    void loadCamera();
+    void loadSavedPhotoWithImage(const graphics::ImagePtr& image);
+    void startCaptureAndAttach();
+    void stopCaptureAndDettach();
+    void attachToSource();
+    void dettachFromSource();
+    void updateAfterVideoCameraFlip();
+    void setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting);
+    void setCurrentLensClass(const std::string& className, bool saveSetting);
+    // Queued on the main queue; capture pauses and the lens is unwired while `edit` runs.
+    void editSelectedLensWithBlock(std::function<void()> edit);
+    void copyLensConfiguration(const LSLens& from, LSLens& to) const;
+    void showLensesViewWithAnimated(bool animated);
+    void hideLensesViewWithAnimated(bool animated);
+    void clearLensesView();
+    void valueSliderValueChanged();
+    void panGestureRecognized(ui::GestureRecognizer& recognizer);
+    void pinchGestureRecognized(ui::GestureRecognizer& recognizer);
+    void rotationGestureRecognized(ui::GestureRecognizer& recognizer);
+    void cancelFromSavedPhoto();
+    // The photo-library picker joins through the class registry ("ImagePickerController"); these are
+    // its delegate's answers. A picked image arrives whole and upright.
+    void loadPhotoButtonTouched();
+    void imagePickerControllerDidFinishPickingImage(const std::shared_ptr<ui::ViewController>& picker,
+                                                    const graphics::ImagePtr& image);
+    void imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker);
+    void showLensesFromSavedPhoto() { showLensesViewWithAnimated(true); }
+
+    // The lens picker's answers (its delegate interface, by the names it declares).
+    std::shared_ptr<LSLens> lensesViewControllerSelectedLens() const { return selectedLens(); }
+    void lensesViewControllerDidSelectLens(const std::shared_ptr<LSLens>& lens);
+    void lensesViewControllerDidCanceled();
+
+    // --- Controls, option panels and focus ---
+    void optionButtonTouched();
+    void optionViewTapped();
+    void showOptionsWithAnimated(bool animated);
+    void hideOptionsWithAnimated(bool animated);
+    void optionTimerSegmentedControlValueChanged();
+    void optionAlsoSaveToCameraRollSwitchValueChanged();
+    void updateViewsForOptions();
+    void cropSquareButtonTouched();
+    void vignetteButtonTouched();
+    void blurButtonTouched();
+    void captureOptionButtonTouched() { showCaptureOptionView(); }
+    void captureOptionAlphaViewTouched() { hideCaptureOptionView(); }
+    void showCaptureOptionView();
+    void hideCaptureOptionView();
+    void infoButtonTouched();
+    void showAlbumButtonTouched();
+    void showLensesButtonTouched();
+    void flipCameraPositionButtonTouched();
+    void faceDetectionSwitchValueChanged(bool on);
+    void playTouchDown();
+    void displayViewTapped(ui::GestureRecognizer& recognizer);
+    void focusViewWithDisplayViewTouchPoint(graphics::Point point);
+    void setCaptureInputDevicePoint(graphics::Point point, bool focus, bool exposure);
+    static bool focusAtPoint(graphics::Point pointOfInterest, media::CameraDeviceInput& device);
+    void setCaptureInputDeviceContinuousAutoFocusAtCenter();
+    // Within [0, 1] on both axes, whatever the tap.
+    graphics::Point convertToPointOfInterestFromViewCoordinates2(graphics::Point viewPoint) const;
+    graphics::Rect previewFrame() const;
+    bool isPreviewMirrored() const { return useFrontCamera(); }
+
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 2; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& path) override;
+    float tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+        return kOptionRowHeight;
+    }
+
+    bool blurGuideViewIsMirroed(const std::shared_ptr<BlurGuideView>&) override { return useFrontCamera(); }
+    void blurGuideViewCenterChanged(const std::shared_ptr<BlurGuideView>& view, graphics::Point center,
+                                    bool end) override;
+    void blurGuideViewRadiusChanged(const std::shared_ptr<BlurGuideView>& view, float radius,
+                                    bool end) override;
+    void blurGuideViewTap(const std::shared_ptr<BlurGuideView>& view, graphics::Point center,
+                          graphics::Point pointOfView) override;
+    void captureOptionViewDoneButtonTouched(const std::shared_ptr<CaptureOptionView>& view,
+                                            const std::shared_ptr<ui::Button>& button) override;
+
+    // --- The capture road ---
+    using FinishCallback = std::function<void(bool success, const graphics::ImagePtr& image)>;
+    using StoreCompletion =
+        std::function<void(bool success, const std::string& fullPath, const foundation::ErrorPtr& error)>;
+    void takeButtonTouched();
+    void startSelfTimer();
+    void stopSelfTimer();
+    void selfTimerInvoked();
+    void updateRemainSecondsViewAnimated(bool animated);
+    void takePicture();
+    void takePictureWithFinishCallback(FinishCallback callback);
+    void takePictureUseRenderedBuffer(bool rendered, FinishCallback callback);
+    void invokeMultiShot();
+    void cancelMultiShot();
+    void afterMultiShot();
+    void showTakingEffect() { flickerShutter(); }
+    void flickerShutter();
+    graphics::ImageOrientation currentImageOrientation() const;
+    // Writes the photo on the calling thread; `complete` runs there, before the photo-library copy.
+    void storeImage(const graphics::ImagePtr& image, StoreCompletion complete);
+    void storeImageCompleteWithPath(const std::string& fullPath);
+    void storeImageFailedWithError(const foundation::ErrorPtr& error);
+    void saveFromSavedPhoto();
+    void multiShotData(const std::shared_ptr<MultiShotData>& data,
+                       const std::shared_ptr<foundation::Timer>& timer, bool last) override;
+    void multiShotDataTimerCanceled(const std::shared_ptr<MultiShotData>&) override {}
+    void hudWasHidden(ui::ProgressHud& hud) override;
+    int32_t remainSeconds() const { return remainSeconds_; }
+    uint32_t remainCountToTake() const { return remainCountToTake_; }
+    const std::shared_ptr<ui::ProgressHud>& hud() const { return hud_; }
+
+    // --- State, for the shell and tests ---
+    std::shared_ptr<LSLens> selectedLens() const;
+    bool isAttachedToSource() const { return attachedToSource_.load(); }
+    bool useFrontCamera() const { return useFrontCamera_.load(); }
+    int32_t interfaceOrientationValue() const { return interfaceOrientation_.load(); }
+    bool dontStartCaptureAndAttachWhenViewDidAppear() const { return dontStartOnAppear_.load(); }
+    const std::shared_ptr<GPUPowerfulImageView>& displayView() const { return displayView_; }
+    const std::shared_ptr<CaptureOptionView>& captureOptionView() const { return captureOptionView_; }
+    const std::shared_ptr<ui::View>& optionView() const { return optionView_; }
+    const std::shared_ptr<ui::TableView>& optionTableView() const { return optionTableView_; }
+    const std::shared_ptr<ui::Label>& remainSecondsLabel() const { return remainSecondsLabel_; }
+    const std::shared_ptr<ui::ViewController>& lensesViewController() const { return lensesViewController_; }
+
+protected:
+    CameraViewController();
+
+private:
+    std::shared_ptr<CameraViewController> self();
+    std::weak_ptr<CameraViewController> weakSelf();
+    void onMain(std::function<void(CameraViewController&)> work);
+    void showValueSliderForLens();
+    void reprocessPicture();
+    bool inPictureMode() const;
+    bool pictureSourcePresent() const;
+    void presentNamed(const char* className, const char* event, bool wrapInNavigation);
+    void attachLocked();
+    void dettachLocked();
+    void setOtherButtonsEnabled(bool enabled);
+    void prepareCollage();
+    void showOverlay();
+    void hideOverlay(bool animated);
+    // The end of a single shot that produced no photo: nothing may stay on screen, and the camera runs again.
+    void abandonShot(const foundation::ErrorPtr& error);
+    void storeAndShow(const graphics::ImagePtr& image);
+    void stillFinished();
+
+    // Outlets of "ViewControllerNuvel".
+    std::shared_ptr<GPUPowerfulImageView> displayView_;
+    std::shared_ptr<ui::Button> infoButton_;
+    std::shared_ptr<ui::Button> optionButton_;
+    std::shared_ptr<ui::View> optionView_;
+    std::shared_ptr<ui::TableView> optionTableView_;
+    std::shared_ptr<ui::SegmentedControl> optionTimerSegmentedControl_;
+    std::shared_ptr<ui::Switch> optionAlsoSaveToCameraRollSwitch_;
+    std::shared_ptr<ui::Button> takeButton_;
+    std::shared_ptr<ui::ImageView> takeButtonImageView_;
+    std::shared_ptr<ui::Button> loadPhotoButton_;
+    std::shared_ptr<ui::ImageView> loadPhotoButtonImageView_;
+    std::shared_ptr<ui::Button> showLensesButton_;
+    std::shared_ptr<ui::Button> showAlbumButton_;
+    std::shared_ptr<ui::Button> flipCameraButtonInBottomBar_;
+    std::shared_ptr<ui::Button> flipCameraButton_;
+    std::shared_ptr<ui::View> captureBar_;
+    std::shared_ptr<ui::View> captureBarCentralPanel_;
+    std::shared_ptr<ui::Toolbar> loadPhotoToolBar_;
+    std::shared_ptr<ui::View> shutterFlickeringView_;
+    std::shared_ptr<ui::Slider> valueSlider_;
+    std::shared_ptr<ui::View> topToolbar_;
+    std::shared_ptr<ui::Button> cropSquareButton_;
+    std::shared_ptr<ui::Button> vignetteButton_;
+    std::shared_ptr<ui::Button> blurButton_;
+    std::shared_ptr<ArcProgressView> arcProgressView_;
+    std::shared_ptr<ui::Button> captureOptionButton_;
+    std::shared_ptr<ui::ImageView> captureOptionButtonImageView_;
+    std::shared_ptr<ui::View> captureOptionAlphaView_;
+    std::shared_ptr<CaptureOptionView> captureOptionView_;
+    std::shared_ptr<ui::View> remainSecondsView_;
+    std::shared_ptr<ui::Label> remainSecondsLabel_;
+    std::shared_ptr<FocusView> largeFocusView_;
+    std::shared_ptr<FocusView> focusView_;
+    std::shared_ptr<BlurGuideView> blurGuideView_;
+
+    std::atomic<bool> useFrontCamera_{false};
+    std::atomic<int32_t> interfaceOrientation_{1};
+    std::atomic<bool> attachedToSource_{false};
+    std::atomic<bool> dontStartOnAppear_{false};
+    mutable std::mutex lensMutex_;  // the selected lens and its wiring
+    std::shared_ptr<LSLens> selectedLens_;
+    std::shared_ptr<ui::ViewController> lensesViewController_;
+    std::shared_ptr<foundation::ObserverToken> orientationObserver_;
+    std::shared_ptr<foundation::ObserverToken> backgroundObserver_;
+    std::shared_ptr<foundation::ObserverToken> foregroundObserver_;
+    std::vector<std::shared_ptr<ui::GestureRecognizer>> displayRecognizers_;
+    // The capture road's state belongs to the main thread.
+    std::shared_ptr<foundation::Timer> selfTimer_;
+    int32_t remainSeconds_ = 0;
+    uint32_t remainCountToTake_ = 0;
+    std::shared_ptr<MultiShotData> multiShotData_;
+    std::shared_ptr<ui::ProgressHud> hud_;  // the newest overlay
+    // Overlays of shots still being stored, oldest first: shots finish in the order they were taken.
+    std::deque<std::shared_ptr<ui::ProgressHud>> overlays_;
+    // Single shots between the press and their end; the quick view waits for the last, since opening it
+    // stops the camera that a shot still in flight needs.
+    int singleShotsInFlight_ = 0;
+    bool stillInFlight_ = false;
+    std::deque<FinishCallback> queuedStills_;
+};

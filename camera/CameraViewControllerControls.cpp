@@ -1,0 +1,353 @@
+// The camera screen's controls: the options table, the lens switches with the blur guide, the capture
+// options panel, the buttons that open other screens, flipping, and focusing where the user taps.
+#include <algorithm>
+
+#include "app/Setting.h"
+#include "app/ShutterSound.h"
+#include "camera/BlurGuideView.h"
+#include "camera/CameraViewController.h"
+#include "camera/CaptureOptionView.h"
+#include "camera/FocusView.h"
+#include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/GPUPowerfulImageView.h"
+#include "imaging/LSLookupLens.h"
+#include "imaging/SourceManager.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/ThreadChecks.h"
+#include "platform/media/CameraDeviceInput.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TableViewCell.h"
+#include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/core/ViewAnimation.h"
+
+using graphics::Color;
+using graphics::Point;
+
+// --- Options table ---
+
+void CameraViewController::optionButtonTouched() {
+    if (optionButton_ && optionButton_->isSelected()) {
+        hideOptionsWithAnimated(true);
+    } else {
+        showOptionsWithAnimated(true);
+        services::UsageAnalytics::shared().logEvent("Show Option");
+    }
+}
+
+void CameraViewController::showOptionsWithAnimated(bool animated) {
+    if (optionButton_) optionButton_->setSelected(true);
+    // The container covers the screen: it takes touches only while the table shows over it.
+    if (optionView_) optionView_->setUserInteractionEnabled(true);
+    if (!optionTableView_) return;
+    auto table = optionTableView_;
+    if (animated)
+        ui::ViewAnimation::animate(0.2, [table] { table->setAlpha(1); });
+    else
+        table->setAlpha(1);
+}
+
+void CameraViewController::hideOptionsWithAnimated(bool animated) {
+    if (optionButton_) optionButton_->setSelected(false);
+    if (optionView_) optionView_->setUserInteractionEnabled(false);
+    if (!optionTableView_) return;
+    auto table = optionTableView_;
+    if (animated)
+        ui::ViewAnimation::animate(0.2, [table] { table->setAlpha(0); });
+    else
+        table->setAlpha(0);
+}
+
+void CameraViewController::optionViewTapped() {
+    if (optionTableView_ && optionTableView_->alpha() > 0) hideOptionsWithAnimated(true);
+}
+
+std::shared_ptr<ui::TableViewCell> CameraViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& path) {
+    static const std::string kIdentifier = "OptionTableViewCell";
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kIdentifier);
+    if (!cell) {
+        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kIdentifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(Color::rgba(1, 1, 1, 0.75f));
+        const auto& label = cell->textLabel();
+        label->setTextColor(Color::blackColor());
+        label->setShadowColor(Color::whiteColor());
+        label->setShadowOffset({0, 1});
+        label->setBackgroundColor(Color::clearColor());
+        label->setFont(ui::Font::boldSystemFont(14));
+        label->setAdjustsFontSizeToFitWidth(true);
+    }
+    if (path.row == 0) {
+        cell->textLabel()->setText(foundation::localizedString("Timer"));
+        cell->setAccessoryView(optionTimerSegmentedControl_);
+    } else {
+        optionAlsoSaveToCameraRollSwitch_->setOn(Setting::sharedInstance()->alsoSaveToPhotoAlbum());
+        cell->textLabel()->setText(foundation::localizedString("Also Save to PhotoAlbum"));
+        cell->setAccessoryView(optionAlsoSaveToCameraRollSwitch_);
+    }
+    return cell;
+}
+
+void CameraViewController::optionTimerSegmentedControlValueChanged() {
+    const auto setting = Setting::sharedInstance();
+    switch (optionTimerSegmentedControl_->selectedSegmentIndex()) {
+        case 0:
+            setting->setCameraMode(0);
+            break;
+        case 1:
+            setting->setCameraMode(1);
+            setting->setCameraTimerDelaySeconds(2);
+            break;
+        case 2:
+            setting->setCameraMode(1);
+            setting->setCameraTimerDelaySeconds(4);
+            break;
+        default:
+            break;
+    }
+    onMain([](CameraViewController& screen) { screen.updateViewsForOptions(); });
+}
+
+void CameraViewController::optionAlsoSaveToCameraRollSwitchValueChanged() {
+    Setting::sharedInstance()->setAlsoSaveToPhotoAlbum(optionAlsoSaveToCameraRollSwitch_->isOn());
+}
+
+void CameraViewController::updateViewsForOptions() {
+    const auto setting = Setting::sharedInstance();
+    const int32_t mode = setting->cameraMode();
+    if (mode == 0) {
+        if (takeButtonImageView_) takeButtonImageView_->setImage(ui::imageNamed("btn_camera.png"));
+        if (optionTimerSegmentedControl_) optionTimerSegmentedControl_->setSelectedSegmentIndex(0);
+    } else if (mode == 1) {
+        if (takeButtonImageView_) takeButtonImageView_->setImage(ui::imageNamed("btn_selftimer.png"));
+        const int32_t delay = setting->cameraTimerDelaySeconds();
+        if (optionTimerSegmentedControl_ && (delay == 2 || delay == 4))
+            optionTimerSegmentedControl_->setSelectedSegmentIndex(delay == 4 ? 2 : 1);
+    }
+    if (optionAlsoSaveToCameraRollSwitch_)
+        optionAlsoSaveToCameraRollSwitch_->setOn(setting->alsoSaveToPhotoAlbum());
+    if (takeButtonImageView_ && takeButton_) {
+        takeButtonImageView_->sizeToFit();
+        const auto c = takeButton_->center();
+        takeButtonImageView_->setCenter({c.x, c.y - 1});
+    }
+}
+
+// --- Lens switches and blur guide ---
+
+void CameraViewController::cropSquareButtonTouched() {
+    const bool on = !cropSquareButton_->isSelected();
+    cropSquareButton_->setSelected(on);
+    Setting::sharedInstance()->setUseCrop(on);
+    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
+        editSelectedLensWithBlock(
+            [lookup] { lookup->setCropFilterOn(Setting::sharedInstance()->useCrop()); });
+}
+
+void CameraViewController::vignetteButtonTouched() {
+    const bool on = !vignetteButton_->isSelected();
+    vignetteButton_->setSelected(on);
+    Setting::sharedInstance()->setUseVignette(on);
+    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
+        editSelectedLensWithBlock(
+            [lookup] { lookup->setVignetteFilterOn(Setting::sharedInstance()->useVignette()); });
+}
+
+void CameraViewController::blurButtonTouched() {
+    const bool on = !blurButton_->isSelected();
+    blurButton_->setSelected(on);
+    Setting::sharedInstance()->setUseBlur(on);
+    onMain([on](CameraViewController& screen) {
+        if (!screen.blurGuideView_) return;
+        if (on)
+            screen.blurGuideView_->show(true);
+        else
+            screen.blurGuideView_->hide(true);
+    });
+    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) {
+        auto guide = blurGuideView_;
+        editSelectedLensWithBlock([lookup, guide] {
+            lookup->setBlurFilterOn(Setting::sharedInstance()->useBlur());
+            if (!guide) return;
+            lookup->setBlurCenter(guide->center());
+            lookup->setBlurRadius(guide->radius());
+        });
+    }
+}
+
+void CameraViewController::blurGuideViewCenterChanged(const std::shared_ptr<BlurGuideView>&, Point center,
+                                                      bool) {
+    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) lookup->setBlurCenter(center);
+}
+
+void CameraViewController::blurGuideViewRadiusChanged(const std::shared_ptr<BlurGuideView>&, float radius,
+                                                      bool) {
+    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) lookup->setBlurRadius(radius);
+}
+
+void CameraViewController::blurGuideViewTap(const std::shared_ptr<BlurGuideView>&, Point center,
+                                            Point pointOfView) {
+    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) lookup->setBlurCenter(center);
+    focusViewWithDisplayViewTouchPoint(pointOfView);
+}
+
+// --- Capture options panel ---
+
+void CameraViewController::showCaptureOptionView() {
+    onMain([](CameraViewController& screen) {
+        if (screen.captureOptionView_) screen.captureOptionView_->showFrom(screen.captureOptionButton_, true);
+        if (screen.captureOptionAlphaView_) screen.captureOptionAlphaView_->setUserInteractionEnabled(true);
+    });
+}
+
+void CameraViewController::hideCaptureOptionView() {
+    onMain([](CameraViewController& screen) {
+        if (screen.captureOptionView_) screen.captureOptionView_->hide(true);
+        if (screen.captureOptionAlphaView_) screen.captureOptionAlphaView_->setUserInteractionEnabled(false);
+    });
+}
+
+void CameraViewController::captureOptionViewDoneButtonTouched(const std::shared_ptr<CaptureOptionView>&,
+                                                              const std::shared_ptr<ui::Button>&) {
+    hideCaptureOptionView();
+    // A fresh duplicate is wired anew, and keeps its output for read-back when one photo is taken.
+    if (auto current = selectedLens())
+        if (auto lens = current->duplicate()) setCurrentLens(lens, false);
+}
+
+// --- Other screens, flip, face detection, touch sound ---
+
+void CameraViewController::presentNamed(const char* className, const char* event, bool wrapInNavigation) {
+    // Screens that live in other parts of the application are made by name, so this screen does not
+    // depend on how they are built.
+    auto controller =
+        std::dynamic_pointer_cast<ui::ViewController>(foundation::ClassRegistry::shared().make(className));
+    if (!controller) return;
+    std::shared_ptr<ui::ViewController> presented = controller;
+    if (wrapInNavigation) {
+        controller->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        controller->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
+        auto navigation = ui::NavigationController::create(controller);
+        navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        navigation->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
+        presented = navigation;
+    }
+    onMain([presented](CameraViewController& screen) { screen.presentViewController(presented, true); });
+    services::UsageAnalytics::shared().logEvent(event);
+}
+
+void CameraViewController::infoButtonTouched() {
+    presentNamed("InfoViewController", "Show Info", true);
+}
+
+void CameraViewController::showAlbumButtonTouched() {
+    presentNamed("AlbumViewController", "Show Album", false);
+}
+
+void CameraViewController::showLensesButtonTouched() {
+    showLensesViewWithAnimated(true);
+    services::UsageAnalytics::shared().logEvent("Show Lenses");
+}
+
+void CameraViewController::flipCameraPositionButtonTouched() {
+    if (displayView_)
+        ui::ViewAnimation::transition(displayView_, 0.2, ui::AnimationOptionTransitionFlipFromLeft, [] {});
+    useFrontCamera_.store(!useFrontCamera_.load());
+    sourceManager()->rotateCamera();
+    updateAfterVideoCameraFlip();
+}
+
+void CameraViewController::faceDetectionSwitchValueChanged(bool on) {
+    sourceManager()->videoCamera()->setFaceDetectionDisabled(!on);
+}
+
+void CameraViewController::playTouchDown() {
+    ShutterSound::sharedInstance()->playTouchDown();
+}
+
+// --- Focus ---
+
+void CameraViewController::displayViewTapped(ui::GestureRecognizer& recognizer) {
+    focusViewWithDisplayViewTouchPoint(recognizer.locationInView(displayView_.get()));
+}
+
+void CameraViewController::focusViewWithDisplayViewTouchPoint(Point point) {
+    setCaptureInputDevicePoint(point, true, false);
+    if (focusView_) focusView_->showFocusAtPoint(point);
+    if (largeFocusView_) largeFocusView_->hideAnimated(false);
+}
+
+void CameraViewController::setCaptureInputDevicePoint(Point point, bool focus, bool /*exposure*/) {
+    const auto device = sourceManager()->videoCamera()->videoInput();
+    if (!device || !device->lockForConfiguration()) return;
+    const Point interest = convertToPointOfInterestFromViewCoordinates2(point);
+    if (focus) focusAtPoint(interest, *device);
+    device->unlockForConfiguration();
+}
+
+bool CameraViewController::focusAtPoint(Point pointOfInterest, media::CameraDeviceInput& device) {
+    if (!device.isFocusPointOfInterestSupported()) return false;
+    media::FocusMode mode;
+    if (device.isFocusModeSupported(media::FocusMode::AutoFocus))
+        mode = media::FocusMode::AutoFocus;
+    else if (device.isFocusModeSupported(media::FocusMode::ContinuousAutoFocus))
+        mode = media::FocusMode::ContinuousAutoFocus;
+    else
+        return false;
+    device.setFocusPointOfInterest(pointOfInterest);
+    device.setFocusMode(mode);
+    return true;
+}
+
+void CameraViewController::setCaptureInputDeviceContinuousAutoFocusAtCenter() {
+    const auto device = sourceManager()->videoCamera()->videoInput();
+    if (!device || !device->lockForConfiguration()) return;
+    if (device->isFocusPointOfInterestSupported()) device->setFocusPointOfInterest({0.5f, 0.5f});
+    if (device->isFocusModeSupported(media::FocusMode::ContinuousAutoFocus))
+        device->setFocusMode(media::FocusMode::ContinuousAutoFocus);
+    else if (device->isFocusModeSupported(media::FocusMode::AutoFocus))
+        device->setFocusMode(media::FocusMode::AutoFocus);
+    device->unlockForConfiguration();
+    if (focusView_) focusView_->hideAnimated(false);
+    if (largeFocusView_) {
+        if (auto parent = largeFocusView_->superview()) {
+            const auto frame = parent->frame();
+            largeFocusView_->highlightLargeFocusAtPoint({frame.size.width / 2, frame.size.height / 2});
+        }
+    }
+}
+
+graphics::Rect CameraViewController::previewFrame() const {
+    return displayView_ ? displayView_->frame() : graphics::Rect{};
+}
+
+Point CameraViewController::convertToPointOfInterestFromViewCoordinates2(Point viewPoint) const {
+    const auto frameSize = previewFrame().size;
+    // The camera's picture as the sensor gives it (landscape); the lens hears its size with every frame.
+    const auto lens = selectedLens();
+    const graphics::Size aperture = lens ? lens->inputSize() : graphics::Size{};
+    if (frameSize.width <= 0 || frameSize.height <= 0 || aperture.width <= 0 || aperture.height <= 0)
+        return {0.5f, 0.5f};
+    const float fw = frameSize.width, fh = frameSize.height;
+    float x = viewPoint.x;
+    const float y = viewPoint.y;
+    if (isPreviewMirrored()) x = fw - x;
+    // The preview shows the whole picture with its aspect ratio kept (fit).
+    const float aw = aperture.width, ah = aperture.height;
+    float w = fw, h = fh;
+    if (fw / fh <= ah / aw)
+        w = fw, h = aw * fw / ah;
+    else
+        w = ah * fh / aw, h = fh;
+    const float bx = (fw - w) / 2, by = (fh - h) / 2;
+    // A tap on the bars beside the picture would name a point off the sensor, which the device
+    // cannot focus on: it is held to the picture's edge.
+    return {std::clamp((y - by) / h, 0.0f, 1.0f), std::clamp(1 - (x - bx) / w, 0.0f, 1.0f)};
+}

@@ -1,0 +1,391 @@
+// The camera screen's source and lens wiring: which source feeds the selected lens, wiring it between
+// that source and the preview, replacing it, and the value slider and lens gestures.
+#include "app/ImageHelpers.h"
+#include "app/MotionOrientation.h"
+#include "app/Setting.h"
+#include "app/ShutterSound.h"
+#include "app/ViewLayoutHelpers.h"
+#include "camera/CameraViewController.h"
+#include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/GPUPowerfulImageView.h"
+#include "imaging/LSLens.h"
+#include "imaging/LSLensCenter.h"
+#include "imaging/LSLookupLens.h"
+#include "imaging/SourceManager.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ThreadChecks.h"
+#include "platform/gpu/PictureSource.h"
+#include "platform/media/FaceDetector.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/core/PanGestureRecognizer.h"
+#include "platform/ui/core/PinchGestureRecognizer.h"
+
+namespace {
+
+bool holdsOnePhoto() {
+    const auto setting = Setting::sharedInstance();
+    return Setting::numberOfPhotos_CaptureFrame(setting->captureFrame()) < 2;
+}
+
+}  // namespace
+
+bool CameraViewController::inPictureMode() const {
+    return sourceManager()->mode() == 1;
+}
+
+bool CameraViewController::pictureSourcePresent() const {
+    return sourceManager()->pictureSource() != nullptr;
+}
+
+void CameraViewController::loadSource() {
+    if (inPictureMode())
+        loadSavedPhotoWithImage(sourceManager()->pictureSourceImage());
+    else
+        loadCamera();
+}
+
+void CameraViewController::attachToSource() {
+    std::lock_guard lock(lensMutex_);
+    attachLocked();
+}
+
+void CameraViewController::dettachFromSource() {
+    std::lock_guard lock(lensMutex_);
+    dettachLocked();
+}
+
+void CameraViewController::attachLocked() {
+    if (attachedToSource_.load() || !selectedLens_) return;
+    const auto lens = selectedLens_;
+    const auto manager = sourceManager();
+    if (holdsOnePhoto()) lens->prepareForImageCapture();
+    if (manager->mode() == 0) {
+        manager->rawSourceOutput()->addTarget(lens);
+        manager->sourceOutput()->addTarget(lens->sourceTarget(), 0);
+        if (displayView_) lens->destinationTarget()->addTarget(displayView_);
+    } else {
+        const auto picture = manager->pictureSource();
+        if (picture) picture->addTarget(lens->sourceTarget(), 0);
+        if (displayView_) lens->destinationTarget()->addTarget(displayView_);
+        lens->setInputRotation(gpu::Rotation::None);
+        const auto image = manager->pictureSourceImage();
+        if (image && lens->faceDetectionEnabled() && lens->isFaceDetectionSupported()) {
+            if (auto detector = manager->videoCamera()->faceDetector()) {
+                const auto faces = detector->featuresInImage(*image);
+                if (!faces.empty()) lens->facesDetected(faces, 1);
+            }
+        }
+        lens->processImage();
+        if (picture) picture->processImage();
+    }
+    attachedToSource_.store(true);
+}
+
+void CameraViewController::dettachLocked() {
+    if (!attachedToSource_.load() || !selectedLens_) return;
+    const auto lens = selectedLens_;
+    const auto manager = sourceManager();
+    if (manager->mode() == 1) {
+        if (auto picture = manager->pictureSource()) picture->removeTarget(lens->sourceTarget());
+    } else {
+        manager->rawSourceOutput()->removeTarget(lens);
+        if (auto output = manager->sourceOutput()) output->removeTarget(lens->sourceTarget());
+    }
+    if (displayView_) lens->destinationTarget()->removeTarget(displayView_);
+    lens->destroyBuffers();
+    if (displayView_) displayView_->destroyDFB();
+    lens->unloadLens();
+    attachedToSource_.store(false);
+}
+
+void CameraViewController::startCaptureAndAttach() {
+    if (inPictureMode()) {
+        if (!pictureSourcePresent()) loadSavedPhotoWithImage(sourceManager()->pictureSourceImage());
+        attachToSource();
+        return;
+    }
+    onMain([](CameraViewController& screen) {
+        // Picture mode may have begun between the request and now; the camera is not its source.
+        if (screen.inPictureMode()) return;
+        auto camera = screen.sourceManager()->videoCamera();
+        camera->startCameraCapture();
+        camera->setFaceDetectionDisabled(false);
+        screen.attachToSource();
+        screen.sourceManager()->updateAfterVideoCameraFlip();
+    });
+}
+
+void CameraViewController::stopCaptureAndDettach() {
+    // A collage cannot go on without its lens: it is given up whole rather than left hanging.
+    if (remainCountToTake_ != 0) cancelMultiShot();
+    if (inPictureMode()) {
+        dettachFromSource();
+        return;
+    }
+    onMain([](CameraViewController& screen) {
+        screen.dettachFromSource();
+        screen.sourceManager()->videoCamera()->stopCameraCapture();
+    });
+}
+
+void CameraViewController::updateAfterVideoCameraFlip() {
+    if (displayView_) displayView_->setFlipInputSize(useFrontCamera());
+    if (auto lens = selectedLens()) lens->setPreviewCameraPositionBack(!useFrontCamera());
+}
+
+void CameraViewController::showValueSliderForLens() {
+    if (!valueSlider_) return;
+    const auto lens = selectedLens();
+    if (lens && lens->singleValueChangable()) {
+        valueSlider_->setValue(lens->singleValue());
+        valueSlider_->setHidden(false);
+    } else {
+        valueSlider_->setHidden(true);
+    }
+}
+
+void CameraViewController::loadCamera() {
+    foundation::assertMainThread();
+    dettachFromSource();
+    updateDisplayViewLayout();
+    const auto manager = sourceManager();
+    manager->loadVideoCamera();
+    useFrontCamera_.store(manager->useFrontCamera());
+    manager->setSourceModeToCamera();
+    startCaptureAndAttach();
+    showValueSliderForLens();
+    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(true);
+    for (const auto& shown : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_})
+        if (shown) shown->setHidden(false);
+    if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
+    if (flipCameraButton_) flipCameraButton_->setHidden(false);
+}
+
+void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& image) {
+    foundation::assertMainThread();
+    dettachFromSource();
+    interfaceOrientation_.store(MotionOrientation::sharedInstance()->interfaceOrientation());
+    const auto current = selectedLens();
+    if (!image || !current) {
+        // Nothing to show: the camera is the only source left.
+        loadCamera();
+        return;
+    }
+    const auto scaled = scaledImageWithoutScaleWithContentMode(
+        image, ui::ContentMode::ScaleAspectFit, {960, 960}, graphics::InterpolationQuality::High);
+    auto lens = current->duplicate();
+    if (!lens) return;
+    graphics::Size target = scaled->size();
+    if (lens->shouldKeepLensSize() && displayView_ && displayView_->superview())
+        target = displayView_->superview()->frame().size;
+    if (displayView_) {
+        displayView_->setFrame(graphics::Rect::make(0, 0, target.width, target.height));
+        layoutToFitToSuperViewWithMargin(*displayView_, graphics::EdgeInsets{5, 5, 50, 5});
+    }
+    lens->forcelyLoadLens();
+    lens->setFlipSizeForRatio(true);
+    lens->forceProcessingAtSize(lens->shouldKeepLensSize() ? lens->size() : target);
+    lens->setInputSize(scaled->size(), 0);
+    lens->setInputRotation(gpu::Rotation::None);
+    setCurrentLens(lens, false);
+    sourceManager()->setSourceModeToPictureWithImage(scaled);
+    attachToSource();
+
+    showValueSliderForLens();
+    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(false);
+    for (const auto& hidden : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_})
+        if (hidden) hidden->setHidden(true);
+    hideOptionsWithAnimated(false);
+    if (flipCameraButton_) flipCameraButton_->setHidden(true);
+    if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
+}
+
+void CameraViewController::setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting) {
+    if (!lens) return;
+    if (holdsOnePhoto()) lens->prepareForImageCapture();
+    {
+        std::lock_guard lock(lensMutex_);
+        if (attachedToSource_.load()) {
+            dettachLocked();
+            selectedLens_ = lens;
+            attachLocked();
+        } else {
+            selectedLens_ = lens;
+        }
+    }
+    if (saveSetting) LSLensCenter::setRecentLens(*Setting::sharedInstance(), *lens);
+    lens->setPreviewCameraPositionBack(!useFrontCamera());
+    showValueSliderForLens();
+}
+
+void CameraViewController::setCurrentLensClass(const std::string& className, bool saveSetting) {
+    setCurrentLens(LSLensCenter::newLensForClass(className), saveSetting);
+}
+
+void CameraViewController::editSelectedLensWithBlock(std::function<void()> edit) {
+    onMain([edit = std::move(edit)](CameraViewController& screen) {
+        std::lock_guard lock(screen.lensMutex_);
+        const bool camera = !screen.inPictureMode();
+        const auto cameraSource = camera ? screen.sourceManager()->videoCamera() : nullptr;
+        if (cameraSource) cameraSource->pauseCameraCapture();
+        const bool wasAttached = screen.attachedToSource_.load();
+        screen.dettachLocked();
+        if (edit) edit();
+        if (wasAttached) screen.attachLocked();
+        if (cameraSource) cameraSource->resumeCameraCapture();
+    });
+}
+
+void CameraViewController::copyLensConfiguration(const LSLens& from, LSLens& to) const {
+    const auto* source = dynamic_cast<const LSLookupLens*>(&from);
+    auto* target = dynamic_cast<LSLookupLens*>(&to);
+    if (!source || !target) return;
+    target->setUseCropFilter(source->useCropFilter());
+    target->setUseVignetteFilter(source->useVignetteFilter());
+    target->setUseBlurFilter(source->useBlurFilter());
+    target->setBlurCenter(source->getBlurCenterValue());
+    target->setBlurRadius(source->getBlurRadiusValue());
+}
+
+void CameraViewController::showLensesViewWithAnimated(bool animated) {
+    if (!lensesViewController_) {
+        // The picker joins through the class registry, so the camera screen builds without it.
+        lensesViewController_ = std::dynamic_pointer_cast<ui::ViewController>(
+            foundation::ClassRegistry::shared().make("LensesViewController"));
+        if (!lensesViewController_) return;
+        lensesViewController_->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+    }
+    onMain([animated](CameraViewController& screen) {
+        if (screen.lensesViewController_)
+            screen.presentViewController(screen.lensesViewController_, animated);
+    });
+}
+
+void CameraViewController::hideLensesViewWithAnimated(bool animated) {
+    onMain([animated](CameraViewController& screen) {
+        if (screen.lensesViewController_ && screen.presentedViewController() == screen.lensesViewController_)
+            screen.dismissViewController(animated);
+    });
+}
+
+void CameraViewController::clearLensesView() {
+    lensesViewController_.reset();
+}
+
+void CameraViewController::lensesViewControllerDidSelectLens(const std::shared_ptr<LSLens>& chosen) {
+    if (!chosen) return;
+    ShutterSound::sharedInstance()->playTouchDown();
+    services::UsageAnalytics::shared().logEvent("Lens Selected", {{"lens", chosen->className()}});
+    const auto current = selectedLens();
+    if (current && chosen->isEqualToLens(*current)) {
+        hideLensesViewWithAnimated(true);
+        if (inPictureMode() && pictureSourcePresent()) attachToSource();
+        return;
+    }
+    std::shared_ptr<LSLens> lens;
+    const auto chosenLookup = std::dynamic_pointer_cast<LSLookupLens>(chosen);
+    const auto currentLookup = std::dynamic_pointer_cast<LSLookupLens>(current);
+    if (chosenLookup && currentLookup)
+        lens = chosenLookup->duplicateWithCopyingConfigurationsOfLens(*currentLookup);
+    else
+        lens = chosen->duplicate();
+    if (!lens) return;
+    setCurrentLens(lens, true);
+    hideLensesViewWithAnimated(true);
+    if (inPictureMode() && pictureSourcePresent())
+        loadSavedPhotoWithImage(sourceManager()->pictureSourceImage());
+}
+
+void CameraViewController::lensesViewControllerDidCanceled() {
+    ShutterSound::sharedInstance()->playTouchDown();
+    hideLensesViewWithAnimated(true);
+    if (inPictureMode() && pictureSourcePresent()) attachToSource();
+}
+
+void CameraViewController::reprocessPicture() {
+    if (!inPictureMode()) return;
+    if (auto picture = sourceManager()->pictureSource()) picture->processImage();
+}
+
+void CameraViewController::valueSliderValueChanged() {
+    const auto lens = selectedLens();
+    if (!lens || !lens->singleValueChangable() || !valueSlider_) return;
+    lens->singleValueChanged(valueSlider_->value());
+    reprocessPicture();
+}
+
+void CameraViewController::panGestureRecognized(ui::GestureRecognizer& recognizer) {
+    const auto lens = selectedLens();
+    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
+    if (!pan || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
+        return;
+    lens->panReceived(*pan, *displayView_, 1);
+    lens->processImage();
+    reprocessPicture();
+}
+
+void CameraViewController::pinchGestureRecognized(ui::GestureRecognizer& recognizer) {
+    const auto lens = selectedLens();
+    auto* pinch = dynamic_cast<ui::PinchGestureRecognizer*>(&recognizer);
+    if (!pinch || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
+        return;
+    lens->pinchReceived(*pinch);
+    lens->processImage();
+    reprocessPicture();
+}
+
+void CameraViewController::rotationGestureRecognized(ui::GestureRecognizer& recognizer) {
+    const auto lens = selectedLens();
+    auto* rotation = dynamic_cast<ui::RotationGestureRecognizer*>(&recognizer);
+    if (!rotation || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
+        return;
+    lens->rotationReceived(*rotation);
+    lens->processImage();
+    reprocessPicture();
+}
+
+void CameraViewController::cancelFromSavedPhoto() {
+    dontStartOnAppear_.store(false);
+    services::UsageAnalytics::shared().logEvent("Cancel from CameraRoll");
+    loadCamera();
+    sourceManager()->clearPictureSource();
+}
+
+void CameraViewController::loadPhotoButtonTouched() {
+    stopCaptureAndDettach();
+    auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+        foundation::ClassRegistry::shared().make("ImagePickerController"));
+    if (picker) {
+        // On a tablet the picker belongs in a popover; that, like the picker itself, comes with it.
+        onMain([picker](CameraViewController& screen) { screen.presentViewController(picker, true); });
+    } else {
+        // No picker in this build: the camera must not stay stopped.
+        startCaptureAndAttach();
+    }
+    services::UsageAnalytics::shared().logEvent("Load from CameraRoll");
+}
+
+void CameraViewController::imagePickerControllerDidFinishPickingImage(
+    const std::shared_ptr<ui::ViewController>& picker, const graphics::ImagePtr& image) {
+    if (!image) {
+        imagePickerControllerDidCancel(picker);
+        return;
+    }
+    const auto redrawn = scaledImageWithWidth(image, image->size().width, image->size().height);
+    dontStartOnAppear_.store(true);
+    onMain([picker](CameraViewController& screen) {
+        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(false);
+    });
+    loadSavedPhotoWithImage(redrawn ? redrawn : image);
+}
+
+void CameraViewController::imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker) {
+    // The camera starts again when the screen shows once more.
+    onMain([picker](CameraViewController& screen) {
+        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(true);
+    });
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "CameraScreenTestSupport.h"
+#include "album/AlbumManager.h"
+#include "album/AlbumQuickViewController.h"
+#include "app/CommonFilePath.h"
+#include "imaging/GPUPowerfulImageView.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/ui/controllers/ProgressHud.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+
+namespace {
+
+class CameraCaptureTest : public camera_screen_testing::CameraViewControllerTest {
+protected:
+    void SetUp() override {
+        CameraViewControllerTest::SetUp();
+        auto setting = Setting::sharedInstance();
+        setting->setCaptureDelay(0);
+        setting->setCaptureFrame(0x0101);
+        setting->setCaptureFrameBorderWidth(0);
+        setting->setAlsoSaveToPhotoAlbum(false);
+        // Square photos carry the lens's look, and are small enough for the quick view to show them
+        // without a background preview job that would still run when a test ends.
+        ASSERT_TRUE(driver_->tap("cropSquareButton"));
+        driver_->pump();
+        ASSERT_TRUE(screen_->isAttachedToSource());
+        // A rendered frame exists before the first press, as it does by the time a person can press.
+        ASSERT_TRUE(pumpUntil([&] { return screen_->displayView()->latestFrame() != nullptr; }));
+    }
+
+    std::vector<std::string> albumFiles() const {
+        std::vector<std::string> files;
+        for (const auto& entry :
+             AlbumManager::defaultManager()->list().value_or(std::vector<FileModDateEntry>{}))
+            files.push_back(CommonFilePath::documentDirectory() + "/" + entry.path);
+        return files;
+    }
+    static graphics::ImagePtr decode(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        return graphics::JpegCodec::decode(bytes);
+    }
+    std::shared_ptr<AlbumQuickViewController> quickView() const {
+        return std::dynamic_pointer_cast<AlbumQuickViewController>(screen_->presentedViewController());
+    }
+    bool waitForQuickView() {
+        return pumpUntil([&] { return quickView() != nullptr && !Setting::sharedInstance()->isSaving(); });
+    }
+    std::shared_ptr<ui::Button> button(const std::string& name) const {
+        return std::dynamic_pointer_cast<ui::Button>(named(name));
+    }
+    bool takeButtonSelected() const { return button("takeButton")->isSelected(); }
+};
+
+TEST_F(CameraCaptureTest, SingleShotStoresOneJpegThroughTheLensAndOpensTheQuickView) {
+    // The square crop of the lookup lens is the look a photo must carry: the camera's still is 4 × 3.
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(waitForQuickView());
+    const auto files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(quickView()->imageFullPath(), files.front());
+    const auto photo = decode(files.front());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->pixelWidth(), 960);
+    EXPECT_EQ(photo->pixelHeight(), 960);
+    // Nothing of the shot stays on screen.
+    driver_->advance(1);
+    EXPECT_EQ(screen_->hud(), nullptr);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_TRUE(alerts_->alerts.empty());
+}
+
+TEST_F(CameraCaptureTest, PhotoLibraryCopyLandsInTheFullTitleAlbumAndReleasesTheSave) {
+    Setting::sharedInstance()->setAlsoSaveToPhotoAlbum(true);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(waitForQuickView());
+    EXPECT_EQ(albumFiles().size(), 1u);
+    const auto folder =
+        std::filesystem::path(home_.path()) / "Pictures" / foundation::localizedString("NUVEL_AppTitle_Full");
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+}
+
+TEST_F(CameraCaptureTest, SelfTimerCountsWholeSecondsOnTheClockThenShoots) {
+    Setting::sharedInstance()->setCaptureDelay(3);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->pump();
+    EXPECT_EQ(screen_->remainSecondsLabel()->text(), "3");
+    EXPECT_TRUE(takeButtonSelected());
+    for (const char* other :
+         {"showAlbumButton", "showLensesButton", "infoButton", "optionButton", "flipCameraButton"})
+        EXPECT_FALSE(button(other)->isEnabled()) << other;
+    driver_->advance(1);
+    EXPECT_EQ(screen_->remainSecondsLabel()->text(), "2");
+    driver_->advance(1);
+    EXPECT_EQ(screen_->remainSecondsLabel()->text(), "1");
+    EXPECT_TRUE(albumFiles().empty());
+    driver_->advance(1);
+    ASSERT_TRUE(waitForQuickView());
+    EXPECT_EQ(albumFiles().size(), 1u);
+    EXPECT_EQ(screen_->remainSeconds(), 0);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_TRUE(button("showAlbumButton")->isEnabled());
+}
+
+TEST_F(CameraCaptureTest, PressDuringTheCountStopsItWithoutAPicture) {
+    Setting::sharedInstance()->setCaptureDelay(2);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->pump();
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->advance(3);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_TRUE(button("infoButton")->isEnabled());
+    EXPECT_EQ(screen_->remainSeconds(), 0);
+    EXPECT_TRUE(albumFiles().empty());
+    EXPECT_FALSE(screen_->presentedViewController());
+}
+
+TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitGivesTwoWholePhotos) {
+    Setting::sharedInstance()->setCaptureDelay(0.5);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->advance(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return albumFiles().size() == 2 && !Setting::sharedInstance()->isSaving(); }))
+        << albumFiles().size() << " files; "
+        << (alerts_->alerts.empty() ? "no alert" : alerts_->alerts.front());
+    for (const auto& file : albumFiles()) EXPECT_TRUE(decode(file)) << file;
+    ASSERT_TRUE(pumpUntil([&] { return quickView() != nullptr; }));
+    driver_->advance(1);
+    EXPECT_EQ(screen_->hud(), nullptr);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_TRUE(alerts_->alerts.empty());
+}
+
+TEST_F(CameraCaptureTest, LibraryPhotoShowsThroughTheLensAndIsSavedThenTheCameraReturns) {
+    auto photo = graphics::Image::create(480, 320, graphics::PixelFormat::RGBA);
+    for (int i = 0; i < 480 * 320; ++i) {
+        uint8_t* p = photo->mutablePixels() + std::size_t(i) * 4;
+        p[0] = 200, p[1] = 120, p[2] = 40, p[3] = 255;
+    }
+    screen_->imagePickerControllerDidFinishPickingImage(nullptr, photo);
+    driver_->pump();
+    EXPECT_TRUE(screen_->dontStartCaptureAndAttachWhenViewDidAppear());
+    const auto manager = SourceManager::defaultManager();
+    EXPECT_EQ(manager->mode(), 1);
+    // Scaled to fit 960 by 960.
+    ASSERT_TRUE(manager->pictureSourceImage());
+    EXPECT_EQ(manager->pictureSourceImage()->pixelWidth(), 960);
+    EXPECT_EQ(manager->pictureSourceImage()->pixelHeight(), 640);
+    EXPECT_TRUE(screen_->isAttachedToSource());
+    EXPECT_FALSE(named("loadPhotoToolBar")->isHidden());
+    EXPECT_TRUE(named("captureBar")->isHidden());
+
+    screen_->saveFromSavedPhoto();
+    ASSERT_TRUE(waitForQuickView());
+    const auto files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(decode(files.front()));
+    EXPECT_EQ(manager->mode(), 0);
+    EXPECT_FALSE(manager->pictureSource());
+    EXPECT_FALSE(screen_->dontStartCaptureAndAttachWhenViewDidAppear());
+    EXPECT_TRUE(named("loadPhotoToolBar")->isHidden());
+    EXPECT_FALSE(named("captureBar")->isHidden());
+}
+
+TEST_F(CameraCaptureTest, CaptureWithoutAnAttachedLensLeavesNothingOnScreen) {
+    screen_->dettachFromSource();
+    screen_->takePicture();
+    ASSERT_TRUE(pumpUntil([&] { return !alerts_->alerts.empty(); }));
+    driver_->advance(1);
+    EXPECT_EQ(screen_->hud(), nullptr);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_TRUE(albumFiles().empty());
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+    EXPECT_EQ(alerts_->alerts.front().rfind("Error: ", 0), 0u);
+}
+
+TEST_F(CameraCaptureTest, TwoByTwoCollageWithBorderGivesOneComposedJpeg) {
+    auto setting = Setting::sharedInstance();
+    setting->setCaptureFrame(0x0202);
+    setting->setCaptureInterval(0.5);
+    setting->setCaptureFrameBorderWidth(1);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->pump();
+    EXPECT_TRUE(takeButtonSelected());
+    EXPECT_EQ(screen_->remainCountToTake(), 3u);
+    for (int frame = 1; frame < 4; ++frame) driver_->advance(0.5);
+    ASSERT_TRUE(waitForQuickView());
+    const auto files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const auto collage = decode(files.front());
+    ASSERT_TRUE(collage);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_EQ(screen_->remainCountToTake(), 0u);
+}
+
+TEST_F(CameraCaptureTest, PressDuringAMultiShotCancelsItAndDropsItsFrames) {
+    Setting::sharedInstance()->setCaptureFrame(0x0202);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->pump();
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->advance(3);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_EQ(screen_->remainCountToTake(), 0u);
+    EXPECT_TRUE(albumFiles().empty());
+    EXPECT_FALSE(screen_->presentedViewController());
+}
+
+TEST_F(CameraCaptureTest, OpeningAnotherScreenDuringAMultiShotCancelsIt) {
+    Setting::sharedInstance()->setCaptureFrame(0x0202);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->pump();
+    screen_->stopCaptureAndDettach();
+    driver_->advance(3);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_EQ(screen_->remainCountToTake(), 0u);
+    EXPECT_TRUE(albumFiles().empty());
+    EXPECT_EQ(screen_->hud(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Setting.h"
+#include "camera/CameraViewController.h"
+#include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/LSLookupLens.h"
+#include "imaging/SourceManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryHome.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/media/CameraDescriptor.h"
+#include "platform/media/CameraDeviceInput.h"
+#include "platform/services/DialogPresenter.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace camera_screen_testing {
+
+// Records the alerts the screen shows.
+class AlertRecorder : public services::DialogPresenter {
+public:
+    bool presentMenu(const services::Menu&, const std::shared_ptr<ui::View>&, bool) override { return true; }
+    void dismissMenu(bool) override {}
+    void showAlert(const std::string& title, const std::string& message, const std::string&) override {
+        alerts.push_back(title + ": " + message);
+    }
+    std::vector<std::string> alerts;
+};
+
+// The camera screen as the root of a phone-sized window, over the test-pattern camera, with its own
+// home and settings and a manual clock.
+class CameraViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock(100);
+        alerts_ = std::make_shared<AlertRecorder>();
+        services::DialogPresenter::setCurrent(alerts_);
+        media::CameraSelection::setOption("test");
+        Setting::sharedInstance()->setUserDefaults(
+            foundation::UserDefaults::create(home_.file("defaults.json")));
+        SourceManager::defaultManager()->setSourceModeToCamera();
+        SourceManager::defaultManager()->setUseFrontCamera(false);
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        screen_ = CameraViewController::create();
+        window_->setRootViewController(screen_);
+        window_->makeKeyAndVisible();
+        driver_ = ui::TestDriver::create(window_);
+        driver_->pump();
+    }
+    void TearDown() override {
+        window_->setRootViewController(nullptr);
+        driver_->pump();
+        screen_.reset();
+        services::DialogPresenter::setCurrent(nullptr);
+        foundation::testing::useSystemClock();
+    }
+
+    // A view of the camera screen, shown or not (also while another screen covers it), by its outlet name.
+    std::shared_ptr<ui::View> named(const std::string& name) const { return findIn(screen_->view(), name); }
+    static std::shared_ptr<ui::View> findIn(const std::shared_ptr<ui::View>& view, const std::string& name) {
+        if (!view) return nullptr;
+        if (view->accessibilityIdentifier() == name) return view;
+        for (const auto& child : view->subviews())
+            if (auto found = findIn(child, name)) return found;
+        return nullptr;
+    }
+    std::shared_ptr<LSLookupLens> lookupLens() const {
+        return std::dynamic_pointer_cast<LSLookupLens>(screen_->selectedLens());
+    }
+    std::shared_ptr<media::CameraDeviceInput> device() const {
+        return SourceManager::defaultManager()->videoCamera()->videoInput();
+    }
+
+    // Runs the main queue until `done` holds. Waits for an event, never for a time: the bound only
+    // keeps a broken camera from hanging the test.
+    bool pumpUntil(const std::function<bool()>& done) {
+        const bool reached = foundation::testing::pumpMainQueueUntil(done, 30);
+        driver_->pump();
+        return reached;
+    }
+
+    std::shared_ptr<AlertRecorder> alerts_;
+    const foundation::testing::TemporaryHome home_{"tn-camera-screen"};
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<CameraViewController> screen_;
+    std::shared_ptr<ui::TestDriver> driver_;
+};
+
+}  // namespace camera_screen_testing

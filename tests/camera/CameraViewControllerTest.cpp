@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CameraScreenTestSupport.h"
+#include "app/Setting.h"
+#include "camera/CameraViewController.h"
+#include "camera/CaptureOptionView.h"
+#include "imaging/GPUPowerfulImageStillCamera.h"
+#include "imaging/GPUPowerfulImageView.h"
+#include "imaging/LSLookupLens.h"
+#include "imaging/SourceManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryHome.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/gpu/GlQueue.h"
+#include "platform/media/CameraDescriptor.h"
+#include "platform/media/CameraDeviceInput.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/TableView.h"
+#include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace {
+
+using camera_screen_testing::CameraViewControllerTest;
+
+TEST_F(CameraViewControllerTest, LoadsItsViewsAndWiresTheRecentLensToTheRunningCamera) {
+    for (const char* outlet :
+         {"displayView", "takeButton", "takeButtonImageView", "optionTableView", "captureBar", "topToolbar",
+          "valueSlider", "blurGuideView", "focusView", "largeFocusView", "arcProgressView",
+          "captureOptionView", "remainSecondsLabel"})
+        EXPECT_TRUE(named(outlet)) << outlet;
+    ASSERT_TRUE(named("flipCameraButtonInBottomBar") && named("remainSecondsView"));
+    EXPECT_FALSE(driver_->find("flipCameraButtonInBottomBar"));
+    EXPECT_TRUE(driver_->find("flipCameraButton"));
+    EXPECT_TRUE(named("remainSecondsView")->isHidden());
+    EXPECT_EQ(screen_->remainSecondsLabel()->font().pointSize, 75);
+
+    // The preview fills the space between the top toolbar and the capture bar.
+    const auto preview = driver_->frameOf("displayView");
+    EXPECT_EQ(preview, graphics::Rect::make(0, 44, 320, 568 - 44 - 96));
+
+    ASSERT_TRUE(lookupLens());
+    EXPECT_TRUE(screen_->isAttachedToSource());
+    EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
+    // The capture options panel lives in its host, hidden until asked for.
+    EXPECT_EQ(screen_->captureOptionView()->alpha(), 0);
+}
+
+TEST_F(CameraViewControllerTest, SwitchesStoreTheirSettingAndChangeTheLensChain) {
+    auto lens = lookupLens();
+    ASSERT_TRUE(lens);
+    struct Case {
+        const char* button;
+        bool (Setting::*setting)() const;
+        bool (LSLookupLens::*lensSwitch)() const;
+    };
+    for (const Case& c : {Case{"cropSquareButton", &Setting::useCrop, &LSLookupLens::useCropFilter},
+                          Case{"vignetteButton", &Setting::useVignette, &LSLookupLens::useVignetteFilter},
+                          Case{"blurButton", &Setting::useBlur, &LSLookupLens::useBlurFilter}}) {
+        SCOPED_TRACE(c.button);
+        const bool before = ((*Setting::sharedInstance()).*c.setting)();
+        ASSERT_TRUE(driver_->tap(c.button));
+        driver_->pump();
+        EXPECT_EQ(((*Setting::sharedInstance()).*c.setting)(), !before);
+        EXPECT_EQ(((*lens).*c.lensSwitch)(), !before);
+        EXPECT_EQ(driver_->find<ui::Button>(c.button)->isSelected(), !before);
+        // The edit wires the same lens again.
+        EXPECT_EQ(screen_->selectedLens(), lens);
+        EXPECT_TRUE(screen_->isAttachedToSource());
+    }
+    // The blur guide follows the blur switch.
+    EXPECT_TRUE(driver_->find("blurGuideView"));
+}
+
+TEST_F(CameraViewControllerTest, FlipSwitchesToTheFrontCameraAndBackAndStoresIt) {
+    ASSERT_TRUE(driver_->tap("flipCameraButton"));
+    driver_->pump();
+    EXPECT_TRUE(screen_->useFrontCamera());
+    EXPECT_TRUE(Setting::sharedInstance()->useFrontCamera());
+    EXPECT_EQ(SourceManager::defaultManager()->videoCamera()->cameraPosition(), media::CameraPosition::Front);
+    EXPECT_TRUE(screen_->displayView()->flipInputSize());
+    ASSERT_TRUE(driver_->tap("flipCameraButton"));
+    driver_->pump();
+    EXPECT_FALSE(screen_->useFrontCamera());
+    EXPECT_FALSE(Setting::sharedInstance()->useFrontCamera());
+}
+
+TEST_F(CameraViewControllerTest, PointsOfInterestStayOnTheSensorAndFollowTheMirror) {
+    auto lens = screen_->selectedLens();
+    ASSERT_TRUE(lens);
+    // A landscape sensor picture shown upright fills the width of the portrait preview.
+    lens->setInputSize({640, 480});
+    const auto frame = screen_->previewFrame();
+    const float w = frame.size.width, h = frame.size.height;
+    const float boxHeight = 640.0f * w / 480.0f;
+    const float top = (h - boxHeight) / 2;
+    struct Case {
+        graphics::Point tap;
+        graphics::Point expected;
+    };
+    for (const Case& c : {Case{{w / 2, h / 2}, {0.5f, 0.5f}}, Case{{0, top}, {0, 1}},
+                          Case{{-50, -50}, {0, 1}}, Case{{w + 50, h + 80}, {1, 0}}}) {
+        const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-4) << c.tap.x << "," << c.tap.y;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-4) << c.tap.x << "," << c.tap.y;
+    }
+    ASSERT_TRUE(driver_->tap("flipCameraButton"));
+    driver_->pump();
+    lens = screen_->selectedLens();
+    lens->setInputSize({640, 480});
+    const auto mirrored = screen_->convertToPointOfInterestFromViewCoordinates2({0, top});
+    EXPECT_NEAR(mirrored.x, 0, 1e-4);
+    EXPECT_NEAR(mirrored.y, 0, 1e-4);
+}
+
+TEST_F(CameraViewControllerTest, TapFocusesTheDeviceAndARefusedLockLeavesItAlone) {
+    screen_->selectedLens()->setInputSize({640, 480});
+    const auto preview = driver_->frameOf("displayView");
+    screen_->focusViewWithDisplayViewTouchPoint({preview.size.width / 2, preview.size.height / 2});
+    EXPECT_EQ(device()->focusMode(), media::FocusMode::AutoFocus);
+    EXPECT_NEAR(device()->focusPointOfInterest().x, 0.5f, 1e-4);
+
+    screen_->setCaptureInputDeviceContinuousAutoFocusAtCenter();
+    EXPECT_EQ(device()->focusMode(), media::FocusMode::ContinuousAutoFocus);
+    device()->setRefusesConfigurationLock(true);
+    screen_->focusViewWithDisplayViewTouchPoint({0, 0});
+    EXPECT_EQ(device()->focusMode(), media::FocusMode::ContinuousAutoFocus);
+    device()->setRefusesConfigurationLock(false);
+}
+
+TEST_F(CameraViewControllerTest, TimerSegmentChoosesTheTakeIconAndIsKeptForLaterAppearances) {
+    ASSERT_TRUE(driver_->tap("optionButton"));
+    driver_->pump();
+    EXPECT_TRUE(driver_->find<ui::Button>("optionButton")->isSelected());
+    auto segments = driver_->find<ui::SegmentedControl>("optionTimerSegmentedControl");
+    ASSERT_TRUE(segments);
+    segments->setSelectedSegmentIndex(2);
+    segments->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    driver_->pump();
+    EXPECT_EQ(Setting::sharedInstance()->cameraMode(), 1);
+    EXPECT_EQ(Setting::sharedInstance()->cameraTimerDelaySeconds(), 4);
+    EXPECT_EQ(driver_->find<ui::ImageView>("takeButtonImageView")->image(),
+              ui::imageNamed("btn_selftimer.png"));
+    segments->setSelectedSegmentIndex(0);
+    screen_->updateViewsForOptions();
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+}
+
+TEST_F(CameraViewControllerTest, BackgroundUnwiresTheLensAndForegroundWiresItAgain) {
+    ASSERT_TRUE(screen_->isAttachedToSource());
+    ui::Application::sharedApplication().enterBackground();
+    driver_->pump();
+    EXPECT_FALSE(screen_->isAttachedToSource());
+    EXPECT_FALSE(SourceManager::defaultManager()->videoCamera()->isRunning());
+    ui::Application::sharedApplication().enterForeground();
+    driver_->pump();
+    EXPECT_TRUE(screen_->isAttachedToSource());
+    EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
+}
+
+}  // namespace
