@@ -17,19 +17,11 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
+#include "platform/services/testing/AlertRecorder.h"
 
 namespace album::testing {
 
-// Records the alerts the album shows.
-class AlertRecorder : public services::DialogPresenter {
-public:
-    bool presentMenu(const services::Menu&, const std::shared_ptr<ui::View>&, bool) override { return true; }
-    void dismissMenu(bool) override {}
-    void showAlert(const std::string& title, const std::string& message, const std::string&) override {
-        alerts.push_back(title + ": " + message);
-    }
-    std::vector<std::string> alerts;
-};
+using services::testing::AlertRecorder;
 
 // Every test gets its own application home with real folders, a manual clock and a known screen.
 class AlbumTest : public ::testing::Test {

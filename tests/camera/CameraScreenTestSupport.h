@@ -19,21 +19,13 @@
 #include "platform/media/CameraDescriptor.h"
 #include "platform/media/CameraDeviceInput.h"
 #include "platform/services/DialogPresenter.h"
+#include "platform/services/testing/AlertRecorder.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 
 namespace camera_screen_testing {
 
-// Records the alerts the screen shows.
-class AlertRecorder : public services::DialogPresenter {
-public:
-    bool presentMenu(const services::Menu&, const std::shared_ptr<ui::View>&, bool) override { return true; }
-    void dismissMenu(bool) override {}
-    void showAlert(const std::string& title, const std::string& message, const std::string&) override {
-        alerts.push_back(title + ": " + message);
-    }
-    std::vector<std::string> alerts;
-};
+using services::testing::AlertRecorder;
 
 // The camera screen as the root of a phone-sized window, over the test-pattern camera, with its own
 // home and settings and a manual clock.
