@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     }
     ::closedir(directory);
 
-    bool whole = true;
-    for (const auto& name : names) whole = checkEntry(folder, name) && whole;
-    std::cout << names.size() << " photos\n";
-    return whole ? 0 : 1;
+    size_t whole = 0;
+    for (const auto& name : names) whole += checkEntry(folder, name) ? 1 : 0;
+    std::cout << whole << " photos\n";
+    return whole == names.size() ? 0 : 1;
 }
