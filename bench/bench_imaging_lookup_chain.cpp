@@ -3,13 +3,13 @@
 // measured alternately so that the load of a shared machine falls on both alike. A second case
 // takes the chain apart: each stage alone at the size it gets in the chain, waited for on the GL
 // queue, against the lookup alone at 720p, so that the cost of the chain can be read stage by stage.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "GlStage.h"
 #include "LensFeed.h"
 #include "imaging/LSLookupLens.h"
 #include "imaging/SquareCropFilter.h"
@@ -62,39 +62,6 @@ void BM_Frame720_FullChainAgainstLookup(benchmark::State& state) {
 
 BENCHMARK(BM_Frame720_FullChainAgainstLookup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// One stage fed a picture of the size it gets in the chain; a run renders it once and waits for
-// the GL to finish, so that no stage's work spills into the next one's time.
-class Stage {
-public:
-    Stage(std::string name, std::shared_ptr<gpu::Filter> filter, const graphics::ImagePtr& input)
-        : name_(std::move(name)), filter_(std::move(filter)), picture_(gpu::PictureSource::create(input)) {}
-    void run() {
-        GlQueue::shared().runSync([&] {
-            filter_->setInputSize(picture_->outputImageSize(), 0);
-            filter_->setInputTexture(picture_->outputTexture(), 0);
-            filter_->newFrameReadyAtTime(gpu::FrameTime::at(time_ += 1.0 / 30), 0);
-            glFinish();
-        });
-    }
-    const std::string& name() const { return name_; }
-    double seconds = 0;
-
-private:
-    std::string name_;
-    std::shared_ptr<gpu::Filter> filter_;
-    std::shared_ptr<gpu::PictureSource> picture_;
-    double time_ = 0;
-};
-
-std::shared_ptr<gpu::Filter> lookupFilter(std::vector<std::shared_ptr<gpu::PictureSource>>& keep) {
-    auto filter = gpu::ColorLookupFilter::create();
-    auto lookup = gpu::PictureSource::create(LSLookupLens::identityLookupImage());
-    lookup->addTarget(filter, 1);
-    lookup->synchronizedProcessImage();
-    keep.push_back(lookup);
-    return filter;
-}
-
 void BM_Frame720_EachStageAgainstLookup(benchmark::State& state) {
     if (!GlQueue::shared().hasContext()) {
         state.SkipWithError("no GL context");
@@ -103,11 +70,11 @@ void BM_Frame720_EachStageAgainstLookup(benchmark::State& state) {
     // The square crop of a 1280 x 720 frame is 960 x 720; every stage after it works at that size.
     const auto full = benchFrame(1280, 720), cropped = benchFrame(960, 720);
     std::vector<std::shared_ptr<gpu::PictureSource>> lookups;
-    std::vector<Stage> stages;
-    stages.emplace_back("lookup_720p", lookupFilter(lookups), full);
+    std::vector<GlStage> stages;
+    stages.emplace_back("lookup_720p", identityLookupFilter(lookups), full);
     stages.emplace_back("crop", SquareCropFilter::create(), full);
     stages.emplace_back("blur", UltraBlurFilter::create(), cropped);
-    stages.emplace_back("lookup", lookupFilter(lookups), cropped);
+    stages.emplace_back("lookup", identityLookupFilter(lookups), cropped);
     stages.emplace_back("vignette", VignetteFilter::create(), cropped);
     for (int i = 0; i < 3; ++i)
         for (auto& stage : stages) stage.run();

@@ -9,31 +9,12 @@
 #include <map>
 #include <string>
 
+#include "CameraStill.h"
 #include "imaging/LSLookupLens.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/graphics/JpegCodec.h"
 
 namespace {
-
-constexpr int kWidth = 3264, kHeight = 2448;  // 8 megapixels, 4:3
-
-// A camera still: BGRX with a smooth gradient and some texture, so the encoder has real work.
-graphics::ImagePtr cameraStill() {
-    static const graphics::ImagePtr still = [] {
-        auto image = graphics::Image::create(kWidth, kHeight, graphics::PixelFormat::BGRX);
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
-            for (int x = 0; x < kWidth; ++x) {
-                row[x * 4 + 0] = uint8_t((x * 255) / kWidth);
-                row[x * 4 + 1] = uint8_t((y * 255) / kHeight);
-                row[x * 4 + 2] = uint8_t(((x ^ y) & 31) * 8);
-                row[x * 4 + 3] = 255;
-            }
-        }
-        return image;
-    }();
-    return still;
-}
 
 std::map<std::string, double>& results() {
     static std::map<std::string, double> r;
