@@ -13,6 +13,8 @@
 #include "app/Setting.h"
 #include "camera/AppDelegate.h"
 #include "camera/CameraViewController.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
+#include "imaging/SourceManager.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
@@ -22,6 +24,7 @@
 #include "platform/services/SharingKit.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 
@@ -46,6 +49,10 @@ protected:
     void TearDown() override {
         auto& application = ui::Application::sharedApplication();
         if (delegate_ && delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+        if (driver_) driver_->pump();
+        // The shared camera outlives the screen; left running it would deliver frames into the
+        // process's teardown.
+        SourceManager::defaultManager()->videoCamera()->stopCameraCapture();
         application.setDelegate(nullptr);
         delegate_.reset();
         application.reset();
@@ -59,7 +66,9 @@ protected:
         ASSERT_TRUE(delegate_);
         app().setDelegate(delegate_);
         ASSERT_TRUE(app().launch());
-        foundation::testing::pumpMainQueue();
+        ASSERT_TRUE(delegate_->window());
+        driver_ = ui::TestDriver::create(delegate_->window());
+        driver_->pump();
     }
     static ui::Application& app() { return ui::Application::sharedApplication(); }
     static fs::path caches() { return CommonFilePath::cacheDirectory(); }
@@ -70,6 +79,7 @@ protected:
 
     foundation::testing::TemporaryHome home_;
     std::shared_ptr<AppDelegate> delegate_;
+    std::shared_ptr<ui::TestDriver> driver_;
 };
 
 TEST_F(AppDelegateTest, StartUpPutsTheCameraScreenInTheKeyWindowAndStartsTheServices) {
