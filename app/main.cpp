@@ -12,6 +12,8 @@
 
 #include "album/AlbumManager.h"
 #include "app/LaunchOptions.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
+#include "imaging/SourceManager.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/URLHandler.h"
@@ -113,5 +115,8 @@ int main(int argc, char** argv) {
     // that must happen before the process's static objects are torn down.
     window->setRootViewController(nullptr);
     application.setDelegate(nullptr);
+    // The shared camera outlives the screen; stopped here, no frame of it reaches the GL queue
+    // while the process's static objects go.
+    SourceManager::defaultManager()->videoCamera()->stopCameraCapture();
     return status;
 }
