@@ -12,7 +12,9 @@
 
 #include "album/AlbumManager.h"
 #include "app/LaunchOptions.h"
-#include "camera/CameraViewController.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
+#include "imaging/SourceManager.h"
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/URLHandler.h"
 #include "platform/ui/controllers/Application.h"
@@ -70,21 +72,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto window = ui::Window::create(profile.screenBounds());
+    // Links the application opens (the store, the social page) go to the desktop's browser.
+    services::URLHandler::install();
+    // The delegate is made by its class name, as the application loop makes it; its start-up makes
+    // the window with the camera screen as its root.
+    auto& application = ui::Application::sharedApplication();
+    auto delegate = foundation::ClassRegistry::shared().make<ui::ApplicationDelegate>("AppDelegate");
+    if (!delegate) {
+        std::fprintf(stderr, "twinklenook: no application delegate\n");
+        return 1;
+    }
+    application.setDelegate(std::move(delegate));
+    application.launch();
+    const auto window = application.keyWindow();
+    if (!window) {
+        std::fprintf(stderr, "twinklenook: the start-up made no window\n");
+        return 1;
+    }
     std::string error;
     auto host = ui::WindowHost::create(window, profile, "Twinkle Nook", &error);
     if (!host) {
         std::fprintf(stderr, "twinklenook: %s\n", error.c_str());
+        // The camera screen already runs; it must go before the process's static objects do.
+        window->setRootViewController(nullptr);
+        application.setDelegate(nullptr);
         return 1;
     }
-
-    // Links the application opens (the store, the social page) go to the desktop's browser.
-    services::URLHandler::install();
-    auto& application = ui::Application::sharedApplication();
-    application.launch();
-    const auto cameraScreen = CameraViewController::create();
-    window->setRootViewController(cameraScreen);
-    window->makeKeyAndVisible();
     openLaunchURL(application, options);
     host->wait(0);
 
@@ -101,5 +114,9 @@ int main(int argc, char** argv) {
     // The screen's camera keeps delivering frames to the GL queue until the screen goes away;
     // that must happen before the process's static objects are torn down.
     window->setRootViewController(nullptr);
+    application.setDelegate(nullptr);
+    // The shared camera outlives the screen; stopped here, no frame of it reaches the GL queue
+    // while the process's static objects go.
+    SourceManager::defaultManager()->videoCamera()->stopCameraCapture();
     return status;
 }

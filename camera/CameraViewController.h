@@ -10,6 +10,7 @@
 
 #include "camera/BlurGuideViewDelegate.h"
 #include "camera/CaptureOptionViewDelegate.h"
+#include "camera/LensesViewControllerDelegate.h"
 #include "camera/MultiShotTimerDelegate.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
@@ -58,6 +59,7 @@ class CameraViewController : public ui::ViewController,
                              public BlurGuideViewDelegate,
                              public CaptureOptionViewDelegate,
                              public MultiShotTimerDelegate,
+                             public LensesViewControllerDelegate,
                              public ui::ProgressHudDelegate {
     TN_OBJECT(CameraViewController, ui::ViewController);
 
@@ -134,6 +136,10 @@ public:
     std::shared_ptr<LSLens> lensesViewControllerSelectedLens() const { return selectedLens(); }
     void lensesViewControllerDidSelectLens(const std::shared_ptr<LSLens>& lens);
     void lensesViewControllerDidCanceled();
+    // LensesViewControllerDelegate.
+    std::shared_ptr<LSLens> lensesViewControllerSelectedLens(LensesViewController& picker) override;
+    void lensesViewController(LensesViewController& picker, const std::shared_ptr<LSLens>& lens) override;
+    void lensesViewControllerDidCanceled(LensesViewController& picker) override;
 
     // --- Controls, option panels and focus ---
     void optionButtonTouched();

@@ -6,6 +6,7 @@
 #include "app/ShutterSound.h"
 #include "app/ViewLayoutHelpers.h"
 #include "camera/CameraViewController.h"
+#include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLens.h"
@@ -253,11 +254,11 @@ void CameraViewController::copyLensConfiguration(const LSLens& from, LSLens& to)
 
 void CameraViewController::showLensesViewWithAnimated(bool animated) {
     if (!lensesViewController_) {
-        // The picker joins through the class registry, so the camera screen builds without it.
-        lensesViewController_ = std::dynamic_pointer_cast<ui::ViewController>(
-            foundation::ClassRegistry::shared().make("LensesViewController"));
-        if (!lensesViewController_) return;
-        lensesViewController_->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+        auto picker = LensesViewController::create();
+        if (!picker) return;
+        picker->setDelegate(std::static_pointer_cast<LensesViewControllerDelegate>(self()));
+        picker->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+        lensesViewController_ = std::move(picker);
     }
     onMain([animated](CameraViewController& screen) {
         if (screen.lensesViewController_)
@@ -273,6 +274,9 @@ void CameraViewController::hideLensesViewWithAnimated(bool animated) {
 }
 
 void CameraViewController::clearLensesView() {
+    // A picker something else still holds must not call back into this screen.
+    if (const auto picker = std::dynamic_pointer_cast<LensesViewController>(lensesViewController_))
+        picker->setDelegate({});
     lensesViewController_.reset();
 }
 
@@ -304,6 +308,20 @@ void CameraViewController::lensesViewControllerDidCanceled() {
     ShutterSound::sharedInstance()->playTouchDown();
     hideLensesViewWithAnimated(true);
     if (inPictureMode() && pictureSourcePresent()) attachToSource();
+}
+
+std::shared_ptr<LSLens> CameraViewController::lensesViewControllerSelectedLens(
+    LensesViewController& /*picker*/) {
+    return lensesViewControllerSelectedLens();
+}
+
+void CameraViewController::lensesViewController(LensesViewController& /*picker*/,
+                                                const std::shared_ptr<LSLens>& lens) {
+    lensesViewControllerDidSelectLens(lens);
+}
+
+void CameraViewController::lensesViewControllerDidCanceled(LensesViewController& /*picker*/) {
+    lensesViewControllerDidCanceled();
 }
 
 void CameraViewController::reprocessPicture() {

@@ -6,6 +6,8 @@
 #include "app/Setting.h"
 #include "camera/CameraViewController.h"
 #include "camera/CaptureOptionView.h"
+#include "camera/LensesView.h"
+#include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLookupLens.h"
@@ -163,6 +165,51 @@ TEST_F(CameraViewControllerTest, BackgroundUnwiresTheLensAndForegroundWiresItAga
     driver_->pump();
     EXPECT_TRUE(screen_->isAttachedToSource());
     EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
+}
+
+// The picker answers the screen that opened it: it opens at the lens in use, a tapped preview
+// replaces the screen's lens and closes the picker, and cancel closes it keeping the lens.
+TEST_F(CameraViewControllerTest, ChoosingALensInThePickerReplacesTheScreensLens) {
+    const auto before = screen_->selectedLens();
+    ASSERT_TRUE(before);
+    const auto openPicker = [&] {
+        EXPECT_TRUE(driver_->tap("showLensesButton"));
+        driver_->pump();
+        const auto picker =
+            std::dynamic_pointer_cast<LensesViewController>(screen_->presentedViewController());
+        EXPECT_TRUE(picker);
+        if (!picker) return picker;
+        EXPECT_TRUE(foundation::testing::pumpMainQueueUntil([&] {
+            const auto hud = picker->progressHud();
+            return picker->lensesView() && picker->lensesView()->isLensViewsLoaded() && hud &&
+                   !hud->isRunningTask();
+        }));
+        driver_->advance(1);
+        return picker;
+    };
+
+    auto picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate().get(), static_cast<LensesViewControllerDelegate*>(screen_.get()));
+    const auto& lenses = picker->lensesView()->lenses();
+    std::shared_ptr<LSLens> other;
+    for (const auto& lens : lenses)
+        if (!lens->isEqualToLens(*before)) other = lens;
+    ASSERT_TRUE(other);
+    picker->lensesView(*picker->lensesView(), other);
+    driver_->advance(1);
+    EXPECT_FALSE(screen_->presentedViewController());
+    const auto after = screen_->selectedLens();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->isEqualToLens(*other));
+    EXPECT_NE(after, other) << "the screen works on its own copy, not the picker's prototype";
+
+    picker = openPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(driver_->tap("cancelButton"));
+    driver_->advance(1);
+    EXPECT_FALSE(screen_->presentedViewController());
+    EXPECT_EQ(screen_->selectedLens(), after);
 }
 
 }  // namespace

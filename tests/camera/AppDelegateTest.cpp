@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "album/CacheManager.h"
+#include "album/SharingConfiguration.h"
+#include "app/BuildSettings.h"
+#include "app/CommonFilePath.h"
+#include "app/Setting.h"
+#include "camera/AppDelegate.h"
+#include "camera/CameraViewController.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
+#include "imaging/SourceManager.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryHome.h"
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/media/CameraDescriptor.h"
+#include "platform/services/CrashReporter.h"
+#include "platform/services/SharingKit.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "x";
+}
+
+// The application launched as main launches it: the delegate made by its class name, over the
+// test-pattern camera, in a home of its own, on the manual clock.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::testing::useManualClock(100);
+        media::CameraSelection::setOption("test");
+        Setting::sharedInstance()->setUserDefaults(
+            foundation::UserDefaults::create(home_.file("defaults.json")));
+        ui::Application::sharedApplication().reset();
+    }
+    void TearDown() override {
+        auto& application = ui::Application::sharedApplication();
+        if (delegate_ && delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+        if (driver_) driver_->pump();
+        // The shared camera outlives the screen; left running it would deliver frames into the
+        // process's teardown.
+        SourceManager::defaultManager()->videoCamera()->stopCameraCapture();
+        application.setDelegate(nullptr);
+        delegate_.reset();
+        application.reset();
+        foundation::testing::pumpMainQueue();
+        foundation::testing::useSystemClock();
+    }
+
+    void launch() {
+        auto made = foundation::ClassRegistry::shared().make<ui::ApplicationDelegate>("AppDelegate");
+        delegate_ = std::dynamic_pointer_cast<AppDelegate>(made);
+        ASSERT_TRUE(delegate_);
+        app().setDelegate(delegate_);
+        ASSERT_TRUE(app().launch());
+        ASSERT_TRUE(delegate_->window());
+        driver_ = ui::TestDriver::create(delegate_->window());
+        driver_->pump();
+    }
+    static ui::Application& app() { return ui::Application::sharedApplication(); }
+    static fs::path caches() { return CommonFilePath::cacheDirectory(); }
+    static void advance(double seconds) {
+        foundation::testing::advanceClock(seconds);
+        foundation::testing::pumpMainQueue();
+    }
+
+    foundation::testing::TemporaryHome home_;
+    std::shared_ptr<AppDelegate> delegate_;
+    std::shared_ptr<ui::TestDriver> driver_;
+};
+
+TEST_F(AppDelegateTest, StartUpPutsTheCameraScreenInTheKeyWindowAndStartsTheServices) {
+    launch();
+    ASSERT_TRUE(delegate_->window());
+    EXPECT_EQ(app().keyWindow(), delegate_->window());
+    ASSERT_TRUE(delegate_->viewController());
+    EXPECT_EQ(delegate_->window()->rootViewController(), delegate_->viewController());
+    EXPECT_TRUE(delegate_->viewController()->isViewLoaded());
+    EXPECT_TRUE(services::CrashReporter::shared().isStarted());
+    EXPECT_EQ(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+}
+
+TEST_F(AppDelegateTest, TheHandOffFolderIsEmptiedOnlyWhenTheSettingsAskForIt) {
+    const fs::path folder = caches() / "igs";
+    touch(folder / "photo.ig");
+    touch(folder / "sub" / "deeper.ig");
+
+    Setting::sharedInstance()->setClearCacheNeeded(false);
+    launch();
+    EXPECT_TRUE(fs::exists(folder / "photo.ig"));
+
+    // The emptying itself, as the thread start-up begins runs it; it leaves the folder and the flag.
+    Setting::sharedInstance()->setClearCacheNeeded(true);
+    AppDelegate::clearCache();
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(Setting::sharedInstance()->clearCacheNeeded());
+    // Already empty, or missing: nothing happens.
+    AppDelegate::clearCache();
+    fs::remove_all(folder);
+    AppDelegate::clearCache();
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(AppDelegateTest, BackgroundWithNoSaveEmptiesThePreviewCacheOnlyAndKeepsTheTaskUntilItExpires) {
+    launch();
+    touch(caches() / kPreviewCacheSubpath / "a.jpg");
+    touch(caches() / kThumbCacheSubpath / "a.jpg");
+
+    app().enterBackground();
+    EXPECT_FALSE(fs::exists(caches() / kPreviewCacheSubpath / "a.jpg"));
+    EXPECT_TRUE(fs::exists(caches() / kThumbCacheSubpath / "a.jpg"));
+    EXPECT_NE(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 1u);
+
+    advance(ui::Application::kBackgroundTime + 1);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u);
+    EXPECT_EQ(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+}
+
+TEST_F(AppDelegateTest, ABackgroundSaveIsKeptAliveUntilItEndsThenItsTaskEndsWithinASecond) {
+    launch();
+    auto setting = Setting::sharedInstance();
+    setting->setIsSaving(true);
+    app().enterBackground();
+    advance(5);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 1u);
+
+    setting->setIsSaving(false);
+    advance(1.0);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u);
+    EXPECT_EQ(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+}
+
+// Back to the background before the first task ended: the first is ended, not lost, and nothing
+// belonging to it (its poller, its expiry) may end the newer one.
+TEST_F(AppDelegateTest, ASecondVisitToTheBackgroundEndsTheFirstTaskAndKeepsTheNewOne) {
+    launch();
+    auto setting = Setting::sharedInstance();
+    setting->setIsSaving(true);
+    app().enterBackground();
+    const auto first = delegate_->backgroundTask();
+    app().enterForeground();
+    EXPECT_EQ(app().openBackgroundTaskCount(), 1u) << "returning to the foreground keeps the task";
+
+    app().enterBackground();
+    const auto second = delegate_->backgroundTask();
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, ui::kBackgroundTaskInvalid);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 1u);
+
+    advance(3);
+    EXPECT_EQ(delegate_->backgroundTask(), second);
+    setting->setIsSaving(false);
+    advance(1.0);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u);
+    EXPECT_EQ(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+}
+
+TEST_F(AppDelegateTest, TheExpiryOfASaveThatNeverEndsEndsTheTask) {
+    launch();
+    auto setting = Setting::sharedInstance();
+    setting->setIsSaving(true);
+    app().enterBackground();
+    advance(ui::Application::kBackgroundTime + 1);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u);
+    EXPECT_EQ(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+    setting->setIsSaving(false);
+    advance(2);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u);
+}
+
+TEST_F(AppDelegateTest, OnlyTheSharingKitsCallbackGoesToTheSharingKit) {
+    launch();
+    // A build with a Facebook identifier.
+    const auto settings = BuildSettings::load(std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
+                                              [](const std::string& name) -> std::optional<std::string> {
+                                                  if (name == BuildSettings::environmentName("facebookAppId"))
+                                                      return "1234";
+                                                  return std::nullopt;
+                                              });
+    services::SharingKit::setConfiguration(SharingConfiguration::create(settings));
+    const bool kitAnswer = services::SharingKit::handleFacebookOpenURL("fb1234://authorize");
+    EXPECT_EQ(delegate_->handleOpenURL("fb1234://authorize#token=1"), kitAnswer);
+    EXPECT_EQ(app().openURL("fb1234suffix://authorize"), kitAnswer);
+    for (const std::string url :
+         {"https://example.org/fb1234", "fb123://authorize", "twinklenook://open", ""})
+        EXPECT_TRUE(app().openURL(url)) << url;
+    services::SharingKit::setConfiguration(SharingConfiguration::create());
+}
+
+}  // namespace
