@@ -21,7 +21,9 @@ std::shared_ptr<SegmentedControl> SegmentedControl::create(const std::vector<std
 SegmentedControl::SegmentedControl(const Rect& frame) : Control(frame) {
     setOpaque(false);
     titleFonts_[ControlStateNormal] = Font::boldSystemFont(13);
-    titleColors_[ControlStateNormal] = graphics::Color::gray(1);
+    // Dark on the pale plate, white on the tinted selected segment.
+    titleColors_[ControlStateNormal] = graphics::Color::gray(0.3f);
+    titleColors_[ControlStateSelected] = graphics::Color::gray(1);
 }
 
 void SegmentedControl::insert(Segment segment, int index) {
@@ -160,16 +162,8 @@ void SegmentedControl::draw(graphics::DrawingContext& context) {
     context.beginPath();
     context.addRoundedRect(edge, kCorner);
     context.fillPath();
-    // The plate's outline goes along with the first fill or separator drawn over it, and then only
-    // inside the plate: a selection among the first two segments tints the whole plate, and with
-    // separators there is no outline outside. That is the look this control has always shown.
-    bool plateInPath = true;
-    const auto beginShape = [&] {
-        context.beginPath();
-        if (plateInPath) context.addRoundedRect(edge, kCorner);
-        plateInPath = false;
-    };
     {
+        // Only the selected segment is tinted; separators and the outline lie over the fills.
         const graphics::DrawingStateSaver saver(context);
         context.beginPath();
         context.addRoundedRect(edge, kCorner);
@@ -180,24 +174,23 @@ void SegmentedControl::draw(graphics::DrawingContext& context) {
         for (int i = 0; i < numberOfSegments(); ++i) {
             const graphics::Rect r = rectForSegmentAtIndex(i);
             if (i == selected_) {
-                beginShape();
+                context.beginPath();
                 context.addRect(r);
                 context.fillPath();
             }
             if (i > 0) {
-                beginShape();
+                context.beginPath();
                 context.moveTo({r.minX(), b.minY()});
                 context.addLineTo({r.minX(), b.maxY()});
                 context.strokePath();
             }
         }
     }
-    if (plateInPath) {
-        context.setStrokeColor(Color::gray(0.55f));
-        context.setLineWidth(1);
-        beginShape();
-        context.strokePath();
-    }
+    context.setStrokeColor(Color::gray(0.55f));
+    context.setLineWidth(1);
+    context.beginPath();
+    context.addRoundedRect(edge, kCorner);
+    context.strokePath();
 }
 
 }  // namespace ui

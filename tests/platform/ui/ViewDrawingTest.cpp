@@ -201,6 +201,15 @@ TEST_F(ViewDrawingTest, ToolkitControlsDrawTheirOwnLook) {
          black,
          {8, 20},
          {247, 247, 247}},
+        {"segments: a selected first segment tints itself only",
+         [] {
+             auto s = SegmentedControl::create({"A", "B", "C"}, Rect::make(0, 0, 200, 40));
+             s->setSelectedSegmentIndex(0);
+             return s;
+         },
+         black,
+         {190, 20},
+         {247, 247, 247}},
         {"spinner shown while stopped: its top spoke",
          [] {
              auto s =
