@@ -15,6 +15,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/ImagePickerController.h"
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TableView.h"
@@ -60,6 +61,7 @@ class CameraViewController : public ui::ViewController,
                              public CaptureOptionViewDelegate,
                              public MultiShotTimerDelegate,
                              public LensesViewControllerDelegate,
+                             public services::ImagePickerControllerDelegate,
                              public ui::ProgressHudDelegate {
     TN_OBJECT(CameraViewController, ui::ViewController);
 
@@ -130,6 +132,10 @@ public:
     void imagePickerControllerDidFinishPickingImage(const std::shared_ptr<ui::ViewController>& picker,
                                                     const graphics::ImagePtr& image);
     void imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker);
+    // The photo-library picker's answers, passed on to the two above.
+    void imagePickerController(services::ImagePickerController& picker,
+                               const services::ImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(services::ImagePickerController& picker) override;
     void showLensesFromSavedPhoto() { showLensesViewWithAnimated(true); }
 
     // The lens picker's answers (its delegate interface, by the names it declares).

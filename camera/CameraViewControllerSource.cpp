@@ -375,9 +375,10 @@ void CameraViewController::cancelFromSavedPhoto() {
 
 void CameraViewController::loadPhotoButtonTouched() {
     stopCaptureAndDettach();
-    auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-        foundation::ClassRegistry::shared().make("ImagePickerController"));
+    auto picker =
+        foundation::ClassRegistry::shared().make<services::ImagePickerController>("ImagePickerController");
     if (picker) {
+        picker->setDelegate(std::static_pointer_cast<CameraViewController>(shared_from_this()));
         // On a tablet the picker belongs in a popover; that, like the picker itself, comes with it.
         onMain([picker](CameraViewController& screen) { screen.presentViewController(picker, true); });
     } else {
@@ -399,6 +400,16 @@ void CameraViewController::imagePickerControllerDidFinishPickingImage(
         if (picker && screen.presentedViewController() == picker) screen.dismissViewController(false);
     });
     loadSavedPhotoWithImage(redrawn ? redrawn : image);
+}
+
+void CameraViewController::imagePickerController(services::ImagePickerController& picker,
+                                                 const services::ImagePickerMediaInfo& info) {
+    imagePickerControllerDidFinishPickingImage(
+        std::static_pointer_cast<ui::ViewController>(picker.shared_from_this()), info.originalImage);
+}
+
+void CameraViewController::imagePickerControllerDidCancel(services::ImagePickerController& picker) {
+    imagePickerControllerDidCancel(std::static_pointer_cast<ui::ViewController>(picker.shared_from_this()));
 }
 
 void CameraViewController::imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker) {

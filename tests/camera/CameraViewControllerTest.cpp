@@ -212,4 +212,20 @@ TEST_F(CameraViewControllerTest, ChoosingALensInThePickerReplacesTheScreensLens)
     EXPECT_EQ(screen_->selectedLens(), after);
 }
 
+// The library button opens the photo-library picker with the screen as its delegate; cancelling it
+// closes the picker and leaves the camera running again.
+TEST_F(CameraViewControllerTest, LibraryButtonOpensThePickerThatAnswersTheScreen) {
+    ASSERT_TRUE(driver_->tap("loadPhotoButton"));
+    driver_->advance(1);
+    auto picker =
+        std::dynamic_pointer_cast<services::ImagePickerController>(screen_->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate().get(), static_cast<services::ImagePickerControllerDelegate*>(screen_.get()));
+
+    picker->cancel();
+    driver_->advance(1);
+    EXPECT_FALSE(screen_->presentedViewController());
+    EXPECT_TRUE(screen_->isAttachedToSource());
+}
+
 }  // namespace
