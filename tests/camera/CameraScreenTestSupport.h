@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/gpu/GlQueue.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/media/CameraDeviceInput.h"
 #include "platform/services/DialogPresenter.h"
@@ -51,6 +52,10 @@ protected:
         window_->setRootViewController(nullptr);
         driver_->pump();
         screen_.reset();
+        // The shared camera outlives the screen: stop it and let its last frame finish, so no
+        // upload is still running when the test's process exits.
+        SourceManager::defaultManager()->videoCamera()->stopCameraCapture();
+        gpu::GlQueue::shared().runSync([] {});
         services::DialogPresenter::setCurrent(nullptr);
         foundation::testing::useSystemClock();
     }
