@@ -20,6 +20,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
 #include "platform/ui/host/ScriptPlayer.h"
 #include "platform/ui/host/WindowHost.h"
 
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
 
     // Links the application opens (the store, the social page) go to the desktop's browser.
     services::URLHandler::install();
+    // Screens size their buttons and labels from their text as they load, during start-up: they must
+    // measure with the fonts that draw, not the built-in estimate the window host replaces later.
+    ui::PangoTextMeasurer::install();
     // The delegate is made by its class name, as the application loop makes it; its start-up makes
     // the window with the camera screen as its root.
     auto& application = ui::Application::sharedApplication();
