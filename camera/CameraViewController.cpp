@@ -456,4 +456,10 @@ void CameraViewController::viewDidUnload() {
     captureOptionButtonImageView_.reset(), captureOptionAlphaView_.reset(), captureOptionView_.reset();
     remainSecondsView_.reset(), remainSecondsLabel_.reset(), largeFocusView_.reset(), focusView_.reset();
     blurGuideView_.reset();
+    popoverController_.reset();
+    if (hud_) {
+        hud_->removeFromSuperview();
+        hud_->setDelegate({});
+        hud_.reset();
+    }
 }

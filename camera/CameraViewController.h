@@ -16,6 +16,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TableView.h"
@@ -62,6 +63,7 @@ class CameraViewController : public ui::ViewController,
                              public MultiShotTimerDelegate,
                              public LensesViewControllerDelegate,
                              public services::ImagePickerControllerDelegate,
+                             public ui::PopoverControllerDelegate,
                              public ui::ProgressHudDelegate {
     TN_OBJECT(CameraViewController, ui::ViewController);
 
@@ -136,6 +138,8 @@ public:
     void imagePickerController(services::ImagePickerController& picker,
                                const services::ImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(services::ImagePickerController& picker) override;
+    // A touch outside the tablet's popover closed the picker: the camera runs again.
+    void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
     void showLensesFromSavedPhoto() { showLensesViewWithAnimated(true); }
 
     // The lens picker's answers (its delegate interface, by the names it declares).
@@ -238,6 +242,8 @@ public:
     const std::shared_ptr<ui::TableView>& optionTableView() const { return optionTableView_; }
     const std::shared_ptr<ui::Label>& remainSecondsLabel() const { return remainSecondsLabel_; }
     const std::shared_ptr<ui::ViewController>& lensesViewController() const { return lensesViewController_; }
+    // The library picker's popover on tablets; the next load replaces it.
+    const std::shared_ptr<ui::PopoverController>& popoverController() const { return popoverController_; }
 
 protected:
     CameraViewController();
@@ -251,6 +257,8 @@ private:
     bool inPictureMode() const;
     bool pictureSourcePresent() const;
     void presentNamed(const char* className, const char* event, bool wrapInNavigation);
+    // Closes the library picker however it was shown; true when it sat in the popover.
+    bool closeImagePicker(const std::shared_ptr<ui::ViewController>& picker, bool modalAnimated);
     void attachLocked();
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);
@@ -305,6 +313,7 @@ private:
     mutable std::mutex lensMutex_;  // the selected lens and its wiring
     std::shared_ptr<LSLens> selectedLens_;
     std::shared_ptr<ui::ViewController> lensesViewController_;
+    std::shared_ptr<ui::PopoverController> popoverController_;
     std::shared_ptr<foundation::ObserverToken> orientationObserver_;
     std::shared_ptr<foundation::ObserverToken> backgroundObserver_;
     std::shared_ptr<foundation::ObserverToken> foregroundObserver_;

@@ -22,6 +22,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/PanGestureRecognizer.h"
 #include "platform/ui/core/PinchGestureRecognizer.h"
 
@@ -377,15 +378,41 @@ void CameraViewController::loadPhotoButtonTouched() {
     stopCaptureAndDettach();
     auto picker =
         foundation::ClassRegistry::shared().make<services::ImagePickerController>("ImagePickerController");
-    if (picker) {
-        picker->setDelegate(std::static_pointer_cast<CameraViewController>(shared_from_this()));
-        // On a tablet the picker belongs in a popover; that, like the picker itself, comes with it.
-        onMain([picker](CameraViewController& screen) { screen.presentViewController(picker, true); });
-    } else {
+    if (!picker) {
         // No picker in this build: the camera must not stay stopped.
         startCaptureAndAttach();
+        services::UsageAnalytics::shared().logEvent("Load from CameraRoll");
+        return;
+    }
+    picker->setSourceType(services::ImagePickerControllerSourceType::PhotoLibrary);
+    picker->setMediaTypes({services::kImagePickerMediaTypeImage});
+    picker->setDelegate(std::static_pointer_cast<CameraViewController>(shared_from_this()));
+    if (ui::DeviceProfile::current().isPad()) {
+        popoverController_ = ui::PopoverController::create(picker);
+        popoverController_->setDelegate(std::static_pointer_cast<CameraViewController>(shared_from_this()));
+        const auto& sender = loadPhotoButton_;
+        const auto anchor =
+            sender ? sender->convertRectToView(sender->bounds(), view().get()) : view()->bounds();
+        onMain([popover = popoverController_, anchor](CameraViewController& screen) {
+            popover->presentPopoverFromRect(anchor, screen.view(), ui::PopoverArrowDirectionAny, true);
+        });
+    } else {
+        onMain([picker](CameraViewController& screen) { screen.presentViewController(picker, true); });
     }
     services::UsageAnalytics::shared().logEvent("Load from CameraRoll");
+}
+
+bool CameraViewController::closeImagePicker(const std::shared_ptr<ui::ViewController>& picker,
+                                            bool modalAnimated) {
+    const auto popover = popoverController_;
+    if (popover && picker && popover->contentViewController() == picker) {
+        onMain([popover](CameraViewController&) { popover->dismissPopoverAnimated(true); });
+        return true;
+    }
+    onMain([picker, modalAnimated](CameraViewController& screen) {
+        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(modalAnimated);
+    });
+    return false;
 }
 
 void CameraViewController::imagePickerControllerDidFinishPickingImage(
@@ -396,9 +423,7 @@ void CameraViewController::imagePickerControllerDidFinishPickingImage(
     }
     const auto redrawn = scaledImageWithWidth(image, image->size().width, image->size().height);
     dontStartOnAppear_.store(true);
-    onMain([picker](CameraViewController& screen) {
-        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(false);
-    });
+    closeImagePicker(picker, false);
     loadSavedPhotoWithImage(redrawn ? redrawn : image);
 }
 
@@ -413,8 +438,12 @@ void CameraViewController::imagePickerControllerDidCancel(services::ImagePickerC
 }
 
 void CameraViewController::imagePickerControllerDidCancel(const std::shared_ptr<ui::ViewController>& picker) {
-    // The camera starts again when the screen shows once more.
-    onMain([picker](CameraViewController& screen) {
-        if (picker && screen.presentedViewController() == picker) screen.dismissViewController(true);
-    });
+    // A modal picker's screen shows the camera screen again when it closes, and that appearance starts the
+    // camera. A popover covers nothing, so no appearance follows: start the camera here.
+    if (closeImagePicker(picker, true)) startCaptureAndAttach();
+}
+
+void CameraViewController::popoverControllerDidDismissPopover(ui::PopoverController&) {
+    popoverController_.reset();
+    startCaptureAndAttach();
 }

@@ -43,6 +43,14 @@ public:
         cell->addSubview(cell->label_);
         return cell;
     }
+    graphics::ImagePtr visibleImage() const override { return imageView_->visibleImage(); }
+    // While its picture is being decoded.
+    void showLoading(const std::string& name) {
+        setAccessibilityLabel(name);
+        imageView_->setImage(nullptr);
+        label_->setHidden(true);
+    }
+    // A null thumbnail: the picture cannot be read.
     void show(const std::string& name, const graphics::ImagePtr& thumbnail) {
         setAccessibilityLabel(name);
         imageView_->setImage(thumbnail);
@@ -93,20 +101,45 @@ graphics::Size ImagePickerPhotosController::gridViewSizeForItemsInInterfaceOrien
     return {kThumbnailSide, kThumbnailSide};
 }
 
-graphics::ImagePtr ImagePickerPhotosController::thumbnailAt(int index) {
-    if (auto found = thumbnails_.find(index); found != thumbnails_.end()) return found->second;
+graphics::ImagePtr ImagePickerPhotosController::decodeThumbnail(const std::string& path) {
     // JPEG shrinks while decoding, so even a large picture costs little here.
     graphics::DecodeOptions options;
     options.minimumLongSide = static_cast<int>(kThumbnailSide * 2);
-    graphics::ImagePtr thumbnail;
-    if (auto image = graphics::ImageFile::read(album_.photoPaths.at(static_cast<size_t>(index)), options)) {
-        const float shortSide = std::min(image->size().width, image->size().height);
-        const float factor = std::min(1.0f, kThumbnailSide * 2 / std::max(shortSide, 1.0f));
-        thumbnail = graphics::resizeImage(*image, std::max(1, int(image->size().width * factor)),
-                                          std::max(1, int(image->size().height * factor)));
-    }
+    const auto image = graphics::ImageFile::read(path, options);
+    if (!image) return nullptr;
+    const float shortSide = std::min(image->size().width, image->size().height);
+    const float factor = std::min(1.0f, kThumbnailSide * 2 / std::max(shortSide, 1.0f));
+    return graphics::resizeImage(*image, std::max(1, int(image->size().width * factor)),
+                                 std::max(1, int(image->size().height * factor)));
+}
+
+std::string ImagePickerPhotosController::fileNameAt(int index) const {
+    return std::filesystem::path(album_.photoPaths.at(static_cast<size_t>(index))).filename().string();
+}
+
+void ImagePickerPhotosController::requestThumbnail(int index) {
+    if (thumbnails_.count(index) || !pending_.insert(index).second) return;
+    if (!decodeQueue_) decodeQueue_ = foundation::dispatch::SerialQueue::create("picker thumbnails");
+    std::weak_ptr<ImagePickerPhotosController> weak =
+        std::static_pointer_cast<ImagePickerPhotosController>(shared_from_this());
+    decodeQueue_->async([weak, index, path = album_.photoPaths.at(static_cast<size_t>(index))] {
+        // A picker closed meanwhile needs nothing more.
+        if (weak.expired()) return;
+        auto thumbnail = decodeThumbnail(path);
+        foundation::dispatch::mainQueue().async([weak, index, thumbnail] {
+            if (auto self = weak.lock()) self->thumbnailDecoded(index, thumbnail);
+        });
+    });
+}
+
+void ImagePickerPhotosController::thumbnailDecoded(int index, const graphics::ImagePtr& thumbnail) {
+    foundation::assertMainThread();
+    pending_.erase(index);
     thumbnails_[index] = thumbnail;
-    return thumbnail;
+    // The cell that asked may have scrolled away and now show another picture.
+    if (auto cell = std::dynamic_pointer_cast<ImagePickerThumbnailCell>(
+            grid_ ? grid_->cellForItemAtIndex(index) : nullptr))
+        cell->show(fileNameAt(index), thumbnail);
 }
 
 std::shared_ptr<ui::GridViewCell> ImagePickerPhotosController::gridViewCellForItemAtIndex(ui::GridView& grid,
@@ -114,8 +147,12 @@ std::shared_ptr<ui::GridViewCell> ImagePickerPhotosController::gridViewCellForIt
     auto cell = std::dynamic_pointer_cast<ImagePickerThumbnailCell>(grid.dequeueReusableCell());
     if (!cell)
         cell = ImagePickerThumbnailCell::make(graphics::Rect::make(0, 0, kThumbnailSide, kThumbnailSide));
-    const auto& path = album_.photoPaths.at(static_cast<size_t>(index));
-    cell->show(std::filesystem::path(path).filename().string(), thumbnailAt(index));
+    if (const auto known = thumbnails_.find(index); known != thumbnails_.end()) {
+        cell->show(fileNameAt(index), known->second);
+    } else {
+        cell->showLoading(fileNameAt(index));
+        requestThumbnail(index);
+    }
     return cell;
 }
 

@@ -2,8 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -14,7 +16,11 @@ namespace services {
 class ImagePickerController;
 
 // The image picker's grid of one album's thumbnails; a tap picks the picture. A picture that cannot be read
-// shows "Cannot Read" in its cell. Main thread only.
+// shows "Cannot Read" in its cell.
+//
+// Threads: everything here belongs to the main thread except decoding: thumbnails are decoded one at a
+// time on the controller's own queue, in the order cells asked for them, and handed back on the main queue,
+// so scrolling never waits for a file.
 class ImagePickerPhotosController : public ui::ViewController,
                                     public ui::GridViewDataSource,
                                     public ui::GridViewActionDelegate {
@@ -32,17 +38,24 @@ public:
     void gridViewDidTapOnItemAtIndex(ui::GridView& grid, int index) override;
 
     static constexpr float kThumbnailSide = 75;
+    // nullptr for a picture that cannot be read. Any thread.
+    static graphics::ImagePtr decodeThumbnail(const std::string& path);
 
 private:
     ImagePickerPhotosController(std::weak_ptr<ImagePickerController> picker, PhotoLibrary::Album album)
         : ViewController({}), picker_(std::move(picker)), album_(std::move(album)) {}
-    // nullptr for a picture that cannot be read; remembered either way.
-    graphics::ImagePtr thumbnailAt(int index);
+    // Asks the decoding queue for a thumbnail not yet known or on its way.
+    void requestThumbnail(int index);
+    void thumbnailDecoded(int index, const graphics::ImagePtr& thumbnail);
+    std::string fileNameAt(int index) const;
 
     std::weak_ptr<ImagePickerController> picker_;
     PhotoLibrary::Album album_;
     std::shared_ptr<ui::GridView> grid_;
+    // Decoded thumbnails, nullptr for pictures that cannot be read: remembered either way.
     std::map<int, graphics::ImagePtr> thumbnails_;
+    std::set<int> pending_;
+    std::shared_ptr<foundation::dispatch::SerialQueue> decodeQueue_;
 };
 
 }  // namespace services

@@ -21,6 +21,7 @@
 #include "platform/media/CameraDeviceInput.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/testing/AlertRecorder.h"
+#include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -41,7 +42,8 @@ protected:
             foundation::UserDefaults::create(home_.file("defaults.json")));
         SourceManager::defaultManager()->setSourceModeToCamera();
         SourceManager::defaultManager()->setUseFrontCamera(false);
-        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        ui::DeviceProfile::setCurrent(profile());
+        window_ = ui::Window::create(profile().screenBounds());
         screen_ = CameraViewController::create();
         window_->setRootViewController(screen_);
         window_->makeKeyAndVisible();
@@ -57,8 +59,12 @@ protected:
         SourceManager::defaultManager()->videoCamera()->stopCameraCapture();
         gpu::GlQueue::shared().runSync([] {});
         services::DialogPresenter::setCurrent(nullptr);
+        ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
         foundation::testing::useSystemClock();
     }
+
+    // The device the screen believes it runs on; the window fills its screen.
+    virtual ui::DeviceProfile profile() const { return ui::DeviceProfile::phone(); }
 
     // A view of the camera screen, shown or not (also while another screen covers it), by its outlet name.
     std::shared_ptr<ui::View> named(const std::string& name) const { return findIn(screen_->view(), name); }

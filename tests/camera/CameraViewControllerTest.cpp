@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "CameraScreenTestSupport.h"
@@ -226,6 +227,67 @@ TEST_F(CameraViewControllerTest, LibraryButtonOpensThePickerThatAnswersTheScreen
     driver_->advance(1);
     EXPECT_FALSE(screen_->presentedViewController());
     EXPECT_TRUE(screen_->isAttachedToSource());
+}
+
+class CameraViewControllerOnTabletTest : public CameraViewControllerTest {
+protected:
+    ui::DeviceProfile profile() const override { return ui::DeviceProfile::tablet(); }
+
+    std::shared_ptr<services::ImagePickerController> openPickerInPopover() {
+        EXPECT_TRUE(driver_->tap("loadPhotoButton"));
+        driver_->advance(1);
+        const auto popover = screen_->popoverController();
+        EXPECT_TRUE(popover && popover->isPopoverVisible());
+        EXPECT_FALSE(screen_->presentedViewController()) << "a tablet shows the picker beside its button";
+        EXPECT_FALSE(SourceManager::defaultManager()->videoCamera()->isRunning());
+        EXPECT_FALSE(screen_->isAttachedToSource());
+        return popover ? std::dynamic_pointer_cast<services::ImagePickerController>(
+                             popover->contentViewController())
+                       : nullptr;
+    }
+    bool cameraRunsAttached() const {
+        return SourceManager::defaultManager()->videoCamera()->isRunning() && screen_->isAttachedToSource();
+    }
+};
+
+// On a tablet the picker sits in a popover over the running screen, which never disappears: however
+// the popover closes, the camera must run again or the screen stays frozen.
+TEST_F(CameraViewControllerOnTabletTest, ThePickersPopoverLeavesTheCameraRunningWhenClosedWithoutAPick) {
+    auto picker = openPickerInPopover();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->delegate().get(), static_cast<services::ImagePickerControllerDelegate*>(screen_.get()));
+    // It opens next to the library button.
+    const auto panel = screen_->popoverController()->panelView()->frame();
+    const auto button = driver_->frameOf("loadPhotoButton");
+    EXPECT_LE(panel.maxY(), button.minY()) << "above the button at the bottom of the screen";
+
+    picker->cancel();
+    driver_->advance(1);
+    EXPECT_FALSE(screen_->popoverController()->isPopoverVisible());
+    EXPECT_TRUE(cameraRunsAttached());
+
+    // A touch outside closes it too, and forgets it.
+    ASSERT_TRUE(openPickerInPopover());
+    driver_->tapAt({20, 20});
+    driver_->advance(1);
+    EXPECT_FALSE(screen_->popoverController());
+    EXPECT_TRUE(cameraRunsAttached());
+}
+
+TEST_F(CameraViewControllerOnTabletTest, APhotoPickedInThePopoverShowsThroughTheLens) {
+    auto picker = openPickerInPopover();
+    ASSERT_TRUE(picker);
+    const auto popover = screen_->popoverController();
+    services::ImagePickerMediaInfo info;
+    info.originalImage = graphics::Image::create(480, 320, graphics::PixelFormat::RGBA);
+    std::fill_n(info.originalImage->mutablePixels(), 480 * 320 * 4, uint8_t{160});
+    screen_->imagePickerController(*picker, info);
+    driver_->advance(1);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(screen_->popoverController(), popover) << "kept until the next load replaces it";
+    EXPECT_EQ(SourceManager::defaultManager()->mode(), 1);
+    EXPECT_TRUE(screen_->isAttachedToSource());
+    EXPECT_FALSE(SourceManager::defaultManager()->videoCamera()->isRunning());
 }
 
 }  // namespace

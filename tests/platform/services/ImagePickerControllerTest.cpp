@@ -90,9 +90,16 @@ TEST_F(ImagePickerTest, ListsTheAlbumsWithTheirPictureCountsLeavingOutHiddenAndO
     EXPECT_TRUE(driver_->isVisible("beach.png"));
     EXPECT_TRUE(driver_->isVisible("broken.jpg"));
     EXPECT_FALSE(driver_->find(".saving.jpg"));
-    const auto texts = driver_->visibleTexts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cannot Read"), 1)
-        << "the damaged picture, and only that one, says so in its cell";
+    // The grid shows at once; its thumbnails follow from the decoding queue.
+    const auto cannotRead = [&] {
+        const auto texts = driver_->visibleTexts();
+        return std::count(texts.begin(), texts.end(), "Cannot Read");
+    };
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+        [&] { return cannotRead() > 0 && driver_->imageOf("beach.png"); }));
+    driver_->pump();
+    EXPECT_EQ(cannotRead(), 1) << "the damaged picture, and only that one, says so in its cell";
+    EXPECT_EQ(driver_->imageOf("beach.png")->pixelWidth(), 30);
 }
 
 TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
