@@ -143,9 +143,10 @@ function(tn_window_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
 endfunction()
 
-# tn_script_test(<name> <script>): the application with the test-pattern camera in a fresh home plays
-# tests/data/<script>; its screenshots stay in the build folder to be looked at.
+# tn_script_test(<name> <script> [options...]): the application with the test-pattern camera in a fresh
+# home plays tests/data/<script>; its screenshots stay in the build folder to be looked at. Further
+# arguments go to the application (--profile tablet, say).
 function(tn_script_test name script)
   tn_window_test(${name} $<TARGET_FILE:twinklenook> --home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home
-                 --camera test --script ${CMAKE_SOURCE_DIR}/tests/data/${script})
+                 --camera test ${ARGN} --script ${CMAKE_SOURCE_DIR}/tests/data/${script})
 endfunction()

@@ -1,5 +1,6 @@
 #include "platform/ui/host/ScriptPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +207,32 @@ bool screenshot(Play& p) {
     return true;
 }
 
+// Waits for work whose length depends on the machine (a shot being stored, a screen opening) instead of
+// guessing a time that a slow machine overruns.
+bool waitFor(Play& p) {
+    std::vector<float> n;
+    float timeout = 30;
+    if (p.words.size() > 2) {
+        if (!p.numbers(2, 1, n)) return false;
+        timeout = n[0];
+    }
+    const auto shows = [&] {
+        if (p.query.isVisible(p.words[1])) return true;
+        const auto texts = p.query.visibleTexts();
+        return std::find(texts.begin(), texts.end(), p.words[1]) != texts.end();
+    };
+    constexpr double kPoll = 0.05;
+    for (double waited = 0; !shows(); waited += kPoll) {
+        if (waited >= timeout) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", timeout);
+            return p.fail("\"" + p.words[1] + "\" did not show within " + seconds + " s");
+        }
+        p.host.wait(kPoll);
+    }
+    return true;
+}
+
 bool expectText(Play& p) {
     p.host.wait(0);
     for (const auto& text : p.query.visibleTexts())
@@ -270,6 +297,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"pinch", {4, 4, pinch}},
         {"rotate", {4, 4, rotate}},
         {"wait", {1, 1, wait}},
+        {"wait-for", {1, 2, waitFor}},
         {"turn", {1, 1, turn}},
         {"screenshot", {1, 1, screenshot}},
         {"key", {1, 1, key}},

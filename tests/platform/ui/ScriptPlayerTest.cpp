@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
@@ -82,6 +83,27 @@ TEST_F(ScriptPlayerTest, PlaysStepsAndStopsAtTheFirstThatCannotBeDone) {
         std::ostringstream ignored;
         EXPECT_FALSE(p->play(host, ignored)) << failing;
     }
+}
+
+// A slow piece of work: the step waits until its result shows, and fails with a clear message when it
+// never does.
+TEST_F(ScriptPlayerTest, WaitForWaitsUntilANameOrTextShows) {
+    auto label = Label::create(graphics::Rect::make(10, 10, 100, 30));
+    label->setHidden(true);
+    label->setText("Done");
+    window->addSubview(label);
+    foundation::dispatch::mainQueue().after(2, [&] { label->setHidden(false); });
+    FakeHost host(window);
+    std::string error;
+    auto player = ScriptPlayer::parse("wait-for Done 5\n", &error);
+    ASSERT_TRUE(player) << error;
+    std::ostringstream out;
+    EXPECT_TRUE(player->play(host, out)) << out.str();
+
+    player = ScriptPlayer::parse("wait-for Never 0.5\n", &error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_FALSE(player->play(host, out));
+    EXPECT_NE(out.str().find("\"Never\" did not show within 0.5 s"), std::string::npos) << out.str();
 }
 
 // A screen made by class name, with a title to find it by.
