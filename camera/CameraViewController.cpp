@@ -8,6 +8,7 @@
 #include "camera/BlurGuideView.h"
 #include "camera/CaptureOptionView.h"
 #include "camera/FocusView.h"
+#include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLens.h"
 #include "imaging/LSLensCenter.h"
@@ -235,19 +236,6 @@ void CameraViewController::viewDidLoad() {
         arcProgressView_->setPreferedIntervalForTimer(Common::canPerformMaxium() ? 0.025 : 0.1);
     }
     if (blurGuideView_) blurGuideView_->setDelegate(std::static_pointer_cast<BlurGuideViewDelegate>(self()));
-
-    // Until the shell's application delegate forwards them, the application's own notices do.
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    backgroundObserver_ = center.addObserver(ui::kApplicationDidEnterBackgroundNotification,
-                                             [weak = weakSelf()](const foundation::Notification&) {
-                                                 if (auto screen = weak.lock())
-                                                     screen->applicationDidEnterBackground();
-                                             });
-    foregroundObserver_ = center.addObserver(ui::kApplicationWillEnterForegroundNotification,
-                                             [weak = weakSelf()](const foundation::Notification&) {
-                                                 if (auto screen = weak.lock())
-                                                     screen->applicationWillEnterForeground();
-                                             });
 }
 
 void CameraViewController::updateCaptureBarLayout() {
@@ -432,8 +420,10 @@ void CameraViewController::applicationWillEnterForeground() {
 }
 
 void CameraViewController::didReceiveMemoryWarning() {
-    // Only the hidden lens picker is let go: the camera screen's own view stays loaded.
-    if (lensesViewController_ && !lensesViewController_->isAppeared()) clearLensesView();
+    // Only a lens picker that is not shown is let go, not one still sliding in or out: its answers would
+    // reach nobody and nothing could close it. The camera screen's own view stays loaded.
+    const auto picker = std::dynamic_pointer_cast<LensesViewController>(lensesViewController_);
+    if (picker && !picker->isShown()) clearLensesView();
 }
 
 void CameraViewController::viewDidUnload() {

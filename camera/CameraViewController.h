@@ -315,8 +315,6 @@ private:
     std::shared_ptr<ui::ViewController> lensesViewController_;
     std::shared_ptr<ui::PopoverController> popoverController_;
     std::shared_ptr<foundation::ObserverToken> orientationObserver_;
-    std::shared_ptr<foundation::ObserverToken> backgroundObserver_;
-    std::shared_ptr<foundation::ObserverToken> foregroundObserver_;
     std::vector<std::shared_ptr<ui::GestureRecognizer>> displayRecognizers_;
     // The capture road's state belongs to the main thread.
     std::shared_ptr<foundation::Timer> selfTimer_;

@@ -115,6 +115,21 @@ TEST_F(AppDelegateTest, TheHandOffFolderIsEmptiedOnlyWhenTheSettingsAskForIt) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// The delegate passes the application's background and foreground on to the camera screen.
+TEST_F(AppDelegateTest, BackgroundUnwiresTheCameraScreensLensAndForegroundWiresItAgain) {
+    launch();
+    const auto screen = delegate_->viewController();
+    ASSERT_TRUE(screen && screen->isAttachedToSource());
+    app().enterBackground();
+    driver_->pump();
+    EXPECT_FALSE(screen->isAttachedToSource());
+    EXPECT_FALSE(SourceManager::defaultManager()->videoCamera()->isRunning());
+    app().enterForeground();
+    driver_->pump();
+    EXPECT_TRUE(screen->isAttachedToSource());
+    EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
+}
+
 TEST_F(AppDelegateTest, BackgroundWithNoSaveEmptiesThePreviewCacheOnlyAndKeepsTheTaskUntilItExpires) {
     launch();
     touch(caches() / kPreviewCacheSubpath / "a.jpg");

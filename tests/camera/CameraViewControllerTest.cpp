@@ -156,18 +156,6 @@ TEST_F(CameraViewControllerTest, TimerSegmentChoosesTheTakeIconAndIsKeptForLater
     EXPECT_EQ(segments->selectedSegmentIndex(), 2);
 }
 
-TEST_F(CameraViewControllerTest, BackgroundUnwiresTheLensAndForegroundWiresItAgain) {
-    ASSERT_TRUE(screen_->isAttachedToSource());
-    ui::Application::sharedApplication().enterBackground();
-    driver_->pump();
-    EXPECT_FALSE(screen_->isAttachedToSource());
-    EXPECT_FALSE(SourceManager::defaultManager()->videoCamera()->isRunning());
-    ui::Application::sharedApplication().enterForeground();
-    driver_->pump();
-    EXPECT_TRUE(screen_->isAttachedToSource());
-    EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
-}
-
 // The picker answers the screen that opened it: it opens at the lens in use, a tapped preview
 // replaces the screen's lens and closes the picker, and cancel closes it keeping the lens.
 TEST_F(CameraViewControllerTest, ChoosingALensInThePickerReplacesTheScreensLens) {
@@ -211,6 +199,31 @@ TEST_F(CameraViewControllerTest, ChoosingALensInThePickerReplacesTheScreensLens)
     driver_->advance(1);
     EXPECT_FALSE(screen_->presentedViewController());
     EXPECT_EQ(screen_->selectedLens(), after);
+}
+
+// A memory warning lets go of the lens picker only while it is off screen; caught while it slides
+// in, the picker stays and still answers the screen.
+TEST_F(CameraViewControllerTest, AMemoryWarningReleasesTheLensPickerOnlyWhenItIsNotShown) {
+    ASSERT_TRUE(driver_->tap("showLensesButton"));
+    driver_->pump();
+    const auto picker = std::dynamic_pointer_cast<LensesViewController>(screen_->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_FALSE(picker->isAppeared()) << "still sliding in";
+    screen_->didReceiveMemoryWarning();
+    EXPECT_EQ(screen_->lensesViewController(), picker);
+    EXPECT_EQ(picker->delegate().get(), static_cast<LensesViewControllerDelegate*>(screen_.get()));
+
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] {
+        const auto hud = picker->progressHud();
+        return picker->lensesView() && picker->lensesView()->isLensViewsLoaded() && hud &&
+               !hud->isRunningTask();
+    }));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap("cancelButton"));
+    driver_->advance(1);
+    EXPECT_FALSE(screen_->presentedViewController());
+    screen_->didReceiveMemoryWarning();
+    EXPECT_FALSE(screen_->lensesViewController());
 }
 
 // The library button opens the photo-library picker with the screen as its delegate; cancelling it
