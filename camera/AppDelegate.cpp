@@ -56,6 +56,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& /*application*/) {
     window_->makeKeyAndVisible();
 
     services::SharingKit::setConfiguration(SharingConfiguration::create());
+    services::SharingKit::initialize();
 
     services::RatingPrompt::Configuration rating;
     rating.reviewURL = CommonInfo::reviewURLForAppID(settings->storeIdentifier());

@@ -66,8 +66,9 @@ public:
                 if (!bytes.empty())
                     error = writeNewFile(
                         foundation::Directories::temporary(),
-                        "photo_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
-                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
+                        kMailAttachmentPrefix + foundation::localDateTimeStamp(foundation::wallTimeNow()),
+                        "jpg", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                        &path);
                 if (bytes.empty() || error)
                     return completeOnMain(
                         std::move(completion),

@@ -30,6 +30,9 @@ inline constexpr const char* kFacebookSystemAccountSharer = "EmptySharer";
 
 // One service of the sharing kit. The photo album and mail work on this system; services that need a
 // network account say so when chosen.
+// Photos attached to mails are written to the private temporary folder under this name prefix.
+inline constexpr const char* kMailAttachmentPrefix = "photo_";
+
 class Sharer {
 public:
     using Completion = std::function<void(foundation::ErrorPtr error)>;

@@ -1,9 +1,12 @@
 #include "platform/services/SharingKit.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 
+#include "platform/foundation/Directories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Sharer.h"
 
@@ -76,6 +79,21 @@ std::shared_ptr<SharingKitConfiguration> SharingKit::configuration() {
     std::lock_guard lock(state().mutex);
     if (!state().configuration) state().configuration = SharingKitConfiguration::create();
     return state().configuration;
+}
+
+void SharingKit::initialize() {
+    namespace fs = std::filesystem;
+    constexpr auto kLeftoverAge = std::chrono::hours(1);
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(foundation::Directories::temporary(), error)) {
+        const auto name = entry.path().filename().string();
+        if (!entry.is_regular_file(error) || name.rfind(kMailAttachmentPrefix, 0) != 0 ||
+            entry.path().extension() != ".jpg")
+            continue;
+        const auto written = entry.last_write_time(error);
+        if (!error && now - written >= kLeftoverAge) fs::remove(entry.path(), error);
+    }
 }
 
 void SharingKit::setRootViewController(std::weak_ptr<ui::Responder> controller) {

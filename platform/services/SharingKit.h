@@ -24,6 +24,10 @@ public:
     // The configuration set last, or the kit's defaults.
     static std::shared_ptr<SharingKitConfiguration> configuration();
 
+    // Run once at start-up, after the configuration is set: removes the mail attachments that an
+    // earlier run could not (it ended before its exit), once they are an hour old.
+    static void initialize();
+
     static void setRootViewController(std::weak_ptr<ui::Responder> controller);
     static std::shared_ptr<ui::Responder> rootViewController();
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "ServicesTestSupport.h"
+#include "platform/foundation/Directories.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
@@ -180,6 +182,29 @@ TEST_F(SharingKitTest, ConfigurationAnswersByName) {
             EXPECT_FALSE(std::holds_alternative<std::monostate>(defaults->valueForKey(key)));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Attachments of a run that ended before its exit are removed at the next start-up once an hour old;
+// a fresh one may belong to a mail another instance just handed over, and other files are not ours.
+TEST(SharingKitStartUp, RemovesOnlyOldMailAttachmentsLeftInTheTemporaryFolder) {
+    const foundation::testing::TemporaryHome home("tn-sharing-start");
+    const fs::path folder = foundation::Directories::temporary();
+    const auto write = [&](const std::string& name, std::chrono::hours age) {
+        std::ofstream(folder / name) << "x";
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - age);
+    };
+    write("photo_20260101_120000.jpg", std::chrono::hours(2));
+    write("photo_20261214_120000.jpg", std::chrono::hours(0));
+    write("holiday.jpg", std::chrono::hours(2));
+    write("photo_notes.txt", std::chrono::hours(2));
+    SharingKit::initialize();
+    EXPECT_FALSE(fs::exists(folder / "photo_20260101_120000.jpg"));
+    for (const char* kept : {"photo_20261214_120000.jpg", "holiday.jpg", "photo_notes.txt"})
+        EXPECT_TRUE(fs::exists(folder / kept)) << kept;
 }
 
 }  // namespace
