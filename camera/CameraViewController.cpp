@@ -1,5 +1,7 @@
 #include "camera/CameraViewController.h"
 
+#include <algorithm>
+
 #include "app/Common.h"
 #include "app/CommonInfo.h"
 #include "app/MotionOrientation.h"
@@ -140,9 +142,14 @@ void CameraViewController::viewDidLoad() {
     auto setting = Setting::sharedInstance();
     if (captureBar_) captureBar_->setBackgroundPatternImage(ui::imageNamed("bg_nuvel_capture_bar-53.png"));
     if (valueSlider_) {
-        const graphics::EdgeInsets caps{0, 5, 0, 5};
-        valueSlider_->setMinimumTrackImage(ui::imageNamed("slider_full.png"), ui::ControlStateNormal, caps);
-        valueSlider_->setMaximumTrackImage(ui::imageNamed("slider_empty.png"), ui::ControlStateNormal, caps);
+        // Stretched at the one column after a 5-point left cap; the rest of the image is the right cap.
+        const auto stretchable = [](const graphics::ImagePtr& image) {
+            const float width = image ? image->size().width : 0;
+            return graphics::EdgeInsets{0, 5, 0, std::max(0.0f, width - 5 - 1)};
+        };
+        const auto full = ui::imageNamed("slider_full.png"), empty = ui::imageNamed("slider_empty.png");
+        valueSlider_->setMinimumTrackImage(full, ui::ControlStateNormal, stretchable(full));
+        valueSlider_->setMaximumTrackImage(empty, ui::ControlStateNormal, stretchable(empty));
         valueSlider_->setThumbImage(ui::imageNamed("volume-slider-fat-knob.png"), ui::ControlStateNormal);
     }
     if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);

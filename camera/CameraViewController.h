@@ -307,7 +307,7 @@ private:
     std::shared_ptr<BlurGuideView> blurGuideView_;
 
     std::atomic<bool> useFrontCamera_{false};
-    std::atomic<int32_t> interfaceOrientation_{1};
+    std::atomic<int32_t> interfaceOrientation_{0};
     std::atomic<bool> attachedToSource_{false};
     std::atomic<bool> dontStartOnAppear_{false};
     mutable std::mutex lensMutex_;  // the selected lens and its wiring

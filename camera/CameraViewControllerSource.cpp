@@ -180,7 +180,11 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
     const auto scaled = scaledImageWithoutScaleWithContentMode(
         image, ui::ContentMode::ScaleAspectFit, {960, 960}, graphics::InterpolationQuality::High);
     auto lens = current->duplicate();
-    if (!lens) return;
+    if (!lens) {
+        // No lens to show the photo through: rather the camera than a screen left unwired.
+        loadCamera();
+        return;
+    }
     graphics::Size target = scaled->size();
     if (lens->shouldKeepLensSize() && displayView_ && displayView_->superview())
         target = displayView_->superview()->frame().size;
@@ -298,7 +302,11 @@ void CameraViewController::lensesViewControllerDidSelectLens(const std::shared_p
         lens = chosenLookup->duplicateWithCopyingConfigurationsOfLens(*currentLookup);
     else
         lens = chosen->duplicate();
-    if (!lens) return;
+    if (!lens) {
+        // The choice cannot be made; the picker must still close, as after a cancel.
+        lensesViewControllerDidCanceled();
+        return;
+    }
     setCurrentLens(lens, true);
     hideLensesViewWithAnimated(true);
     if (inPictureMode() && pictureSourcePresent())

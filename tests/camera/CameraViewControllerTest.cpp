@@ -12,6 +12,7 @@
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLookupLens.h"
+#include "imaging/LSSimpleLookupLens.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/TableView.h"
 #include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
@@ -32,6 +34,24 @@
 namespace {
 
 using camera_screen_testing::CameraViewControllerTest;
+
+// A lens that offers a value, kept as the slider gives it.
+class ValueLookupLens : public LSSimpleLookupLens {
+    TN_OBJECT(ValueLookupLens, LSSimpleLookupLens);
+
+public:
+    static std::shared_ptr<ValueLookupLens> create() {
+        auto lens = std::shared_ptr<ValueLookupLens>(new ValueLookupLens());
+        lens->setImageName("lookup_f_sepia.png");
+        return lens;
+    }
+    bool singleValueChangable() const override { return true; }
+    void singleValueChanged(float value) override { value_ = value; }
+    float _singleValue() const override { return value_; }
+
+private:
+    float value_ = 0.25f;
+};
 
 TEST_F(CameraViewControllerTest, LoadsItsViewsAndWiresTheRecentLensToTheRunningCamera) {
     for (const char* outlet :
@@ -80,6 +100,23 @@ TEST_F(CameraViewControllerTest, SwitchesStoreTheirSettingAndChangeTheLensChain)
     }
     // The blur guide follows the blur switch.
     EXPECT_TRUE(driver_->find("blurGuideView"));
+}
+
+// Lens values run from -1 to 1; the slider shows only for a lens that offers one, starts at its
+// value and passes the whole range on.
+TEST_F(CameraViewControllerTest, TheValueSliderDrivesALensThatOffersAValueOverItsWholeRange) {
+    const auto slider = std::dynamic_pointer_cast<ui::Slider>(named("valueSlider"));
+    ASSERT_TRUE(slider);
+    EXPECT_TRUE(slider->isHidden()) << "catalogue lenses offer no value";
+    const auto lens = ValueLookupLens::create();
+    screen_->setCurrentLens(lens, false);
+    EXPECT_FALSE(slider->isHidden());
+    EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+    for (const float value : {-1.0f, 1.0f}) {
+        slider->setValue(value);
+        screen_->valueSliderValueChanged();
+        EXPECT_FLOAT_EQ(lens->singleValue(), value);
+    }
 }
 
 TEST_F(CameraViewControllerTest, FlipSwitchesToTheFrontCameraAndBackAndStoresIt) {
