@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/InfoViewController.h"
 #include "camera/BlurGuideViewDelegate.h"
 #include "camera/CaptureOptionViewDelegate.h"
 #include "camera/LensesViewControllerDelegate.h"
@@ -62,6 +63,7 @@ class CameraViewController : public ui::ViewController,
                              public CaptureOptionViewDelegate,
                              public MultiShotTimerDelegate,
                              public LensesViewControllerDelegate,
+                             public InfoViewControllerDelegate,
                              public services::ImagePickerControllerDelegate,
                              public ui::PopoverControllerDelegate,
                              public ui::ProgressHudDelegate {
@@ -167,6 +169,8 @@ public:
     void showCaptureOptionView();
     void hideCaptureOptionView();
     void infoButtonTouched();
+    // The info screen opens without a delegate and closes itself; this answer is for an opener that sets one.
+    void infoViewControllerDidDoneButtonTouched(InfoViewController& info, ui::BarButtonItem& sender) override;
     void showAlbumButtonTouched();
     void showLensesButtonTouched();
     void flipCameraPositionButtonTouched();
@@ -180,6 +184,10 @@ public:
     // Within [0, 1] on both axes, whatever the tap.
     graphics::Point convertToPointOfInterestFromViewCoordinates2(graphics::Point viewPoint) const;
     graphics::Rect previewFrame() const;
+    // How the preview fits the camera's picture into its frame, as the focus point needs it.
+    enum class VideoGravity { Resize, ResizeAspect, ResizeAspectFill };
+    // Always the fit: the whole picture shows with its aspect ratio kept.
+    VideoGravity previewVideoGravity() const { return VideoGravity::ResizeAspect; }
     bool isPreviewMirrored() const { return useFrontCamera(); }
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 2; }

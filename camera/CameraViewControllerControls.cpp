@@ -247,6 +247,12 @@ void CameraViewController::infoButtonTouched() {
     presentNamed("InfoViewController", "Show Info", true);
 }
 
+void CameraViewController::infoViewControllerDidDoneButtonTouched(InfoViewController&, ui::BarButtonItem&) {
+    onMain([](CameraViewController& screen) { screen.dismissViewController(true); });
+    startCaptureAndAttach();
+    updateViewsForOptions();
+}
+
 void CameraViewController::showAlbumButtonTouched() {
     presentNamed("AlbumViewController", "Show Album", false);
 }
@@ -330,24 +336,28 @@ graphics::Rect CameraViewController::previewFrame() const {
 
 Point CameraViewController::convertToPointOfInterestFromViewCoordinates2(Point viewPoint) const {
     const auto frameSize = previewFrame().size;
-    // The camera's picture as the sensor gives it (landscape); the lens hears its size with every frame.
-    const auto lens = selectedLens();
-    const graphics::Size aperture = lens ? lens->inputSize() : graphics::Size{};
-    if (frameSize.width <= 0 || frameSize.height <= 0 || aperture.width <= 0 || aperture.height <= 0)
-        return {0.5f, 0.5f};
+    if (frameSize.width <= 0 || frameSize.height <= 0) return {0.5f, 0.5f};
     const float fw = frameSize.width, fh = frameSize.height;
     float x = viewPoint.x;
     const float y = viewPoint.y;
     if (isPreviewMirrored()) x = fw - x;
-    // The preview shows the whole picture with its aspect ratio kept (fit).
-    const float aw = aperture.width, ah = aperture.height;
-    float w = fw, h = fh;
-    if (fw / fh <= ah / aw)
-        w = fw, h = aw * fw / ah;
-    else
-        w = ah * fh / aw, h = fh;
-    const float bx = (fw - w) / 2, by = (fh - h) / 2;
     // A tap on the bars beside the picture would name a point off the sensor, which the device
     // cannot focus on: it is held to the picture's edge.
-    return {std::clamp((y - by) / h, 0.0f, 1.0f), std::clamp(1 - (x - bx) / w, 0.0f, 1.0f)};
+    const auto onSensor = [](float px, float py) {
+        return Point{std::clamp(px, 0.0f, 1.0f), std::clamp(py, 0.0f, 1.0f)};
+    };
+    const auto gravity = previewVideoGravity();
+    if (gravity == VideoGravity::Resize) return onSensor(y / fh, 1 - x / fw);
+    // The camera's picture as the sensor gives it (landscape); the lens hears its size with every frame.
+    const auto lens = selectedLens();
+    const graphics::Size aperture = lens ? lens->inputSize() : graphics::Size{};
+    if (aperture.width <= 0 || aperture.height <= 0) return {0.5f, 0.5f};
+    const float aw = aperture.width, ah = aperture.height;
+    const bool viewIsNarrower = fw / fh <= ah / aw;
+    // The box the picture fills inside the preview: fitted inside it, or filling it and cut.
+    const bool fitWidth = (gravity == VideoGravity::ResizeAspect) == viewIsNarrower;
+    const float w = fitWidth ? fw : ah * fh / aw;
+    const float h = fitWidth ? aw * fw / ah : fh;
+    const float bx = (fw - w) / 2, by = (fh - h) / 2;
+    return onSensor((y - by) / h, 1 - (x - bx) / w);
 }
