@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "camera/BlurGuideViewDelegate.h"
 #include "camera/CaptureOptionViewDelegate.h"
@@ -262,12 +264,29 @@ private:
     void attachLocked();
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);
-    void prepareCollage();
-    void showOverlay();
+    // One picture from the press to its end: the overlay it shows and, for a collage (a bordered
+    // single shot or a multi-shot), the collage it fills. Main thread only.
+    struct Shot {
+        std::shared_ptr<ui::ProgressHud> overlay;
+        std::shared_ptr<MultiShotData> collage;
+        bool single = true;  // counted in singleShotsInFlight_
+        bool ended = false;
+    };
+    using ShotPtr = std::shared_ptr<Shot>;
+    std::shared_ptr<MultiShotData> newCollage() const;
+    std::shared_ptr<ui::ProgressHud> showOverlay();
+    // The oldest overlay still showing.
     void hideOverlay(bool animated);
-    // The end of a single shot that produced no photo: nothing may stay on screen, and the camera runs again.
-    void abandonShot(const foundation::ErrorPtr& error);
-    void storeAndShow(const graphics::ImagePtr& image);
+    void hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated);
+    // `shot` is none for a multi-shot frame or a capture asked for from outside the take button.
+    void captureShot(bool rendered, FinishCallback callback, const ShotPtr& shot);
+    // Exactly once per shot, on the main thread, however it ended.
+    void endShot(const ShotPtr& shot, bool failed);
+    // The end of a shot that produced no photo: nothing may stay on screen, and the camera runs again.
+    void failShot(const ShotPtr& shot, const foundation::ErrorPtr& error);
+    void storeAndShow(const graphics::ImagePtr& image, const ShotPtr& shot);
+    // Composes the shot's own collage on a background queue and stores it.
+    void finishCollage(const ShotPtr& shot);
     void stillFinished();
 
     // Outlets of "ViewControllerNuvel".
@@ -324,11 +343,12 @@ private:
     uint32_t remainCountToTake_ = 0;
     std::shared_ptr<MultiShotData> multiShotData_;
     std::shared_ptr<ui::ProgressHud> hud_;  // the newest overlay
-    // Overlays of shots still being stored, oldest first: shots finish in the order they were taken.
+    // Overlays still showing, oldest first. Shots need not end in the order they were taken, so each
+    // hides the one it showed.
     std::deque<std::shared_ptr<ui::ProgressHud>> overlays_;
     // Single shots between the press and their end; the quick view waits for the last, since opening it
     // stops the camera that a shot still in flight needs.
     int singleShotsInFlight_ = 0;
     bool stillInFlight_ = false;
-    std::deque<FinishCallback> queuedStills_;
+    std::deque<std::pair<FinishCallback, ShotPtr>> queuedStills_;
 };
