@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TableView.h"
 #include "platform/ui/core/GestureRecognizer.h"
 
+class AlbumQuickView;
 class ArcProgressView;
 class BlurGuideView;
 class CaptureOptionView;
@@ -66,7 +69,8 @@ class CameraViewController : public ui::ViewController,
                              public LensesViewControllerDelegate,
                              public services::ImagePickerControllerDelegate,
                              public ui::PopoverControllerDelegate,
-                             public ui::ProgressHudDelegate {
+                             public ui::ProgressHudDelegate,
+                             public ui::ActionSheetDelegate {
     TN_OBJECT(CameraViewController, ui::ViewController);
 
 public:
@@ -228,6 +232,26 @@ public:
                        const std::shared_ptr<foundation::Timer>& timer, bool last) override;
     void multiShotDataTimerCanceled(const std::shared_ptr<MultiShotData>&) override {}
     void hudWasHidden(ui::ProgressHud& hud) override;
+    // The album button bounces (with `animate`) as the camera starts again after a shot.
+    void afterTaken() { afterTakenWithAnimate(true); }
+    void afterTakenWithAnimate(bool animate);
+    // Renders `image` through `lens` (with the value of `originalLens`) and stores it on the calling
+    // thread; the callbacks run on the main queue.
+    using StoreSourceComplete = std::function<void(const std::string& fullPath)>;
+    using StoreSourceFailure = std::function<void(const foundation::ErrorPtr& error)>;
+    void storeSourceImage(const graphics::ImagePtr& image, const std::shared_ptr<LSLens>& lens,
+                          const std::shared_ptr<LSLens>& originalLens, StoreSourceComplete complete,
+                          StoreSourceFailure failure);
+    // Waits for the GL queue, so never called on it; nullptr when nothing came out.
+    graphics::ImagePtr processImage(const graphics::ImagePtr& image, const std::shared_ptr<LSLens>& lens,
+                                    const std::shared_ptr<LSLens>& originalLens);
+    // A delete sheet over `quickView`: the confirmed deletion runs on a progress overlay's worker
+    // thread, with the path read on the main thread, as the quick view is not to be read elsewhere.
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    void actionSheetCancel(ui::ActionSheet&) override {}
+    void deleteSelectedFile(const std::optional<std::string>& fullPath);
+    // Nothing on this screen sets it.
+    const std::shared_ptr<AlbumQuickView>& quickView() const { return quickView_; }
     int32_t remainSeconds() const { return remainSeconds_; }
     uint32_t remainCountToTake() const { return remainCountToTake_; }
     const std::shared_ptr<ui::ProgressHud>& hud() const { return hud_; }
@@ -351,4 +375,5 @@ private:
     int singleShotsInFlight_ = 0;
     bool stillInFlight_ = false;
     std::deque<std::pair<FinishCallback, ShotPtr>> queuedStills_;
+    std::shared_ptr<AlbumQuickView> quickView_;
 };
