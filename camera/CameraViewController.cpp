@@ -454,6 +454,7 @@ void CameraViewController::viewDidUnload() {
     remainSecondsView_.reset(), remainSecondsLabel_.reset(), largeFocusView_.reset(), focusView_.reset();
     blurGuideView_.reset();
     popoverController_.reset();
+    quickView_.reset();
     if (hud_) {
         hud_->removeFromSuperview();
         hud_->setDelegate({});

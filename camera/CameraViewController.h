@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/InfoViewController.h"
 #include "camera/BlurGuideViewDelegate.h"
@@ -17,12 +20,14 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/TableView.h"
 #include "platform/ui/core/GestureRecognizer.h"
 
+class AlbumQuickView;
 class ArcProgressView;
 class BlurGuideView;
 class CaptureOptionView;
@@ -66,7 +71,8 @@ class CameraViewController : public ui::ViewController,
                              public InfoViewControllerDelegate,
                              public services::ImagePickerControllerDelegate,
                              public ui::PopoverControllerDelegate,
-                             public ui::ProgressHudDelegate {
+                             public ui::ProgressHudDelegate,
+                             public ui::ActionSheetDelegate {
     TN_OBJECT(CameraViewController, ui::ViewController);
 
 public:
@@ -234,6 +240,26 @@ public:
                        const std::shared_ptr<foundation::Timer>& timer, bool last) override;
     void multiShotDataTimerCanceled(const std::shared_ptr<MultiShotData>&) override {}
     void hudWasHidden(ui::ProgressHud& hud) override;
+    // The album button bounces (with `animate`) as the camera starts again after a shot.
+    void afterTaken() { afterTakenWithAnimate(true); }
+    void afterTakenWithAnimate(bool animate);
+    // Renders `image` through `lens` (with the value of `originalLens`) and stores it on the calling
+    // thread; the callbacks run on the main queue.
+    using StoreSourceComplete = std::function<void(const std::string& fullPath)>;
+    using StoreSourceFailure = std::function<void(const foundation::ErrorPtr& error)>;
+    void storeSourceImage(const graphics::ImagePtr& image, const std::shared_ptr<LSLens>& lens,
+                          const std::shared_ptr<LSLens>& originalLens, StoreSourceComplete complete,
+                          StoreSourceFailure failure);
+    // Waits for the GL queue, so never called on it; nullptr when nothing came out.
+    graphics::ImagePtr processImage(const graphics::ImagePtr& image, const std::shared_ptr<LSLens>& lens,
+                                    const std::shared_ptr<LSLens>& originalLens);
+    // A delete sheet over `quickView`: the confirmed deletion runs on a progress overlay's worker
+    // thread, with the path read on the main thread, as the quick view is not to be read elsewhere.
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    void actionSheetCancel(ui::ActionSheet&) override {}
+    void deleteSelectedFile(const std::optional<std::string>& fullPath);
+    // Nothing on this screen sets it.
+    const std::shared_ptr<AlbumQuickView>& quickView() const { return quickView_; }
     int32_t remainSeconds() const { return remainSeconds_; }
     uint32_t remainCountToTake() const { return remainCountToTake_; }
     const std::shared_ptr<ui::ProgressHud>& hud() const { return hud_; }
@@ -270,12 +296,29 @@ private:
     void attachLocked();
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);
-    void prepareCollage();
-    void showOverlay();
+    // One picture from the press to its end: the overlay it shows and, for a collage (a bordered
+    // single shot or a multi-shot), the collage it fills. Main thread only.
+    struct Shot {
+        std::shared_ptr<ui::ProgressHud> overlay;
+        std::shared_ptr<MultiShotData> collage;
+        bool single = true;  // counted in singleShotsInFlight_
+        bool ended = false;
+    };
+    using ShotPtr = std::shared_ptr<Shot>;
+    std::shared_ptr<MultiShotData> newCollage() const;
+    std::shared_ptr<ui::ProgressHud> showOverlay();
+    // The oldest overlay still showing.
     void hideOverlay(bool animated);
-    // The end of a single shot that produced no photo: nothing may stay on screen, and the camera runs again.
-    void abandonShot(const foundation::ErrorPtr& error);
-    void storeAndShow(const graphics::ImagePtr& image);
+    void hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated);
+    // `shot` is none for a multi-shot frame or a capture asked for from outside the take button.
+    void captureShot(bool rendered, FinishCallback callback, const ShotPtr& shot);
+    // Exactly once per shot, on the main thread, however it ended.
+    void endShot(const ShotPtr& shot, bool failed);
+    // The end of a shot that produced no photo: nothing may stay on screen, and the camera runs again.
+    void failShot(const ShotPtr& shot, const foundation::ErrorPtr& error);
+    void storeAndShow(const graphics::ImagePtr& image, const ShotPtr& shot);
+    // Composes the shot's own collage on a background queue and stores it.
+    void finishCollage(const ShotPtr& shot);
     void stillFinished();
 
     // Outlets of "ViewControllerNuvel".
@@ -330,11 +373,13 @@ private:
     uint32_t remainCountToTake_ = 0;
     std::shared_ptr<MultiShotData> multiShotData_;
     std::shared_ptr<ui::ProgressHud> hud_;  // the newest overlay
-    // Overlays of shots still being stored, oldest first: shots finish in the order they were taken.
+    // Overlays still showing, oldest first. Shots need not end in the order they were taken, so each
+    // hides the one it showed.
     std::deque<std::shared_ptr<ui::ProgressHud>> overlays_;
     // Single shots between the press and their end; the quick view waits for the last, since opening it
     // stops the camera that a shot still in flight needs.
     int singleShotsInFlight_ = 0;
     bool stillInFlight_ = false;
-    std::deque<FinishCallback> queuedStills_;
+    std::deque<std::pair<FinishCallback, ShotPtr>> queuedStills_;
+    std::shared_ptr<AlbumQuickView> quickView_;
 };

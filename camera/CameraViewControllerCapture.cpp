@@ -8,6 +8,7 @@
 #include "app/ShutterSound.h"
 #include "camera/ArcProgressView.h"
 #include "camera/CameraViewController.h"
+#include "camera/CaptureOptionLimits.h"
 #include "camera/MultiShotData.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/LSLens.h"
@@ -131,19 +132,34 @@ void CameraViewController::updateRemainSecondsViewAnimated(bool animated) {
 
 // --- Pictures ---
 
-void CameraViewController::showOverlay() {
-    hud_ = ui::ProgressHud::create(view());
-    view()->addSubview(hud_);
-    hud_->setDelegate(std::static_pointer_cast<ui::ProgressHudDelegate>(self()));
-    hud_->show(true);
-    overlays_.push_back(hud_);
+namespace {
+
+// The collage keeps only the layouts the capture options offer, so the count of photos, and with it
+// the choice between a single shot and a multi-shot, comes from the same layout.
+uint32_t numberOfPhotosToTake() {
+    return Setting::numberOfPhotos_CaptureFrame(
+        clampedCaptureFrame(Setting::sharedInstance()->captureFrame()));
+}
+
+}  // namespace
+
+std::shared_ptr<ui::ProgressHud> CameraViewController::showOverlay() {
+    auto overlay = ui::ProgressHud::create(view());
+    view()->addSubview(overlay);
+    overlay->setDelegate(std::static_pointer_cast<ui::ProgressHudDelegate>(self()));
+    overlay->show(true);
+    hud_ = overlay;
+    overlays_.push_back(overlay);
+    return overlay;
 }
 
 void CameraViewController::hideOverlay(bool animated) {
-    // Two quick presses put two shots on the road: each end takes down its own overlay.
-    if (overlays_.empty()) return;
-    const auto overlay = overlays_.front();
-    overlays_.pop_front();
+    if (!overlays_.empty()) hideOverlay(overlays_.front(), animated);
+}
+
+void CameraViewController::hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated) {
+    if (!overlay) return;
+    std::erase(overlays_, overlay);
     overlay->hide(animated);
 }
 
@@ -153,45 +169,49 @@ void CameraViewController::hudWasHidden(ui::ProgressHud& hud) {
     if (hud_.get() == &hud) hud_ = overlays_.empty() ? nullptr : overlays_.back();
 }
 
-void CameraViewController::prepareCollage() {
+std::shared_ptr<MultiShotData> CameraViewController::newCollage() const {
     const auto setting = Setting::sharedInstance();
-    multiShotData_ = MultiShotData::create(setting->captureFrame());
-    multiShotData_->setBackgroundColor(setting->captureFrameBorderColorObject());
-    multiShotData_->setFrameBorderRatio(setting->captureFrameBorderRatio());
+    auto collage = MultiShotData::create(setting->captureFrame());
+    collage->setBackgroundColor(setting->captureFrameBorderColorObject());
+    collage->setFrameBorderRatio(setting->captureFrameBorderRatio());
+    return collage;
 }
 
 void CameraViewController::takePicture() {
     foundation::assertMainThread();
     const auto setting = Setting::sharedInstance();
-    const uint32_t photos = Setting::numberOfPhotos_CaptureFrame(setting->captureFrame());
+    const uint32_t photos = numberOfPhotosToTake();
     if (photos < 2) {
+        const auto shot = std::make_shared<Shot>();
         ++singleShotsInFlight_;
         onMain([](CameraViewController& screen) { screen.showTakingEffect(); });
-        onMain([](CameraViewController& screen) { screen.showOverlay(); });
+        onMain([shot](CameraViewController& screen) { shot->overlay = screen.showOverlay(); });
+        FinishCallback addToCollage;
         if (setting->captureFrameBorderWidth() != 0) {
-            prepareCollage();
-            const auto collage = multiShotData_;
-            onMain([collage](CameraViewController& screen) {
-                screen.takePictureWithFinishCallback(
-                    [weak = screen.weakSelf(), collage](bool, const auto& image) {
-                        // The still arrives on the still thread; the collage belongs to the main thread.
-                        if (auto s = weak.lock())
-                            s->onMain([collage, image](CameraViewController& c) {
-                                collage->addPhotoImage(image);
-                                if (c.multiShotData_ == collage) c.afterMultiShot();
-                            });
+            // Each bordered shot fills its own collage of one, whatever shot was pressed after it; a
+            // multi-shot still running keeps its collage as the current one.
+            shot->collage = newCollage();
+            if (remainCountToTake_ == 0) multiShotData_ = shot->collage;
+            addToCollage = [weak = weakSelf(), shot](bool, const graphics::ImagePtr& image) {
+                // The still arrives on the still thread; the collage is finished from the main thread.
+                if (auto screen = weak.lock())
+                    screen->onMain([shot, image](CameraViewController& s) {
+                        shot->collage->addPhotoImage(image);
+                        s.finishCollage(shot);
                     });
-            });
-        } else {
-            onMain([](CameraViewController& screen) { screen.takePictureWithFinishCallback(nullptr); });
+            };
         }
+        onMain([shot, addToCollage](CameraViewController& screen) {
+            const auto lens = screen.selectedLens();
+            screen.captureShot(lens && lens->takeRenderedBufferForCamera(), addToCollage, shot);
+        });
         return;
     }
-    prepareCollage();
+    multiShotData_ = newCollage();
     remainCountToTake_ = photos;
     if (takeButton_) takeButton_->setSelected(true);
     multiShotData_->setDelegate(std::static_pointer_cast<MultiShotTimerDelegate>(self()));
-    multiShotData_->startMultiShotTimerWithCount(photos, setting->captureInterval());
+    multiShotData_->startMultiShotTimerWithCount(photos, clampedCaptureInterval(setting->captureInterval()));
 }
 
 void CameraViewController::takePictureWithFinishCallback(FinishCallback callback) {
@@ -199,44 +219,53 @@ void CameraViewController::takePictureWithFinishCallback(FinishCallback callback
     takePictureUseRenderedBuffer(lens && lens->takeRenderedBufferForCamera(), std::move(callback));
 }
 
-void CameraViewController::abandonShot(const foundation::ErrorPtr& error) {
-    onMain([error](CameraViewController& screen) {
-        screen.hideOverlay(true);
-        if (screen.singleShotsInFlight_ > 0) --screen.singleShotsInFlight_;
-        if (screen.takeButton_ && screen.remainCountToTake_ == 0) screen.takeButton_->setSelected(false);
-        screen.multiShotData_.reset();
-        if (!screen.inPictureMode() && !screen.presentedViewController())
-            screen.sourceManager()->videoCamera()->startCameraCapture();
-    });
+void CameraViewController::takePictureUseRenderedBuffer(bool rendered, FinishCallback callback) {
+    captureShot(rendered, std::move(callback), nullptr);
+}
+
+void CameraViewController::endShot(const ShotPtr& shot, bool failed) {
+    if (shot) {
+        if (shot->ended) return;
+        shot->ended = true;
+        hideOverlay(shot->overlay, true);
+        if (shot->single && singleShotsInFlight_ > 0) --singleShotsInFlight_;
+        if (shot->collage && multiShotData_ == shot->collage) multiShotData_.reset();
+    }
+    // No quick view follows a failure, and the shot has stopped the camera.
+    if (failed && !inPictureMode() && !presentedViewController()) {
+        const auto camera = sourceManager()->videoCamera();
+        if (!camera->isRunning()) camera->startCameraCapture();
+    }
+}
+
+void CameraViewController::failShot(const ShotPtr& shot, const foundation::ErrorPtr& error) {
+    onMain([shot](CameraViewController& screen) { screen.endShot(shot, true); });
     showErrorAlert(error);
 }
 
-void CameraViewController::storeAndShow(const graphics::ImagePtr& image) {
-    storeImage(image,
-               [weak = weakSelf()](bool success, const std::string& path, const foundation::ErrorPtr& error) {
-                   auto screen = weak.lock();
-                   if (!screen) return;
-                   screen->onMain([](CameraViewController& s) {
-                       s.hideOverlay(true);
-                       if (s.singleShotsInFlight_ > 0) --s.singleShotsInFlight_;
-                   });
-                   if (success)
-                       screen->storeImageCompleteWithPath(path);
-                   else
-                       screen->storeImageFailedWithError(error);
-               });
+void CameraViewController::storeAndShow(const graphics::ImagePtr& image, const ShotPtr& shot) {
+    storeImage(image, [weak = weakSelf(), shot](bool success, const std::string& path,
+                                                const foundation::ErrorPtr& error) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        screen->onMain([shot, success](CameraViewController& s) { s.endShot(shot, !success); });
+        if (success)
+            screen->storeImageCompleteWithPath(path);
+        else
+            screen->storeImageFailedWithError(error);
+    });
 }
 
-void CameraViewController::takePictureUseRenderedBuffer(bool rendered, FinishCallback callback) {
+void CameraViewController::captureShot(bool rendered, FinishCallback callback, const ShotPtr& shot) {
     const auto lens = selectedLens();
     if (!lens || !isAttachedToSource()) {
         // Nothing can be captured without a wired lens; nothing of the shot may stay on screen.
         const auto error = foundation::makeError(kCaptureErrorDomain, 1, "No lens is attached.");
-        if (remainCountToTake_ != 0) {
+        if (!shot && remainCountToTake_ != 0) {
             cancelMultiShot();
             showErrorAlert(error);
         } else {
-            abandonShot(error);
+            failShot(shot, error);
         }
         return;
     }
@@ -246,22 +275,24 @@ void CameraViewController::takePictureUseRenderedBuffer(bool rendered, FinishCal
         const auto image =
             lens->destinationTarget()->newImageFromCurrentlyProcessedOutput(currentImageOrientation());
         if (!image) {
-            if (!callback)
-                abandonShot(foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
-            else
+            // A multi-shot frame reports to its own collage, which gives the whole sequence up.
+            if (callback && !shot)
                 callback(false, nullptr);
+            else
+                failShot(shot,
+                         foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
             return;
         }
         if (callback)
             callback(true, image);
         else
-            storeAndShow(image);
+            storeAndShow(image, shot);
         return;
     }
     // The still stops live capture when it arrives, so a second shot must wait for the first still
     // and then start the camera again; asked at once, it would find the camera stopping under it.
     if (stillInFlight_) {
-        queuedStills_.push_back(std::move(callback));
+        queuedStills_.emplace_back(std::move(callback), shot);
         return;
     }
     stillInFlight_ = true;
@@ -269,16 +300,16 @@ void CameraViewController::takePictureUseRenderedBuffer(bool rendered, FinishCal
     if (!camera->isRunning()) camera->startCameraCapture();
     camera->capturePhotoStartWithLens(
         lens, currentImageOrientation(),
-        [weak = weakSelf(), callback](graphics::ImagePtr image, foundation::ErrorPtr error) {
+        [weak = weakSelf(), callback, shot](graphics::ImagePtr image, foundation::ErrorPtr error) {
             auto screen = weak.lock();
             if (!screen) return;
             if (!image)
-                screen->abandonShot(error ? error
-                                          : foundation::makeError(kCaptureErrorDomain, 3, "No picture."));
+                screen->failShot(
+                    shot, error ? error : foundation::makeError(kCaptureErrorDomain, 3, "No picture."));
             else if (callback)
                 callback(true, image);
             else
-                screen->storeAndShow(image);
+                screen->storeAndShow(image, shot);
             screen->onMain([](CameraViewController& s) { s.stillFinished(); });
         });
 }
@@ -286,9 +317,9 @@ void CameraViewController::takePictureUseRenderedBuffer(bool rendered, FinishCal
 void CameraViewController::stillFinished() {
     stillInFlight_ = false;
     if (queuedStills_.empty()) return;
-    auto next = std::move(queuedStills_.front());
+    auto [callback, shot] = std::move(queuedStills_.front());
     queuedStills_.pop_front();
-    takePictureUseRenderedBuffer(false, std::move(next));
+    captureShot(false, std::move(callback), shot);
 }
 
 void CameraViewController::multiShotData(const std::shared_ptr<MultiShotData>&,
@@ -318,7 +349,8 @@ void CameraViewController::invokeMultiShot() {
                 --s->remainCountToTake_;
                 if (s->remainCountToTake_ >= 1 && s->remainCountToTake_ <= 100) {
                     if (s->arcProgressView_)
-                        s->arcProgressView_->showFor(Setting::sharedInstance()->captureInterval());
+                        s->arcProgressView_->showFor(
+                            clampedCaptureInterval(Setting::sharedInstance()->captureInterval()));
                 } else {
                     s->afterMultiShot();
                 }
@@ -337,33 +369,39 @@ void CameraViewController::cancelMultiShot() {
 }
 
 void CameraViewController::afterMultiShot() {
-    const auto collage = multiShotData_;
-    if (!collage) return;
-    // A bordered single shot is a collage of one; a multi-shot runs with the take button selected.
-    const bool singleShot = !(takeButton_ && takeButton_->isSelected());
+    if (!multiShotData_) return;
+    const auto shot = std::make_shared<Shot>();
+    shot->collage = multiShotData_;
+    shot->single = false;
     // The collage is finishing: no further frame may count against it.
     remainCountToTake_ = 0;
-    onMain([](CameraViewController& screen) {
-        if (screen.arcProgressView_) screen.arcProgressView_->hide(true);
-        screen.hideOverlay(false);
-        screen.showOverlay();
-    });
-    auto finish = [weak = weakSelf(), collage, singleShot](bool success, const std::string& path,
-                                                           const foundation::ErrorPtr& error) {
+    finishCollage(shot);
+}
+
+void CameraViewController::finishCollage(const ShotPtr& shot) {
+    // A bordered single shot keeps the overlay it showed at the press; a multi-shot shows its own
+    // now, leaving the overlays of other shots to their own ends.
+    if (!shot->single)
+        onMain([shot](CameraViewController& screen) {
+            if (screen.arcProgressView_) screen.arcProgressView_->hide(true);
+            shot->overlay = screen.showOverlay();
+        });
+    auto finish = [weak = weakSelf(), shot](bool success, const std::string& path,
+                                            const foundation::ErrorPtr& error) {
         auto screen = weak.lock();
         if (!screen) return;
-        screen->onMain([collage, singleShot](CameraViewController& s) {
-            s.hideOverlay(true);
-            if (singleShot && s.singleShotsInFlight_ > 0) --s.singleShotsInFlight_;
-            if (s.takeButton_) s.takeButton_->setSelected(false);
-            if (s.multiShotData_ == collage) s.multiShotData_.reset();
+        screen->onMain([shot, success](CameraViewController& s) {
+            s.endShot(shot, !success);
+            // A multi-shot or self-timer begun meanwhile keeps the take button to itself.
+            if (!shot->single && s.takeButton_ && s.remainCountToTake_ == 0 && !s.selfTimer_)
+                s.takeButton_->setSelected(false);
         });
         if (success)
             screen->storeImageCompleteWithPath(path);
         else
             screen->storeImageFailedWithError(error);
     };
-    foundation::dispatch::globalQueue().async([weak = weakSelf(), collage, finish] {
+    foundation::dispatch::globalQueue().async([weak = weakSelf(), collage = shot->collage, finish] {
         collage->processImageWithCallback([weak, finish](bool success, const graphics::ImagePtr& image) {
             auto screen = weak.lock();
             if (!screen) return;

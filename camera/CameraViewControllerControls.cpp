@@ -146,18 +146,24 @@ void CameraViewController::cropSquareButtonTouched() {
     const bool on = !cropSquareButton_->isSelected();
     cropSquareButton_->setSelected(on);
     Setting::sharedInstance()->setUseCrop(on);
-    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
-        editSelectedLensWithBlock(
-            [lookup] { lookup->setCropFilterOn(Setting::sharedInstance()->useCrop()); });
+    // The edit runs later, under the lens lock: it is for the lens selected by then, which the
+    // picker may have replaced since the press.
+    if (std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
+        editSelectedLensWithBlock([this] {
+            if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_))
+                lookup->setCropFilterOn(Setting::sharedInstance()->useCrop());
+        });
 }
 
 void CameraViewController::vignetteButtonTouched() {
     const bool on = !vignetteButton_->isSelected();
     vignetteButton_->setSelected(on);
     Setting::sharedInstance()->setUseVignette(on);
-    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
-        editSelectedLensWithBlock(
-            [lookup] { lookup->setVignetteFilterOn(Setting::sharedInstance()->useVignette()); });
+    if (std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
+        editSelectedLensWithBlock([this] {
+            if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_))
+                lookup->setVignetteFilterOn(Setting::sharedInstance()->useVignette());
+        });
 }
 
 void CameraViewController::blurButtonTouched() {
@@ -171,9 +177,11 @@ void CameraViewController::blurButtonTouched() {
         else
             screen.blurGuideView_->hide(true);
     });
-    if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) {
+    if (std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) {
         auto guide = blurGuideView_;
-        editSelectedLensWithBlock([lookup, guide] {
+        editSelectedLensWithBlock([this, guide] {
+            const auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_);
+            if (!lookup) return;
             lookup->setBlurFilterOn(Setting::sharedInstance()->useBlur());
             if (!guide) return;
             lookup->setBlurCenter(guide->center());

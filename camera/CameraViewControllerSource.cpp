@@ -6,6 +6,7 @@
 #include "app/ShutterSound.h"
 #include "app/ViewLayoutHelpers.h"
 #include "camera/CameraViewController.h"
+#include "camera/CaptureOptionLimits.h"
 #include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -30,7 +31,7 @@ namespace {
 
 bool holdsOnePhoto() {
     const auto setting = Setting::sharedInstance();
-    return Setting::numberOfPhotos_CaptureFrame(setting->captureFrame()) < 2;
+    return Setting::numberOfPhotos_CaptureFrame(clampedCaptureFrame(setting->captureFrame())) < 2;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "album/AlbumManager.h"
 #include "album/AlbumQuickViewController.h"
 #include "app/CommonFilePath.h"
+#include "camera/ArcProgressView.h"
+#include "camera/CaptureOptionLimits.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/JpegCodec.h"
@@ -58,6 +61,14 @@ protected:
         return std::dynamic_pointer_cast<ui::Button>(named(name));
     }
     bool takeButtonSelected() const { return button("takeButton")->isSelected(); }
+    // Back on the camera with a rendered frame, as a person would find it before the next press.
+    bool closeQuickView() {
+        screen_->dismissViewController(false);
+        return pumpUntil([&] {
+            return !screen_->presentedViewController() && screen_->isAttachedToSource() &&
+                   screen_->displayView()->latestFrame() != nullptr;
+        });
+    }
 };
 
 TEST_F(CameraCaptureTest, SingleShotStoresOneJpegThroughTheLensAndOpensTheQuickView) {
@@ -141,6 +152,83 @@ TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitGivesTwoWholePhotos)
     EXPECT_EQ(screen_->hud(), nullptr);
     EXPECT_FALSE(takeButtonSelected());
     EXPECT_TRUE(alerts_->alerts.empty());
+}
+
+TEST_F(CameraCaptureTest, BorderedShotsInFlightTogetherEachStoreTheirOwnCollage) {
+    Setting::sharedInstance()->setCaptureFrameBorderWidth(1);
+    struct Case {
+        const char* name;
+        std::function<void()> pressTwice;
+    };
+    const Case cases[] = {
+        {"second press during the fractional wait",
+         [&] {
+             Setting::sharedInstance()->setCaptureDelay(0.5);
+             ASSERT_TRUE(driver_->tap("takeButton"));
+             ASSERT_TRUE(driver_->tap("takeButton"));
+             driver_->advance(0.5);
+         }},
+        {"second shot before the first still returns",
+         [&] {
+             Setting::sharedInstance()->setCaptureDelay(0);
+             screen_->takePicture();
+             screen_->takePicture();
+         }},
+    };
+    std::size_t stored = 0;
+    // Each case starts after the quick view of the one before has closed, so it also shows that the
+    // quick view still opens after bordered shots overlapped.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.pressTwice();
+        stored += 2;
+        ASSERT_TRUE(pumpUntil([&] {
+            return albumFiles().size() == stored && quickView() != nullptr &&
+                   !Setting::sharedInstance()->isSaving();
+        })) << albumFiles().size()
+            << " files; " << (alerts_->alerts.empty() ? "no alert" : alerts_->alerts.front());
+        for (const auto& file : albumFiles()) EXPECT_TRUE(decode(file)) << file;
+        driver_->advance(1);
+        EXPECT_EQ(screen_->hud(), nullptr);
+        EXPECT_FALSE(takeButtonSelected());
+        EXPECT_TRUE(alerts_->alerts.empty());
+        ASSERT_TRUE(closeQuickView());
+    }
+}
+
+TEST_F(CameraCaptureTest, ShotCountAndPacingFollowTheLayoutsAndIntervalsTheCollageKeeps) {
+    struct Case {
+        int32_t frame;
+        double interval;
+        std::size_t expectedPhotos;  // 1 for a single shot
+    };
+    // An unlisted frame is a single photo; intervals outside the panel's range are brought into it.
+    const Case cases[] = {{0x0203, 0.5, 1}, {0x0302, 0.5, 1}, {0x0102, 10, 2}, {0x0201, 0.01, 2}};
+    const auto arc = std::dynamic_pointer_cast<ArcProgressView>(named("arcProgressView"));
+    ASSERT_TRUE(arc);
+    std::size_t stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        auto setting = Setting::sharedInstance();
+        setting->setCaptureFrame(c.frame);
+        setting->setCaptureInterval(c.interval);
+        ASSERT_TRUE(driver_->tap("takeButton"));
+        driver_->pump();
+        const double interval = clampedCaptureInterval(c.interval);
+        if (c.expectedPhotos == 1) {
+            EXPECT_FALSE(takeButtonSelected());
+        } else {
+            EXPECT_TRUE(takeButtonSelected());
+            EXPECT_EQ(screen_->remainCountToTake(), c.expectedPhotos - 1);
+            // The countdown lasts exactly the wait before the next photo.
+            EXPECT_FLOAT_EQ(arc->perInterval(), float(arc->preferedIntervalForTimer() / interval));
+            driver_->advance(interval);
+        }
+        ASSERT_TRUE(waitForQuickView());
+        EXPECT_EQ(albumFiles().size(), ++stored);
+        EXPECT_FALSE(takeButtonSelected());
+        ASSERT_TRUE(closeQuickView());
+    }
 }
 
 TEST_F(CameraCaptureTest, LibraryPhotoShowsThroughTheLensAndIsSavedThenTheCameraReturns) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "CameraScreenTestSupport.h"
 #include "app/Setting.h"
@@ -277,6 +279,73 @@ TEST_F(CameraViewControllerTest, LibraryButtonOpensThePickerThatAnswersTheScreen
     driver_->advance(1);
     EXPECT_FALSE(screen_->presentedViewController());
     EXPECT_TRUE(screen_->isAttachedToSource());
+}
+
+TEST_F(CameraViewControllerTest, ProcessImageGivesAPictureTheLensLookInItsOwnSizeAndOrientation) {
+    // Two bands of colour: upright for the library picker, which shows it through the lens as the
+    // reference, and turned for processImage, which must keep the picture's own orientation.
+    constexpr int width = 960, height = 640;
+    const auto upright = graphics::Image::create(width, height, graphics::PixelFormat::RGBA);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p =
+                upright->mutablePixels() + std::size_t(y) * upright->bytesPerRow() + std::size_t(x) * 4;
+            const bool top = y < height / 2;
+            p[0] = top ? 200 : 40, p[1] = top ? 120 : 160, p[2] = top ? 40 : 220, p[3] = 255;
+        }
+    const auto turned = graphics::Image::create(width, height, graphics::PixelFormat::RGBA, 1,
+                                                graphics::ImageOrientation::Right);
+    std::copy_n(upright->pixels(), upright->bytesPerRow() * height, turned->mutablePixels());
+
+    const auto current = screen_->selectedLens();
+    const auto result = screen_->processImage(turned, current->duplicate(), current);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orientation(), graphics::ImageOrientation::Right);
+    ASSERT_EQ(result->pixelWidth(), width);
+    ASSERT_EQ(result->pixelHeight(), height);
+
+    screen_->imagePickerControllerDidFinishPickingImage(nullptr, upright);
+    driver_->pump();
+    const auto reference =
+        screen_->selectedLens()->destinationTarget()->newImageFromCurrentlyProcessedOutput();
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(reference->pixelWidth(), width);
+    ASSERT_EQ(reference->pixelHeight(), height);
+    for (const int y : {height / 4, 3 * height / 4}) {
+        SCOPED_TRACE(y);
+        const std::size_t offset = std::size_t(y) * result->bytesPerRow() + std::size_t(width / 2) * 4;
+        const uint8_t* got = result->pixels() + offset;
+        const uint8_t* want =
+            reference->pixels() + std::size_t(y) * reference->bytesPerRow() + (width / 2) * 4;
+        const uint8_t* input = upright->pixels() + std::size_t(y) * upright->bytesPerRow() + (width / 2) * 4;
+        int changed = 0;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(got[c], want[c], 3) << "channel " << c;
+            changed += std::abs(int(got[c]) - int(input[c]));
+        }
+        EXPECT_GT(changed, 12) << "the lens leaves its look on the picture";
+    }
+}
+
+TEST_F(CameraViewControllerTest, AfterTakenBouncesTheAlbumButtonOnTheClockAndStartsTheCamera) {
+    const auto camera = SourceManager::defaultManager()->videoCamera();
+    const auto album = named("showAlbumButton");
+    ASSERT_TRUE(album);
+    camera->stopCameraCapture();
+    screen_->afterTakenWithAnimate(false);
+    EXPECT_TRUE(camera->isRunning());
+    EXPECT_TRUE(album->transform().isIdentity());
+
+    camera->stopCameraCapture();
+    screen_->afterTaken();
+    driver_->pump();
+    EXPECT_TRUE(camera->isRunning());
+    // Each step's scale is the button's at once; the next begins when the clock passes the step.
+    for (const auto& [scale, duration] : {std::pair{2.0f, 0.2}, {0.5f, 0.2}, {1.5f, 0.15}, {1.0f, 0.1}}) {
+        EXPECT_EQ(album->transform(), graphics::AffineTransform::makeScale(scale, scale)) << scale;
+        driver_->advance(duration + 0.01);
+    }
+    EXPECT_TRUE(album->transform().isIdentity());
 }
 
 class CameraViewControllerOnTabletTest : public CameraViewControllerTest {
