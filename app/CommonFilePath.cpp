@@ -14,18 +14,23 @@
 namespace {
 
 // The folders are looked up once; a test that points TWINKLENOOK_HOME elsewhere gets new ones.
+// Never destroyed: jobs on the background queues ask for folders while the process exits.
+struct KeptFolders {
+    std::mutex mutex;
+    std::string keys[4];
+    std::string values[4];
+};
+
 std::string kept(std::string (*lookUp)(), int slot) {
-    static std::mutex mutex;
-    static std::string keys[4];
-    static std::string values[4];
+    static auto* const folders = new KeptFolders();
     const char* home = std::getenv("TWINKLENOOK_HOME");
     const std::string key = std::string("@") + (home ? home : "");
-    std::lock_guard lock(mutex);
-    if (keys[slot] != key || values[slot].empty()) {
-        values[slot] = lookUp();
-        keys[slot] = key;
+    std::lock_guard lock(folders->mutex);
+    if (folders->keys[slot] != key || folders->values[slot].empty()) {
+        folders->values[slot] = lookUp();
+        folders->keys[slot] = key;
     }
-    return values[slot];
+    return folders->values[slot];
 }
 
 std::optional<double> lstatModDate(const std::string& path) {

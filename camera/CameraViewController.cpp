@@ -416,7 +416,7 @@ void CameraViewController::applicationWillEnterForeground() {
     auto work = [weak = weakSelf()] {
         auto screen = weak.lock();
         if (!screen || screen->presentedViewController()) return;
-        if (screen->hud_) screen->hideOverlay(true);
+        if (screen->hud_) screen->hideOverlay(screen->hud_, true);
         screen->startCaptureAndAttach();
         screen->onMain([](CameraViewController& s) { s.setCaptureInputDeviceContinuousAutoFocusAtCenter(); });
     };
@@ -455,9 +455,5 @@ void CameraViewController::viewDidUnload() {
     blurGuideView_.reset();
     popoverController_.reset();
     quickView_.reset();
-    if (hud_) {
-        hud_->removeFromSuperview();
-        hud_->setDelegate({});
-        hud_.reset();
-    }
+    removeOverlays();
 }

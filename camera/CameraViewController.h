@@ -308,7 +308,8 @@ private:
     std::shared_ptr<MultiShotData> newCollage() const;
     std::shared_ptr<ui::ProgressHud> showOverlay();
     // The oldest overlay still showing.
-    void hideOverlay(bool animated);
+    // Takes every overlay off the screen at once; the shots they stood for end without one.
+    void removeOverlays();
     void hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated);
     // `shot` is none for a multi-shot frame or a capture asked for from outside the take button.
     void captureShot(bool rendered, FinishCallback callback, const ShotPtr& shot);

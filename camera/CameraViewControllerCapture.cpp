@@ -153,8 +153,13 @@ std::shared_ptr<ui::ProgressHud> CameraViewController::showOverlay() {
     return overlay;
 }
 
-void CameraViewController::hideOverlay(bool animated) {
-    if (!overlays_.empty()) hideOverlay(overlays_.front(), animated);
+void CameraViewController::removeOverlays() {
+    for (const auto& overlay : overlays_) {
+        overlay->setDelegate({});
+        overlay->removeFromSuperview();
+    }
+    overlays_.clear();
+    hud_.reset();
 }
 
 void CameraViewController::hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated) {
@@ -207,6 +212,9 @@ void CameraViewController::takePicture() {
         });
         return;
     }
+    // A second press during the fractional wait reaches here while the first collage runs: that press
+    // is neither a cancel nor a second collage, which would throw away the frames taken so far.
+    if (remainCountToTake_ != 0) return;
     multiShotData_ = newCollage();
     remainCountToTake_ = photos;
     if (takeButton_) takeButton_->setSelected(true);

@@ -1,11 +1,13 @@
 #include "imaging/LSLookupLens.h"
 
+#include <cstring>
 #include <set>
 
 #include "imaging/SquareCropFilter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/gpu/PixelBufferPool.h"
 #include "platform/graphics/ImageFile.h"
 
 namespace {
@@ -195,7 +197,15 @@ graphics::ImagePtr LSLookupLens::newCGImageByFilteringCGImage(const graphics::Im
             current = std::move(output);
             filter->cleanupOutputImage();
         }
-        result = std::move(current);
+        // The last stage lends its pixels, and a filter that lends renders nothing until they come
+        // back. The photo is kept while it is written, so a shot taken meanwhile would get no picture:
+        // the photo leaves with its own copy and the stage is free at once.
+        const size_t bytes = current->bytesPerRow() * size_t(current->pixelHeight());
+        auto pixels = gpu::PixelBufferPool::acquire(bytes);
+        std::memcpy(pixels.get(), current->pixels(), bytes);
+        result = graphics::Image::wrap(current->pixelWidth(), current->pixelHeight(), current->format(),
+                                       current->bytesPerRow(), std::move(pixels), current->scale(),
+                                       current->orientation());
     });
     if (error) *error = failure;
     return result;

@@ -293,6 +293,24 @@ TEST_F(CameraCaptureTest, TwoByTwoCollageWithBorderGivesOneComposedJpeg) {
     EXPECT_EQ(screen_->remainCountToTake(), 0u);
 }
 
+TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitLeavesTheCollageThatStartedWhole) {
+    auto setting = Setting::sharedInstance();
+    setting->setCaptureFrame(0x0201);
+    setting->setCaptureInterval(0.5);
+    setting->setCaptureDelay(0.5);
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->advance(0.5);
+    EXPECT_TRUE(takeButtonSelected());
+    EXPECT_EQ(screen_->remainCountToTake(), 1u) << "one collage running, its first frame taken";
+    driver_->advance(0.5);
+    ASSERT_TRUE(waitForQuickView());
+    driver_->advance(1);
+    EXPECT_EQ(albumFiles().size(), 1u);
+    EXPECT_FALSE(takeButtonSelected());
+    EXPECT_EQ(screen_->hud(), nullptr);
+}
+
 TEST_F(CameraCaptureTest, PressDuringAMultiShotCancelsItAndDropsItsFrames) {
     Setting::sharedInstance()->setCaptureFrame(0x0202);
     ASSERT_TRUE(driver_->tap("takeButton"));

@@ -437,7 +437,7 @@ TEST_F(LSLookupLensTest, CatalogueLensGivesAFullSizeStillTheLiveChainsColours) {
     }
 }
 
-TEST_F(LSLookupLensTest, StillFilteringFailsRatherThanHandBackAPhotoWithoutItsLook) {
+TEST_F(LSLookupLensTest, StillFilteringFailsWithoutAPictureAndGivesEachKeptPhotoItsOwnPixels) {
     auto lens = TestLookupLens::make(invertingLookup());
     const auto input = gpu::test::makeImage(8, 8, sample);
 
@@ -445,19 +445,19 @@ TEST_F(LSLookupLensTest, StillFilteringFailsRatherThanHandBackAPhotoWithoutItsLo
     EXPECT_FALSE(lens->newCGImageByFilteringCGImage(nullptr, graphics::ImageOrientation::Up, &error));
     EXPECT_TRUE(error);
 
-    // While the first photo still holds the last filter's pixels, that filter cannot render a
-    // second one; its old output must not come back as the new photo.
+    // A photo still kept (being written) does not stop the next one: each gets its own picture with the
+    // look, and the first stays as it was.
     auto first = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up, &error);
     ASSERT_TRUE(first);
     EXPECT_FALSE(error);
     const auto other = gpu::test::makeImage(8, 8, [](int, int) { return Rgba{10, 20, 30, 255}; });
-    EXPECT_FALSE(lens->newCGImageByFilteringCGImage(other, graphics::ImageOrientation::Up, &error));
-    EXPECT_TRUE(error);
-
-    first.reset();
     auto second = lens->newCGImageByFilteringCGImage(other, graphics::ImageOrientation::Up, &error);
     ASSERT_TRUE(second);
     EXPECT_FALSE(error);
+    gpu::test::expectImageNear(*first, 8, 8, [](int x, int y) {
+        const Rgba c = sample(x, y);
+        return Rgba{255 - c.r, 255 - c.g, 255 - c.b, 255};
+    });
     gpu::test::expectImageNear(*second, 8, 8, [](int, int) { return Rgba{245, 235, 225, 255}; });
 }
 
