@@ -51,10 +51,12 @@ void DialogView::build(const graphics::Rect& bounds) {
 
     const bool pair = buttonsSideBySide() && numberOfButtons() == 2;
     for (int i = 0; i < numberOfButtons(); ++i) {
-        auto button = Button::create(ButtonType::RoundedRect);
+        // A plain button: the rounded-rect type paints a white plate that would hide the white titles.
+        auto button = Button::create(ButtonType::Custom);
         button->setTitle(titles_[i], ControlStateNormal);
         button->setTitleColor(isDestructive(i) ? graphics::Color::redColor() : graphics::Color::whiteColor(),
                               ControlStateNormal);
+        button->setTitleColor(graphics::Color::gray(0.7f), ControlStateHighlighted);
         button->setBackgroundColor(i == cancelIndex_ ? graphics::Color::gray(0.25f)
                                                      : graphics::Color::gray(0.4f));
         button->layer()->setCornerRadius(6);

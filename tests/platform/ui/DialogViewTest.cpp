@@ -3,7 +3,12 @@
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/DialogView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/core/TextMeasurer.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
+#include "platform/ui/host/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 
 namespace {
@@ -112,6 +117,31 @@ TEST_F(DialogTest, AnActionSheetTakesTheTouchesOfWhatIsBehindIt) {
     EXPECT_EQ(recorder_->events[recorder_->events.size() - 2], "cancel  -1");
     driver_->tapAt({160, 50});
     EXPECT_EQ(behind, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The titles are white: every button of a dialog must be drawn dark enough behind them to be read.
+TEST_F(DialogTest, DialogButtonsShowTheirWhiteTitlesOnADarkPlate) {
+    ui::PangoTextMeasurer::install();
+    auto sheet = ui::ActionSheet::create("", recorder_, "Cancel", "", {"Save"});
+    sheet->showInView(window_);
+    advanceClock(ui::DialogView::kAnimationDuration);
+    const auto image = ui::Renderer::create()->render(*window_, 1);
+    ASSERT_TRUE(image);
+    const auto rgba = image->convertedTo(graphics::PixelFormat::RGBA);
+    const auto buttons = driver_->findAll([](const ui::View& v) { return v.isKindOfClass("Button"); });
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const auto& button : buttons) {
+        const auto frame = button->frameInWindow();
+        // Inside the plate, clear of the centred title.
+        const int x = int(frame.minX()) + 6, y = int(frame.midY());
+        const uint8_t* p = rgba->pixels() + size_t(y) * rgba->bytesPerRow() + size_t(x) * 4;
+        EXPECT_LT((p[0] + p[1] + p[2]) / 3, 160) << "plate at " << x << "," << y;
+    }
+    ui::TextMeasurer::setCurrent(nullptr);
 }
 
 }  // namespace
