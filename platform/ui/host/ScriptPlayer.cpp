@@ -264,7 +264,9 @@ bool expectColor(Play& p) {
 }
 
 // Screens are reached by class name, so a script can open one before the screen that opens it in
-// the application exists. It goes over whatever is in front, without animation.
+// the application exists. It goes over whatever is in front, animated as the application presents
+// its screens: the screen behind finishes its disappearance (the camera screen stops the camera then)
+// before the new one has appeared (the lens picker starts it again).
 bool present(Play& p) {
     const auto& w = p.words;
     auto controller = foundation::ClassRegistry::shared().make<ViewController>(w[1]);
@@ -277,7 +279,7 @@ bool present(Play& p) {
     auto presenter = p.host.scriptWindow()->rootViewController();
     if (!presenter) return p.fail("the window has no root view controller");
     while (auto next = presenter->presentedViewController()) presenter = next;
-    presenter->presentViewController(shown, false);
+    presenter->presentViewController(shown, true);
     p.host.wait(0);
     return true;
 }
