@@ -58,8 +58,7 @@ std::shared_ptr<AdaptiveThresholdFilter> AdaptiveThresholdFilter::create() {
 
 void AdaptiveThresholdFilter::setBlurSize(float size) {
     blurSize_.store(size);
-    setFloat(size, "blurSize", program());
-    setFloat(size, "blurSize", secondProgram());
+    setFloatInBothPasses(size, "blurSize");
 }
 
 }  // namespace gpu

@@ -46,8 +46,7 @@ std::shared_ptr<FastBlurFilter> FastBlurFilter::create() {
 
 void FastBlurFilter::setBlurSize(float size) {
     blurSize_.store(size);
-    setFloat(size, "blurSize", program());
-    setFloat(size, "blurSize", secondProgram());
+    setFloatInBothPasses(size, "blurSize");
 }
 
 }  // namespace gpu

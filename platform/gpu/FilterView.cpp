@@ -13,6 +13,19 @@
 
 namespace gpu {
 
+namespace {
+
+// The framebuffer's pixels as straight RGBA, top row first; on the GL queue.
+graphics::ImagePtr readBack(const Framebuffer& framebuffer) {
+    const int w = framebuffer.width(), h = framebuffer.height();
+    auto pixels = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
+    framebuffer.bind();
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    return graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(pixels));
+}
+
+}  // namespace
+
 std::shared_ptr<FilterView> FilterView::create(graphics::Size pixelSize) {
     std::shared_ptr<FilterView> view(new FilterView());
     view->pixelSize_ = pixelSize;
@@ -174,13 +187,9 @@ void FilterView::draw() {
 
 void FilterView::publish(const Framebuffer& framebuffer) {
     GlQueue::assertCurrent();
-    const int w = framebuffer.width(), h = framebuffer.height();
     // Buffers come back to the pool as soon as neither the view nor the screen holds their frame,
     // so a steady stream of frames cycles through two or three of them.
-    auto pixels = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
-    framebuffer.bind();
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
-    auto frame = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(pixels));
+    auto frame = readBack(framebuffer);
     {
         std::lock_guard lock(frameMutex_);
         std::swap(latestFrame_, frame);
@@ -215,13 +224,7 @@ graphics::ImagePtr FilterView::snapshot() const {
             std::lock_guard lock(mutex_);
             framebuffer = framebuffer_;
         }
-        if (!framebuffer) return;
-        const int w = framebuffer->width(), h = framebuffer->height();
-        auto pixels = PixelBufferPool::acquire(size_t(w) * size_t(h) * 4);
-        framebuffer->bind();
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
-        result = graphics::Image::wrap(w, h, graphics::PixelFormat::RGBA, size_t(w) * 4, std::move(pixels));
+        if (framebuffer) result = readBack(*framebuffer);
     });
     return result;
 }

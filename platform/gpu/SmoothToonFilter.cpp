@@ -42,8 +42,7 @@ std::shared_ptr<SmoothToonFilter> SmoothToonFilter::create() {
 
 void SmoothToonFilter::setBlurSize(float size) {
     blurSize_.store(size);
-    blur_->setFloat(size, "blurSize", blur_->program());
-    blur_->setFloat(size, "blurSize", blur_->secondProgram());
+    blur_->setFloatInBothPasses(size, "blurSize");
 }
 
 }  // namespace gpu

@@ -57,6 +57,11 @@ void TwoPassFilter::updateTexelOffsets() {
     setFloat(0.0f, "texelHeightOffset", secondProgram_);
 }
 
+void TwoPassFilter::setFloatInBothPasses(float value, const std::string& uniform) {
+    setFloat(value, uniform, program());
+    setFloat(value, uniform, secondProgram_);
+}
+
 void TwoPassFilter::renderToTexture() {
     GlQueue::assertCurrent();
     auto input = firstInputTexture();

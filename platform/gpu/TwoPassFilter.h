@@ -20,6 +20,8 @@ public:
                                                  foundation::ErrorPtr* error = nullptr);
 
     const std::shared_ptr<Program>& secondProgram() const { return secondProgram_; }
+    // A float uniform that both passes read (a blur's tap spacing).
+    void setFloatInBothPasses(float value, const std::string& uniform);
     void setInputRotation(Rotation rotation, int textureIndex) override;
     void destroyFilterFBO() override;
 

@@ -74,11 +74,6 @@ cairo_filter_t filterFor(InterpolationQuality quality, double shrink) {
     return CAIRO_FILTER_GOOD;
 }
 
-bool isCairoLayout(const Image& image) {
-    return (image.format() == PixelFormat::BGRAPremultiplied || image.format() == PixelFormat::BGRX) &&
-           image.bytesPerRow() % 4 == 0;
-}
-
 // A Cairo surface over pixels in Cairo's own layout; it reads them in place.
 CairoSurfacePtr surfaceOver(const Image& image) {
     const cairo_format_t format =
@@ -95,7 +90,7 @@ struct SourceSurface {
     CairoSurfacePtr surface;
 
     explicit SourceSurface(const Image& image) {
-        if (isCairoLayout(image)) {
+        if (image.isDrawableInPlace()) {
             surface = surfaceOver(image);
         } else {
             converted = image.convertedTo(PixelFormat::BGRAPremultiplied);
@@ -405,7 +400,7 @@ void DrawingContext::drawStretchableImage(const Image& image, const EdgeInsets& 
     if (image.pixelWidth() < 1 || image.pixelHeight() < 1 || rect.isEmpty()) return;
     ImagePtr upright;
     const Image* source = &image;
-    if (!isCairoLayout(image) || image.orientation() != ImageOrientation::Up) {
+    if (!image.isDrawableInPlace() || image.orientation() != ImageOrientation::Up) {
         // Stretch images are drawn from their stored pixels: bring them upright in Cairo's layout first.
         auto context = createImageContext(image.size(), false, image.scale());
         if (!context) return;

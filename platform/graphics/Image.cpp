@@ -205,10 +205,13 @@ std::shared_ptr<Image> Image::convertedTo(PixelFormat format) const {
     return out;
 }
 
+bool Image::isDrawableInPlace() const {
+    return (format_ == PixelFormat::BGRAPremultiplied || format_ == PixelFormat::BGRX) &&
+           bytesPerRow_ % 4 == 0;
+}
+
 const Image& Image::drawable() const {
-    const bool inPlace =
-        (format_ == PixelFormat::BGRAPremultiplied || format_ == PixelFormat::BGRX) && bytesPerRow_ % 4 == 0;
-    if (inPlace || width_ < 1 || height_ < 1) return *this;
+    if (isDrawableInPlace() || width_ < 1 || height_ < 1) return *this;
     std::call_once(drawableOnce_, [this] { drawable_ = convertedTo(PixelFormat::BGRAPremultiplied); });
     return *drawable_;
 }

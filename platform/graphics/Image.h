@@ -74,10 +74,11 @@ public:
     std::shared_ptr<Image> withScaleAndOrientation(float scale, ImageOrientation orientation) const;
     // A tightly packed copy in another layout (a copy even when the layout is the same).
     std::shared_ptr<Image> convertedTo(PixelFormat format) const;
-    // The picture in a layout that drawing reads in place (BGRAPremultiplied or BGRX, rows four-byte
-    // aligned): itself when it is one, otherwise a copy converted on the first call and kept with the
-    // picture, so that a picture shown frame after frame is converted once. Pictures are not changed
-    // in place once they are drawn this way. Safe from any thread.
+    // Whether drawing reads the pixels in place: BGRAPremultiplied or BGRX, rows four-byte aligned.
+    bool isDrawableInPlace() const;
+    // The picture in a layout that drawing reads in place: itself when it is one, otherwise a copy converted
+    // on the first call and kept with the picture, so that a picture shown frame after frame is converted
+    // once. Pictures are not changed in place once they are drawn this way. Safe from any thread.
     const Image& drawable() const;
 
 private:

@@ -16,4 +16,13 @@ ImagePtr allocateDecodedImage(int pixelWidth, int pixelHeight, const DecodeOptio
     }
 }
 
+foundation::ErrorPtr corruptImageError(const std::string& detail) {
+    return makeImageError(ImageErrorCode::Corrupt, "The picture could not be read: " + detail);
+}
+
+foundation::ErrorPtr tooLargeImageError(int64_t width, int64_t height) {
+    return makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" + std::to_string(width) +
+                                                        " by " + std::to_string(height) + " pixels).");
+}
+
 }  // namespace graphics

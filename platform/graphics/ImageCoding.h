@@ -54,4 +54,9 @@ inline foundation::ErrorPtr makeImageError(ImageErrorCode code, std::string desc
     return foundation::makeError(kImageErrorDomain, int(code), std::move(description));
 }
 
+// The decoders' Corrupt error, with what the library or the check said.
+foundation::ErrorPtr corruptImageError(const std::string& detail);
+// The decoders' TooLarge error for a header that declares more than kMaximumImagePixels.
+foundation::ErrorPtr tooLargeImageError(int64_t width, int64_t height);
+
 }  // namespace graphics

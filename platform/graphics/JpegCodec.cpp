@@ -49,17 +49,8 @@ int tjFormatFor(PixelFormat format) {
     return TJPF_RGBA;
 }
 
-foundation::ErrorPtr corrupt(const std::string& detail) {
-    return makeImageError(ImageErrorCode::Corrupt, "The picture could not be read: " + detail);
-}
-
 void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
     if (out) *out = std::move(error);
-}
-
-foundation::ErrorPtr tooLarge(int width, int height) {
-    return makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" + std::to_string(width) +
-                                                        " by " + std::to_string(height) + " pixels).");
 }
 
 J_COLOR_SPACE colorSpaceFor(PixelFormat format) {
@@ -137,7 +128,7 @@ std::span<const uint8_t> decodable(std::span<const uint8_t> data,
 
 bool startsLikeAJpeg(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
     if (data.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) return true;
-    setError(error, corrupt("not a JPEG file"));
+    setError(error, corruptImageError("not a JPEG file"));
     return false;
 }
 
@@ -200,13 +191,13 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     Decompression decompression(data);
     jpeg_decompress_struct& info = decompression.info();
     if (setjmp(decompression.handler().jump)) {
-        setError(error, corrupt(decompression.handler().message));
+        setError(error, corruptImageError(decompression.handler().message));
         return nullptr;
     }
     jpeg_read_header(&info, TRUE);
     const int fullWidth = int(info.image_width), fullHeight = int(info.image_height);
     if (int64_t(fullWidth) * fullHeight > kMaximumImagePixels) {
-        setError(error, tooLarge(fullWidth, fullHeight));
+        setError(error, tooLargeImageError(fullWidth, fullHeight));
         return nullptr;
     }
     info.out_color_space = colorSpaceFor(options.format);
@@ -224,7 +215,7 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     // Other warnings, such as stray bytes before a marker, still leave the whole picture, as every viewer
     // shows it; data that ended early leaves part of it grey, and that we refuse.
     if (decompression.handler().endedEarly) {
-        setError(error, corrupt(decompression.handler().message));
+        setError(error, corruptImageError(decompression.handler().message));
         return nullptr;
     }
     return image;
@@ -237,13 +228,13 @@ std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> file, foun
     Decompression decompression(data);
     jpeg_decompress_struct& info = decompression.info();
     if (setjmp(decompression.handler().jump)) {
-        setError(error, corrupt(decompression.handler().message));
+        setError(error, corruptImageError(decompression.handler().message));
         return std::nullopt;
     }
     jpeg_read_header(&info, TRUE);
     const int width = int(info.image_width), height = int(info.image_height);
     if (int64_t(width) * height > kMaximumImagePixels) {
-        setError(error, tooLarge(width, height));
+        setError(error, tooLargeImageError(width, height));
         return std::nullopt;
     }
     return ImageInfo{ImageFileType::JPEG, width, height, orientationFromExif(readJpegExifOrientation(data))};

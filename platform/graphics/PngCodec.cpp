@@ -17,15 +17,6 @@ void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
     if (out) *out = std::move(error);
 }
 
-foundation::ErrorPtr corrupt(const std::string& reason) {
-    return makeImageError(ImageErrorCode::Corrupt, "The picture could not be read: " + reason);
-}
-
-foundation::ErrorPtr tooLarge(png_uint_32 width, png_uint_32 height) {
-    return makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" + std::to_string(width) +
-                                                        " by " + std::to_string(height) + " pixels).");
-}
-
 // Chunks that carry text or other data we never use, and whose declared length libpng would otherwise
 // allocate before reading a byte of it: skipped unread, a file that claims gigabytes fails at its end.
 constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";  // five bytes each
@@ -110,7 +101,7 @@ private:
 bool isPng(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
     if (data.size() >= sizeof kSignature && std::memcmp(data.data(), kSignature, sizeof kSignature) == 0)
         return true;
-    setError(error, corrupt("not a PNG file"));
+    setError(error, corruptImageError("not a PNG file"));
     return false;
 }
 
@@ -139,20 +130,20 @@ ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& op
     if (!isPng(data, error)) return nullptr;
     PngRead read(data);
     if (!read.isReady()) {
-        setError(error, corrupt("out of memory"));
+        setError(error, corruptImageError("out of memory"));
         return nullptr;
     }
     ImagePtr image;
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(read.png()))) {
-        setError(error, corrupt(read.failure()));
+        setError(error, corruptImageError(read.failure()));
         return nullptr;
     }
     read.readHeader();
     const png_uint_32 width = png_get_image_width(read.png(), read.info());
     const png_uint_32 height = png_get_image_height(read.png(), read.info());
     if (isTooLarge(width, height)) {
-        setError(error, tooLarge(width, height));
+        setError(error, tooLargeImageError(width, height));
         return nullptr;
     }
     read.requestFourChannels(options.format == PixelFormat::RGBA ||
@@ -172,18 +163,18 @@ std::optional<ImageInfo> PngCodec::readInfo(std::span<const uint8_t> data, found
     if (!isPng(data, error)) return std::nullopt;
     PngRead read(data);
     if (!read.isReady()) {
-        setError(error, corrupt("out of memory"));
+        setError(error, corruptImageError("out of memory"));
         return std::nullopt;
     }
     if (setjmp(png_jmpbuf(read.png()))) {
-        setError(error, corrupt(read.failure()));
+        setError(error, corruptImageError(read.failure()));
         return std::nullopt;
     }
     read.readHeader();
     const png_uint_32 width = png_get_image_width(read.png(), read.info());
     const png_uint_32 height = png_get_image_height(read.png(), read.info());
     if (isTooLarge(width, height)) {
-        setError(error, tooLarge(width, height));
+        setError(error, tooLargeImageError(width, height));
         return std::nullopt;
     }
     return ImageInfo{ImageFileType::PNG, int(width), int(height), ImageOrientation::Up};

@@ -12,6 +12,19 @@ std::weak_ptr<Window> keyWindowRef;
 // Two taps closer than this in time and distance make a double tap.
 constexpr foundation::TimeInterval kMultiTapInterval = 0.35;
 constexpr float kMultiTapDistance = 20;
+
+// Touches grouped by the view they hit, the views in the order their first touch came.
+using TouchesByView = std::vector<std::pair<std::shared_ptr<View>, TouchSet>>;
+
+void addToItsView(TouchesByView& groups, const TouchPtr& touch) {
+    auto view = touch->view();
+    if (!view) return;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == view; });
+    if (it == groups.end())
+        groups.push_back({view, TouchSet{touch}});
+    else
+        it->second.push_back(touch);
+}
 }  // namespace
 
 std::shared_ptr<Window> Window::create(const graphics::Rect& frame) {
@@ -142,16 +155,9 @@ void Window::deliver(TouchPhase phase, const TouchSet& changed, const Event& eve
         }
     }
     // Then the views, in the order their touches arrived, skipping touches a recognizer took.
-    std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView;
+    TouchesByView byView;
     for (const auto& t : changed) {
-        if (t->isCancelledForView()) continue;
-        auto v = t->view();
-        if (!v) continue;
-        auto it = std::find_if(byView.begin(), byView.end(), [&](const auto& e) { return e.first == v; });
-        if (it == byView.end())
-            byView.push_back({v, TouchSet{t}});
-        else
-            it->second.push_back(t);
+        if (!t->isCancelledForView()) addToItsView(byView, t);
     }
     for (const auto& [view, touches] : byView) {
         switch (phase) {
@@ -220,17 +226,11 @@ void Window::gestureRecognizerDidRecognize(GestureRecognizer& recognizer) {
         if (other->sharesTouchWith(recognizer) && !simultaneous(recognizer, *other)) other->fail();
     }
     if (!recognizer.cancelsTouchesInView()) return;
-    std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView;
+    TouchesByView byView;
     for (const auto& t : activeTouches()) {
         if (!recognizer.isTracking(*t) || t->isCancelledForView()) continue;
         t->setCancelledForView(true);
-        auto v = t->view();
-        if (!v) continue;
-        auto it = std::find_if(byView.begin(), byView.end(), [&](const auto& e) { return e.first == v; });
-        if (it == byView.end())
-            byView.push_back({v, TouchSet{t}});
-        else
-            it->second.push_back(t);
+        addToItsView(byView, t);
     }
     if (byView.empty()) return;
     const Event event(activeTouches(), foundation::systemClock()->now());
