@@ -27,14 +27,6 @@ bool sameEntry(const FileModDateEntry& a, const FileModDateEntry& b) {
     return a.path == b.path && a.lastModDate == b.lastModDate;
 }
 
-// On the main thread at once when already there; otherwise there, waiting for it.
-void runSynchronouslyOnMainQueue(const std::function<void()>& work) {
-    if (foundation::dispatch::isMainThread())
-        work();
-    else
-        foundation::dispatch::mainQueue().sync(work);
-}
-
 }  // namespace
 
 std::shared_ptr<AlbumViewController> AlbumViewController::create() {
@@ -150,7 +142,7 @@ void AlbumViewController::reloadData() {
     isReloadingData_ = true;
     // The outlets belong to the main thread: the spinner is looked up there.
     std::weak_ptr<AlbumViewController> weak = self();
-    runSynchronouslyOnMainQueue([weak] {
+    foundation::dispatch::mainQueue().sync([weak] {
         if (auto self = weak.lock(); self && self->activityIndicatorView_)
             self->activityIndicatorView_->startAnimating();
     });

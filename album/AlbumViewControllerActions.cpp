@@ -98,13 +98,9 @@ void AlbumViewController::deleteSelectedItems() {
 
 std::optional<std::string> AlbumViewController::selectedFullPath() const {
     std::optional<std::string> path;
-    auto read = [&] {
+    foundation::dispatch::mainQueue().sync([&] {
         if (quickView_) path = quickView_->imageFullPath();
-    };
-    if (foundation::dispatch::isMainThread())
-        read();
-    else
-        foundation::dispatch::mainQueue().sync(read);
+    });
     return path;
 }
 
