@@ -23,6 +23,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/core/Layer.h"
 #include "platform/ui/core/TapGestureRecognizer.h"
 #include "platform/ui/core/Touch.h"
 #include "platform/ui/core/ViewAnimation.h"
@@ -64,6 +65,16 @@ void withoutAnimations(const std::function<void()>& changes) {
     ui::ViewAnimation::setAnimationsEnabled(wasEnabled);
 }
 
+// The photo and the toolbar stand out from the patterned background on a black shadow, kept as a
+// bitmap since neither changes shape while shown.
+void castShadow(ui::Layer& layer, Size offset, float radius) {
+    layer.setShadowColor(graphics::Color::blackColor());
+    layer.setShadowOffset(offset);
+    layer.setShadowOpacity(0.9f);
+    layer.setShadowRadius(radius);
+    layer.setShouldRasterize(true);
+}
+
 std::string sizeText(Size size) {
     char text[64];
     std::snprintf(text, sizeof text, "{%g, %g}", double(size.width), double(size.height));
@@ -89,9 +100,6 @@ void AlbumQuickView::setUp() {
     });
     tap_->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(weakSelf.lock()));
     addGestureRecognizer(tap_);
-    shouldRotateToMotionOrientation_ = false;
-    shouldAnimateImageView_ = true;
-    justFlipSizeOnShow_ = false;
 }
 
 void AlbumQuickView::bindInterface(ui::InterfaceBinder& binder) {
@@ -115,22 +123,10 @@ void AlbumQuickView::bindInterface(ui::InterfaceBinder& binder) {
 
 void AlbumQuickView::awakeFromNib() {
     ui::View::awakeFromNib();
-    if (imageView_) {
-        auto layer = imageView_->layer();
-        layer->setShadowColor(graphics::Color::blackColor());
-        layer->setShadowOffset({0, 3});
-        layer->setShadowOpacity(0.9f);
-        layer->setShadowRadius(5);
-        layer->setShouldRasterize(true);
-    }
+    if (imageView_) castShadow(*imageView_->layer(), {0, 3}, 5);
     if (alphaView_) alphaView_->setBackgroundPatternImage(ui::imageNamed("diagonal-noise.png"));
     if (toolbar_) {
-        auto layer = toolbar_->layer();
-        layer->setShadowColor(graphics::Color::blackColor());
-        layer->setShadowOffset({0, 0});
-        layer->setShadowOpacity(0.9f);
-        layer->setShadowRadius(3);
-        layer->setShouldRasterize(true);
+        castShadow(*toolbar_->layer(), {0, 0}, 3);
         toolbar_->setBarStyle(ui::BarStyle::BlackTranslucent);
     }
     shouldRotateToMotionOrientation_ = false;

@@ -21,15 +21,6 @@
 
 namespace {
 
-// Runs the step on the main thread, waiting for it when called from another thread.
-void onMainThread(const std::function<void()>& step) {
-    if (foundation::dispatch::isMainThread()) {
-        step();
-    } else {
-        foundation::dispatch::mainQueue().sync(step);
-    }
-}
-
 void logEvent(const char* name) {
     services::UsageAnalytics::shared().logEvent(name);
 }
@@ -106,7 +97,7 @@ void AlbumQuickViewHost::didRotateFromInterfaceOrientation(ui::InterfaceOrientat
 
 void AlbumQuickViewHost::applicationWillEnterForeground() {
     auto weak = weakHost();
-    onMainThread([weak] {
+    foundation::dispatch::mainQueue().sync([weak] {
         auto self = weak.lock();
         if (self && self->hud_) self->hud_->hide(true);
     });
@@ -322,7 +313,7 @@ void AlbumQuickViewHost::documentInteractionControllerWillBeginSendingToApplicat
     services::DocumentInteractionController& controller, const std::string& application) {
     if (!OpenInHelper::willSendInstagram(application)) return;
     auto weak = weakHost();
-    onMainThread([weak] {
+    foundation::dispatch::mainQueue().sync([weak] {
         if (auto self = weak.lock()) self->runOnOverlay(ui::ProgressHudMode::Indeterminate, "", {});
     });
     OpenInHelper::prepareSendToInstagram(controller);
@@ -335,7 +326,7 @@ void AlbumQuickViewHost::documentInteractionControllerDidEndSendingToApplication
     // file is handed over.
     if (!OpenInHelper::willSendInstagram(application)) return;
     auto weak = weakHost();
-    onMainThread([weak] {
+    foundation::dispatch::mainQueue().sync([weak] {
         auto self = weak.lock();
         if (self && self->hud_ && !self->hud_->isRunningTask()) self->hud_->hide(true);
     });

@@ -21,22 +21,6 @@
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/ImageNamed.h"
 
-namespace {
-
-bool sameEntry(const FileModDateEntry& a, const FileModDateEntry& b) {
-    return a.path == b.path && a.lastModDate == b.lastModDate;
-}
-
-// On the main thread at once when already there; otherwise there, waiting for it.
-void runSynchronouslyOnMainQueue(const std::function<void()>& work) {
-    if (foundation::dispatch::isMainThread())
-        work();
-    else
-        foundation::dispatch::mainQueue().sync(work);
-}
-
-}  // namespace
-
 std::shared_ptr<AlbumViewController> AlbumViewController::create() {
     return std::shared_ptr<AlbumViewController>(new AlbumViewController());
 }
@@ -150,7 +134,7 @@ void AlbumViewController::reloadData() {
     isReloadingData_ = true;
     // The outlets belong to the main thread: the spinner is looked up there.
     std::weak_ptr<AlbumViewController> weak = self();
-    runSynchronouslyOnMainQueue([weak] {
+    foundation::dispatch::mainQueue().sync([weak] {
         if (auto self = weak.lock(); self && self->activityIndicatorView_)
             self->activityIndicatorView_->startAnimating();
     });
@@ -204,23 +188,20 @@ void AlbumViewController::setSelectedItems(FileList items) {
 
 bool AlbumViewController::selectItem(const FileModDateEntry& item) {
     std::lock_guard lock(mutex_);
-    if (std::any_of(selectedItems_.begin(), selectedItems_.end(),
-                    [&](const FileModDateEntry& e) { return sameEntry(e, item); }))
-        return false;
+    if (std::find(selectedItems_.begin(), selectedItems_.end(), item) != selectedItems_.end()) return false;
     selectedItems_.push_back(item);
     return true;
 }
 
 bool AlbumViewController::deselectItem(const FileModDateEntry& item) {
     std::lock_guard lock(mutex_);
-    std::erase_if(selectedItems_, [&](const FileModDateEntry& e) { return sameEntry(e, item); });
+    std::erase(selectedItems_, item);
     return true;
 }
 
 bool AlbumViewController::isSelected(const FileModDateEntry& item) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(selectedItems_.begin(), selectedItems_.end(),
-                       [&](const FileModDateEntry& e) { return sameEntry(e, item); });
+    return std::find(selectedItems_.begin(), selectedItems_.end(), item) != selectedItems_.end();
 }
 
 // --- Bars ---

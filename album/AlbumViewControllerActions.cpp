@@ -86,9 +86,7 @@ void AlbumViewController::deleteSelectedItems() {
     {
         std::lock_guard lock(mutex_);
         auto gone = [&](const FileModDateEntry& e) {
-            return std::any_of(removed.begin(), removed.end(), [&](const FileModDateEntry& r) {
-                return r.path == e.path && r.lastModDate == e.lastModDate;
-            });
+            return std::find(removed.begin(), removed.end(), e) != removed.end();
         };
         if (fileList_) std::erase_if(*fileList_, gone);
         std::erase_if(selectedItems_, gone);
@@ -98,13 +96,9 @@ void AlbumViewController::deleteSelectedItems() {
 
 std::optional<std::string> AlbumViewController::selectedFullPath() const {
     std::optional<std::string> path;
-    auto read = [&] {
+    foundation::dispatch::mainQueue().sync([&] {
         if (quickView_) path = quickView_->imageFullPath();
-    };
-    if (foundation::dispatch::isMainThread())
-        read();
-    else
-        foundation::dispatch::mainQueue().sync(read);
+    });
     return path;
 }
 

@@ -11,6 +11,9 @@
 struct FileModDateEntry {
     std::string path;
     double lastModDate = 0;
+
+    // The same entry when both the name and the modification date are.
+    bool operator==(const FileModDateEntry&) const = default;
 };
 
 // The application's folders, listings sorted by date, folder sizes and byte counts as text.

@@ -71,6 +71,13 @@ bool hasMailtoHandler() {
     return true;
 }
 
+// The program to hand a mail to, or "" when no mail can be sent.
+std::string usableProgram() {
+    std::string program = programPath();
+    if (program.empty() || ::access(program.c_str(), X_OK) != 0 || !hasMailtoHandler()) return {};
+    return program;
+}
+
 foundation::ErrorPtr mailError(int code, const char* text) {
     return foundation::makeError(MailComposer::kErrorDomain, code, text);
 }
@@ -83,8 +90,7 @@ void removeFiles(const std::vector<std::string>& paths) {
 }  // namespace
 
 bool MailComposer::canSendMail() {
-    const std::string program = programPath();
-    return !program.empty() && ::access(program.c_str(), X_OK) == 0 && hasMailtoHandler();
+    return !usableProgram().empty();
 }
 
 void MailComposer::setMailProgram(std::optional<std::string> path) {
@@ -95,12 +101,13 @@ void MailComposer::setMailProgram(std::optional<std::string> path) {
 foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
     // Whatever happens below, the files written for this mail must not outlive it for long.
     LeftoverAttachments::shared().add(message.temporaryAttachments);
-    if (!canSendMail()) {
+    const std::string program = usableProgram();
+    if (program.empty()) {
         removeFiles(message.temporaryAttachments);
         return mailError(1, kNoMailClientText);
     }
 
-    std::vector<std::string> args{programPath(), "--utf8"};
+    std::vector<std::string> args{program, "--utf8"};
     if (!message.subject.empty()) args.insert(args.end(), {"--subject", message.subject});
     const std::string body = message.bodyIsHTML ? plainTextFromHtml(message.body) : message.body;
     if (!body.empty()) args.insert(args.end(), {"--body", body});

@@ -1,23 +1,14 @@
 #include "platform/services/UsageAnalytics.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Log.h"
 
 namespace services {
-
-namespace {
-
-double secondsSinceEpoch() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 UsageAnalytics& UsageAnalytics::shared() {
     static UsageAnalytics analytics;
@@ -35,12 +26,12 @@ void UsageAnalytics::setRotationBytes(std::uintmax_t bytes) {
 
 void UsageAnalytics::startSession(const std::string& apiKey) {
     nlohmann::json entry = {
-        {"time", secondsSinceEpoch()}, {"session", "start"}, {"keyGiven", !apiKey.empty()}};
+        {"time", foundation::wallTimeNow()}, {"session", "start"}, {"keyGiven", !apiKey.empty()}};
     append(entry.dump());
 }
 
 void UsageAnalytics::logEvent(const std::string& name, const Parameters& parameters) {
-    nlohmann::json entry = {{"time", secondsSinceEpoch()}, {"event", name}};
+    nlohmann::json entry = {{"time", foundation::wallTimeNow()}, {"event", name}};
     if (!parameters.empty()) entry["parameters"] = parameters;
     // Names and values are outside text: replaced rather than refused when they are not UTF-8.
     append(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -48,9 +39,9 @@ void UsageAnalytics::logEvent(const std::string& name, const Parameters& paramet
 
 void UsageAnalytics::append(const std::string& line) {
     std::lock_guard lock(mutex_);
+    // The library folder is made by the lookup itself, whenever it is missing.
     const std::string path = logPath();
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (std::filesystem::file_size(path, error) >= rotationBytes_ && !error)
         std::filesystem::rename(path, path + ".1", error);
     std::ofstream out(path, std::ios::app);

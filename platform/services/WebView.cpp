@@ -49,8 +49,23 @@ foundation::ErrorPtr errorFrom(const GError* error) {
     return foundation::makeError(g_quark_to_string(error->domain), error->code, error->message);
 }
 
-GdkDevice* pointerDevice(GdkWindow* window) {
-    return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+// What every pointer event handed to the page carries: its window, the time and the place. Motion,
+// button and scroll events keep these in fields of the same names.
+template <class PointerEvent>
+void placePointerEvent(PointerEvent& event, GdkWindow* window, double x, double y) {
+    event.window = GDK_WINDOW(g_object_ref(window));
+    event.send_event = TRUE;
+    event.time = GDK_CURRENT_TIME;
+    event.x = event.x_root = x;
+    event.y = event.y_root = y;
+}
+
+// Hands the event to the page as the pointer's and frees it.
+void sendPointerEvent(GtkWidget* widget, GdkWindow* window, GdkEvent* event) {
+    gdk_event_set_device(event,
+                         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
 }
 
 }  // namespace
@@ -109,26 +124,14 @@ public:
         GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
         if (!window) return;
         GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
-        motion->motion.window = GDK_WINDOW(g_object_ref(window));
-        motion->motion.send_event = TRUE;
-        motion->motion.time = GDK_CURRENT_TIME;
-        motion->motion.x = motion->motion.x_root = x;
-        motion->motion.y = motion->motion.y_root = y;
-        gdk_event_set_device(motion, pointerDevice(window));
-        gtk_widget_event(GTK_WIDGET(view_), motion);
-        gdk_event_free(motion);
+        placePointerEvent(motion->motion, window, x, y);
+        sendPointerEvent(GTK_WIDGET(view_), window, motion);
         for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
             GdkEvent* event = gdk_event_new(type);
-            event->button.window = GDK_WINDOW(g_object_ref(window));
-            event->button.send_event = TRUE;
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = event->button.x_root = x;
-            event->button.y = event->button.y_root = y;
+            placePointerEvent(event->button, window, x, y);
             event->button.button = 1;
             if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
-            gdk_event_set_device(event, pointerDevice(window));
-            gtk_widget_event(GTK_WIDGET(view_), event);
-            gdk_event_free(event);
+            sendPointerEvent(GTK_WIDGET(view_), window, event);
         }
         GLibMainContextPump::kick();
     }
@@ -138,17 +141,11 @@ public:
         GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
         if (!window) return;
         GdkEvent* event = gdk_event_new(GDK_SCROLL);
-        event->scroll.window = GDK_WINDOW(g_object_ref(window));
-        event->scroll.send_event = TRUE;
-        event->scroll.time = GDK_CURRENT_TIME;
-        event->scroll.x = event->scroll.x_root = x;
-        event->scroll.y = event->scroll.y_root = y;
+        placePointerEvent(event->scroll, window, x, y);
         event->scroll.direction = GDK_SCROLL_SMOOTH;
         event->scroll.delta_x = dx / kPixelsPerScrollStep;
         event->scroll.delta_y = dy / kPixelsPerScrollStep;
-        gdk_event_set_device(event, pointerDevice(window));
-        gtk_widget_event(GTK_WIDGET(view_), event);
-        gdk_event_free(event);
+        sendPointerEvent(GTK_WIDGET(view_), window, event);
         GLibMainContextPump::kick();
     }
 
@@ -333,25 +330,29 @@ void WebView::setDisplayPixelSize(graphics::Size pixels) {
     applyPixelSize(pixels);
 }
 
+double WebView::pixelsPerPoint() const {
+    const float width = bounds().size.width;
+    return width > 0 ? pixelSize_.width / width : 1;
+}
+
 void WebView::applyPixelSize(graphics::Size pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) return;
     pixelSize_ = pixels;
-    const float width = bounds().size.width;
-    const double zoom = width > 0 ? pixels.width / width : 1;
-    if (engine_) engine_->resize(int(std::lround(pixels.width)), int(std::lround(pixels.height)), zoom);
+    if (engine_)
+        engine_->resize(int(std::lround(pixels.width)), int(std::lround(pixels.height)), pixelsPerPoint());
 }
 
 void WebView::clickAt(graphics::Point point) {
     foundation::assertMainThread();
     if (!engine_) return;
-    const double k = bounds().size.width > 0 ? pixelSize_.width / bounds().size.width : 1;
+    const double k = pixelsPerPoint();
     engine_->click(point.x * k, point.y * k);
 }
 
 void WebView::scrollBy(float dx, float dy) {
     foundation::assertMainThread();
     if (!engine_) return;
-    const double k = bounds().size.width > 0 ? pixelSize_.width / bounds().size.width : 1;
+    const double k = pixelsPerPoint();
     engine_->scroll(dx, dy, bounds().size.width / 2 * k, bounds().size.height / 2 * k);
 }
 

@@ -77,6 +77,9 @@ private:
     void applyPixelSize(graphics::Size pixels);
     // The pixel size to draw at before the renderer has said.
     graphics::Size fallbackPixelSize() const;
+    // The page is drawn at pixelSize_ over the view's width in points: clicks, scrolls and the
+    // page's zoom are scaled by this.
+    double pixelsPerPoint() const;
 
     std::unique_ptr<Engine> engine_;
     std::weak_ptr<WebViewDelegate> delegate_;
