@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchHome.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
@@ -56,9 +57,7 @@ std::vector<uint8_t> makePhotoBytes(int seed) {
 const Fixture& fixture() {
     static const Fixture f = [] {
         Fixture f;
-        std::string pattern = (fs::temp_directory_path() / "tn-bench-album-XXXXXX").string();
-        f.home = ::mkdtemp(pattern.data());
-        ::setenv("TWINKLENOOK_HOME", f.home.c_str(), 1);
+        f.home = useBenchHome("album");
         const std::string documents = CommonFilePath::documentDirectory();
         // A few distinct photos written under many names: decoding cost is what matters.
         std::vector<std::vector<uint8_t>> variants;
