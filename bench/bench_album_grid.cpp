@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "BenchHome.h"
+#include "CameraStill.h"
 #include "album/AlbumViewCell.h"
 #include "album/AlbumViewController.h"
 #include "album/CacheManager.h"
@@ -41,16 +42,8 @@ struct Screen {
 // A camera-sized photo with detail, written kPhotos times a minute apart.
 void fillAlbum(const std::string& documents) {
     constexpr int width = 1600, height = 1200;
-    auto image = graphics::Image::create(width, height, graphics::PixelFormat::RGBA);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
-        for (int x = 0; x < width; ++x) {
-            row[x * 4 + 0] = uint8_t(x * 255 / width);
-            row[x * 4 + 1] = uint8_t(y * 255 / height);
-            row[x * 4 + 2] = uint8_t((x ^ y) & 0xff);
-            row[x * 4 + 3] = 255;
-        }
-    }
+    const auto image = gradientPicture(width, height, graphics::PixelFormat::RGBA,
+                                       [](int x, int y) { return (x ^ y) & 0xff; });
     const auto bytes = graphics::JpegCodec::encode(*image, 0.9f);
     fs::create_directories(documents);
     for (int i = 0; i < kPhotos; ++i) {
