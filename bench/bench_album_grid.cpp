@@ -3,16 +3,15 @@
 // thumbnail cache emptied first, so that thumbnails load on the shared queue and arrive on the main
 // queue between frames, against the same screen standing still. Reports both rates.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
+#include "BenchHome.h"
+#include "CameraStill.h"
 #include "album/AlbumViewCell.h"
 #include "album/AlbumViewController.h"
 #include "album/CacheManager.h"
@@ -43,36 +42,21 @@ struct Screen {
 // A camera-sized photo with detail, written kPhotos times a minute apart.
 void fillAlbum(const std::string& documents) {
     constexpr int width = 1600, height = 1200;
-    auto image = graphics::Image::create(width, height, graphics::PixelFormat::RGBA);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
-        for (int x = 0; x < width; ++x) {
-            row[x * 4 + 0] = uint8_t(x * 255 / width);
-            row[x * 4 + 1] = uint8_t(y * 255 / height);
-            row[x * 4 + 2] = uint8_t((x ^ y) & 0xff);
-            row[x * 4 + 3] = 255;
-        }
-    }
+    const auto image = gradientPicture(width, height, graphics::PixelFormat::RGBA,
+                                       [](int x, int y) { return (x ^ y) & 0xff; });
     const auto bytes = graphics::JpegCodec::encode(*image, 0.9f);
     fs::create_directories(documents);
     for (int i = 0; i < kPhotos; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "20260101_%06d_000.jpg", i);
-        const std::string path = documents + "/" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        const timespec times[2] = {{1'700'000'000L + i * 60L, 0}, {1'700'000'000L + i * 60L, 0}};
-        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        writeDatedFile(documents + "/" + name,
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), i);
     }
 }
 
 Screen& screen() {
     static Screen s = [] {
-        std::string pattern = (fs::temp_directory_path() / "tn-bench-grid-XXXXXX").string();
-        static const std::string home = ::mkdtemp(pattern.data());
-        std::atexit([] { fs::remove_all(home); });
-        ::setenv("TWINKLENOOK_HOME", home.c_str(), 1);
-        fillAlbum(home + "/Documents");
+        fillAlbum(useBenchHome("grid") + "/Documents");
 
         ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
         ui::PangoTextMeasurer::install();

@@ -3,17 +3,15 @@
 // the same run, its process start included. Reports both times and their ratio; the listing should
 // stay within 1.5 times the baseline.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "BenchHome.h"
 #include "album/AlbumManager.h"
 #include "app/CommonFilePath.h"
 
@@ -27,20 +25,14 @@ constexpr int kPhotos = 10'000;
 // written in shuffled order, so that neither the names nor the folder order give the sort for free.
 const std::string& documents() {
     static const std::string folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "tn-bench-listing-XXXXXX").string();
-        static const std::string home = ::mkdtemp(pattern.data());
-        std::atexit([] { fs::remove_all(home); });
-        ::setenv("TWINKLENOOK_HOME", home.c_str(), 1);
+        useBenchHome("listing");
         const std::string docs = CommonFilePath::documentDirectory();
         fs::create_directories(docs);
         for (int k = 0; k < kPhotos; ++k) {
             const int i = int((long(k) * 7919) % kPhotos);
             char name[64];
             std::snprintf(name, sizeof name, "2026%04d_%06d_000.jpg", i / 1000, i);
-            const std::string path = docs + "/" + name;
-            std::ofstream(path) << "jpeg";
-            const timespec times[2] = {{1'700'000'000L + i * 60L, 0}, {1'700'000'000L + i * 60L, 0}};
-            ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+            writeDatedFile(docs + "/" + name, "jpeg", i);
         }
         return docs;
     }();

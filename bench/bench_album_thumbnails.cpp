@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchHome.h"
+#include "CameraStill.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
@@ -40,25 +42,15 @@ struct Fixture {
 
 // A photo with detail everywhere, so the decoder has real work: gradients and a moving pattern.
 std::vector<uint8_t> makePhotoBytes(int seed) {
-    auto image = graphics::Image::create(kWidth, kHeight, graphics::PixelFormat::RGBA);
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
-        for (int x = 0; x < kWidth; ++x) {
-            row[x * 4 + 0] = uint8_t((x * 255) / kWidth);
-            row[x * 4 + 1] = uint8_t((y * 255) / kHeight);
-            row[x * 4 + 2] = uint8_t(((x ^ y) + seed * 7) & 0xff);
-            row[x * 4 + 3] = 255;
-        }
-    }
+    const auto image = gradientPicture(kWidth, kHeight, graphics::PixelFormat::RGBA,
+                                       [seed](int x, int y) { return ((x ^ y) + seed * 7) & 0xff; });
     return graphics::JpegCodec::encode(*image, 0.95f);
 }
 
 const Fixture& fixture() {
     static const Fixture f = [] {
         Fixture f;
-        std::string pattern = (fs::temp_directory_path() / "tn-bench-album-XXXXXX").string();
-        f.home = ::mkdtemp(pattern.data());
-        ::setenv("TWINKLENOOK_HOME", f.home.c_str(), 1);
+        f.home = useBenchHome("album");
         const std::string documents = CommonFilePath::documentDirectory();
         // A few distinct photos written under many names: decoding cost is what matters.
         std::vector<std::vector<uint8_t>> variants;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CameraStill.h"
 #include "PairedRatio.h"
 #include "camera/MultiShotData.h"
 #include "platform/graphics/Image.h"
@@ -27,17 +28,8 @@ const std::vector<graphics::ImagePtr>& photos() {
     static const std::vector<graphics::ImagePtr> list = [] {
         std::vector<graphics::ImagePtr> out;
         for (int i = 0; i < kColumns * kRows; ++i) {
-            auto image = graphics::Image::create(kWidth, kHeight, graphics::PixelFormat::BGRX);
-            for (int y = 0; y < kHeight; ++y) {
-                uint8_t* row = image->mutablePixels() + size_t(y) * image->bytesPerRow();
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x * 4 + 0] = uint8_t(x * 255 / kWidth);
-                    row[x * 4 + 1] = uint8_t(y * 255 / kHeight);
-                    row[x * 4 + 2] = uint8_t(i * 28);
-                    row[x * 4 + 3] = 255;
-                }
-            }
-            out.push_back(image);
+            out.push_back(gradientPicture(kWidth, kHeight, graphics::PixelFormat::BGRX,
+                                          [i](int, int) { return i * 28; }));
         }
         return out;
     }();

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "BenchHome.h"
 #include "camera/LensesView.h"
 #include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
@@ -46,13 +46,10 @@ public:
     void lensesViewControllerDidCanceled(LensesViewController&) override {}
 };
 
-void useBenchHome() {
-    static const auto home =
-        std::filesystem::temp_directory_path() / ("tn-bench-picker-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("TWINKLENOOK_HOME", home.c_str(), 1);
+void useBenchEnvironment() {
+    useBenchHome("picker");
+    useSourceResources();
     ::setenv("TWINKLENOOK_MOTION", "simulated", 1);
-    ::setenv("TWINKLENOOK_RESOURCES", TN_TEST_DATA_DIR "/../../resources", 0);
 }
 
 // Four renders of `frame`, one through each lens, each to a view of the previews' pixel size.
@@ -75,7 +72,7 @@ double fourRenders(const std::vector<std::shared_ptr<LSLens>>& lenses, const gra
 }
 
 void BM_OpenPickerToFirstPageLive(benchmark::State& state) {
-    useBenchHome();
+    useBenchEnvironment();
     if (!gpu::GlQueue::shared().hasContext()) {
         state.SkipWithError("no GL context");
         return;

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchHome.h"
 #include "CameraStill.h"
 #include "GlStage.h"
 #include "LensFeed.h"
@@ -108,16 +108,13 @@ BENCHMARK(BM_ShotToFileAgainstBare)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv) {
     // The lookup images live in the source tree's resources unless the caller says otherwise; the
-    // album goes into a home of its own, removed at the end.
-    setenv("TWINKLENOOK_RESOURCES", TN_TEST_DATA_DIR "/../../resources", /*overwrite=*/0);
-    char home[] = "/tmp/bench_camera_shot.XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    setenv("TWINKLENOOK_HOME", home, /*overwrite=*/1);
+    // album goes into a home of its own.
+    useSourceResources();
+    useBenchHome("shot");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (lastRatio > 0)
         std::printf("8 MP shot to album file / (bare GL passes + JPEG encode at 0.95): %.2fx\n", lastRatio);
-    const std::string remove = std::string("rm -rf '") + home + "'";
-    return std::system(remove.c_str()) == 0 ? 0 : 1;
+    return 0;
 }

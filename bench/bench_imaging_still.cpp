@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "BenchHome.h"
 #include "CameraStill.h"
 #include "imaging/LSLookupLens.h"
 #include "platform/gpu/GlQueue.h"
@@ -69,7 +69,7 @@ BENCHMARK(BM_StillThroughLookupLens)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv) {
     // The lookup images live in the source tree's resources unless the caller says otherwise.
-    setenv("TWINKLENOOK_RESOURCES", TN_TEST_DATA_DIR "/../../resources", /*overwrite=*/0);
+    useSourceResources();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
