@@ -61,8 +61,7 @@ std::shared_ptr<GaussianBlurFilter> GaussianBlurFilter::create(const std::string
 
 void GaussianBlurFilter::setBlurSize(float size) {
     blurSize_.store(size);
-    setFloat(size, "blurSize", program());
-    setFloat(size, "blurSize", secondProgram());
+    setFloatInBothPasses(size, "blurSize");
 }
 
 void GaussianBlurFilter::setBlurSizeSync(float size) {
