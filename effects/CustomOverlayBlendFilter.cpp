@@ -40,7 +40,7 @@ std::shared_ptr<CustomOverlayBlendFilter> CustomOverlayBlendFilter::create() {
     const std::string shader = std::string(effect_shaders::kTwoInputPrologue) +
                                effect_shaders::kSizeRatioFunctions + effect_shaders::kGestureFunctions +
                                kFragmentShader;
-    if (!filter->initWithShaders(kTwoInputVertexShader, shader, nullptr)) return nullptr;
+    if (!filter->initWithGestureShader(shader)) return nullptr;
     const auto& program = *filter->program();
     filter->sizeRatioUniform_ = program.uniformIndex("sizeRatio");
     filter->orientationUniform_ = program.uniformIndex("orientation");
@@ -51,12 +51,6 @@ std::shared_ptr<CustomOverlayBlendFilter> CustomOverlayBlendFilter::create() {
     filter->setOrientation(6);
     filter->setSourceRatio(1.0f);
     filter->setSourceMove({0, 0});
-    filter->translationUniform_ = program.uniformIndex("translation");
-    filter->scaleUniform_ = program.uniformIndex("scale");
-    filter->rotationUniform_ = program.uniformIndex("rotation");
-    filter->setTranslation({0, 0});
-    filter->setScale(1.0f);
-    filter->setRotation(0.0f);
     return filter;
 }
 
@@ -87,19 +81,4 @@ void CustomOverlayBlendFilter::setSourceRatio(float ratio) {
 void CustomOverlayBlendFilter::setSourceMove(graphics::Point move) {
     sourceMove_.store(move);
     setPoint(move, sourceMoveUniform_);
-}
-
-void CustomOverlayBlendFilter::setTranslation(graphics::Point translation) {
-    translation_.store(translation);
-    setPoint(translation, translationUniform_);
-}
-
-void CustomOverlayBlendFilter::setScale(float scale) {
-    scale_.store(scale);
-    setFloat(scale, scaleUniform_);
-}
-
-void CustomOverlayBlendFilter::setRotation(float rotation) {
-    rotation_.store(rotation);
-    setFloat(rotation, rotationUniform_);
 }

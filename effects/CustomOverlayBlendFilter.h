@@ -3,18 +3,17 @@
 #include <atomic>
 #include <memory>
 
-#include "imaging/LSGestureAvailableFilter.h"
-#include "platform/gpu/TwoInputShaderFilter.h"
+#include "effects/TwoInputGestureFilter.h"
 
 // A face (input 1) shrunk by `sourceRatio`, moved by `sourceMove` into a painting's face and
 // overlay-blended with the painting's overlay picture (input 0), so the face takes the painting's
 // tones and brush marks. The user's gestures move the face before that placement.
 //
 // Threads: setters run on the main thread and queue their uniforms for the GL queue; the size
-// hook runs on the GL queue and writes sizeRatio, which is why it and the gesture values are
+// hook runs on the GL queue and writes sizeRatio, which is why it and the other values are
 // atomic. Getters answer the stored values.
-class CustomOverlayBlendFilter : public gpu::TwoInputShaderFilter, public LSGestureAvailableFilter {
-    TN_OBJECT(CustomOverlayBlendFilter, gpu::TwoInputShaderFilter);
+class CustomOverlayBlendFilter : public TwoInputGestureFilter {
+    TN_OBJECT(CustomOverlayBlendFilter, TwoInputGestureFilter);
 
 public:
     // Size ratio (1, 1) unflipped, orientation 6, source ratio 1, no move, no gesture; nullptr when
@@ -36,13 +35,6 @@ public:
     graphics::Point sourceMove() const { return sourceMove_.load(); }
     void setSourceMove(graphics::Point move);
 
-    graphics::Point translation() const override { return translation_.load(); }
-    void setTranslation(graphics::Point translation) override;
-    float scale() const override { return scale_.load(); }
-    void setScale(float scale) override;
-    float rotation() const override { return rotation_.load(); }
-    void setRotation(float rotation) override;
-
     static const char* const kFragmentShader;
 
 protected:
@@ -56,14 +48,8 @@ private:
     std::atomic<int> orientation_{6};
     std::atomic<float> sourceRatio_{1.0f};
     std::atomic<graphics::Point> sourceMove_{graphics::Point{0, 0}};
-    std::atomic<graphics::Point> translation_{graphics::Point{0, 0}};
-    std::atomic<float> scale_{1.0f};
-    std::atomic<float> rotation_{0.0f};
     int sizeRatioUniform_ = -1;
     int orientationUniform_ = -1;
     int sourceRatioUniform_ = -1;
     int sourceMoveUniform_ = -1;
-    int translationUniform_ = -1;
-    int scaleUniform_ = -1;
-    int rotationUniform_ = -1;
 };

@@ -2,7 +2,7 @@
 
 // Shader text shared by the effect filters, joined in front of a filter's own source. Each piece
 // declares the uniforms it reads, so a filter that takes a piece gets its uniform too, and
-// EffectFilter and FaceSlotFilter find it by name.
+// EffectFilter and the face filters find it by name.
 namespace effect_shaders {
 
 // Every effect shader computes in high precision.

@@ -78,9 +78,7 @@ std::shared_ptr<FaceDetectFilter> FaceDetectFilter::createWithFragmentShaderFrom
 }
 
 void FaceDetectFilter::lookUpUniforms() {
-    EffectFilter::lookUpUniforms();
-    orientationUniform_ = uniformLocation("orientation");
-    countUniform_ = uniformLocation("count");
+    MultiFaceFilter::lookUpUniforms();
     for (int k = 0; k < kSlots; ++k) {
         SlotUniforms& u = uniforms_[k];
         u.centerFace = uniformLocation(slotName("centerFace", k).c_str());
@@ -92,25 +90,13 @@ void FaceDetectFilter::lookUpUniforms() {
 }
 
 void FaceDetectFilter::applyDefaults() {
-    EffectFilter::applyDefaults();
+    MultiFaceFilter::applyDefaults();
     setFlipSizeRatio(false);
-    setOrientation(6);
-    setCount(1);
     setCenterFace({0.5f, 0.5f});
     setRadiusFace(0.2f);
     setLeftEye({0.4f, 0.4f});
     setRightEye({0.6f, 0.4f});
     setMouth({0.5f, 0.6f});
-}
-
-void FaceDetectFilter::setCount(int count) {
-    count_ = count;
-    setInteger(count, countUniform_);
-}
-
-void FaceDetectFilter::setOrientation(int exifOrientation) {
-    orientation_ = exifOrientation;
-    setInteger(exifOrientation, orientationUniform_);
 }
 
 void FaceDetectFilter::setCenterFace(int slot, graphics::Point value) {

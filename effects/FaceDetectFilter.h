@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "effects/EffectFilter.h"
+#include "effects/MultiFaceFilter.h"
 
 // Draws the geometry of up to four faces over the picture: a red ring for the face, green and
 // blue dots for the left and right eye, a yellow dot for the mouth and two pale discs set off
@@ -13,25 +13,16 @@
 //
 // Unlike the other face filters, its positions and radii go through the direct loads
 // (setDirectUniform), as the size hook's values do, while count and orientation take the plain
-// integer setter. Main-thread fields, like EffectFilter's.
-class FaceDetectFilter : public EffectFilter {
-    TN_OBJECT(FaceDetectFilter, EffectFilter);
+// integer setter. A count of 0 draws no face. Main-thread fields, like EffectFilter's.
+class FaceDetectFilter : public MultiFaceFilter {
+    TN_OBJECT(FaceDetectFilter, MultiFaceFilter);
 
 public:
-    static constexpr int kSlots = 4;
-
     static std::shared_ptr<FaceDetectFilter> create();
     // Over a shader of the caller's, which declares the same uniforms; nullptr when it does not
     // build.
     static std::shared_ptr<FaceDetectFilter> createWithFragmentShaderFromString(
         const std::string& fragmentShader);
-
-    int count() const { return count_; }
-    // 0 draws no face; above four acts as four.
-    void setCount(int count);
-    bool hasOrientation() const { return orientationUniform_ >= 0; }
-    int orientation() const { return orientation_; }
-    void setOrientation(int exifOrientation);
 
     // `slot` 0 to 3; other slots are ignored and read as zero.
     graphics::Point centerFace(int slot) const { return read(slot).centerFace; }
@@ -104,12 +95,7 @@ private:
         int centerFace = -1, radiusFace = -1, leftEye = -1, rightEye = -1, mouth = -1;
     };
     Slot read(int slot) const { return isSlot(slot) ? slots_[slot] : Slot{}; }
-    static bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }
 
-    int count_ = 1;
-    int orientation_ = 6;
     std::array<Slot, kSlots> slots_{};
-    int orientationUniform_ = -1;
-    int countUniform_ = -1;
     std::array<SlotUniforms, kSlots> uniforms_{};
 };

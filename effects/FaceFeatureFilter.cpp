@@ -9,9 +9,7 @@ std::string slotName(const char* field, int slot) {
 }  // namespace
 
 void FaceFeatureFilter::lookUpUniforms() {
-    EffectFilter::lookUpUniforms();
-    orientationUniform_ = uniformLocation("orientation");
-    countUniform_ = uniformLocation("count");
+    MultiFaceFilter::lookUpUniforms();
     for (int k = 0; k < kSlots; ++k) {
         SlotUniforms& u = uniforms_[k];
         u.center = uniformLocation(slotName("center", k).c_str());
@@ -23,10 +21,8 @@ void FaceFeatureFilter::lookUpUniforms() {
 }
 
 void FaceFeatureFilter::applyDefaults() {
-    EffectFilter::applyDefaults();
+    MultiFaceFilter::applyDefaults();
     setFlipSizeRatio(false);
-    setOrientation(6);
-    setCount(1);
     setLefteye0({0.3f, 0.45f});
     setRighteye0({0.7f, 0.45f});
     setRadius0(0.1f);
@@ -40,16 +36,6 @@ std::string FaceFeatureFilter::faceShader(std::initializer_list<const char*> poi
     }
     for (int k = 0; k < kSlots; ++k) glsl += "uniform highp float " + slotName("radius", k) + ";\n";
     return glsl + main;
-}
-
-void FaceFeatureFilter::setCount(int count) {
-    count_ = count;
-    setInteger(count, countUniform_);
-}
-
-void FaceFeatureFilter::setOrientation(int exifOrientation) {
-    orientation_ = exifOrientation;
-    setInteger(exifOrientation, orientationUniform_);
 }
 
 void FaceFeatureFilter::setLefteye(int slot, graphics::Point p) {

@@ -4,11 +4,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "effects/EffectFilter.h"
+#include "effects/MultiFaceFilter.h"
 
-// The base of the filters that reshape the features of up to four faces: `count` slots in use,
-// each holding the eyes, mouth, centre and radius of one face, and the EXIF `orientation` of the
-// frames the positions refer to. A shader declares only the slot fields it reads (see
+// The base of the filters that reshape the features of up to four faces: each slot holds the
+// eyes, mouth, centre and radius of one face. A shader declares only the slot fields it reads (see
 // faceShader); setting a field the shader lacks stores the value and loads nothing. The shader
 // picks a pixel's slot by the nearest-slot rule on its own anchor field.
 //
@@ -16,19 +15,10 @@
 // radius 0.1); a subclass adds the default of its own anchor. Unlike FaceSlotFilter, slots 1 to 3
 // start at zero.
 // Main-thread fields, like EffectFilter's.
-class FaceFeatureFilter : public EffectFilter {
-    TN_OBJECT(FaceFeatureFilter, EffectFilter);
+class FaceFeatureFilter : public MultiFaceFilter {
+    TN_OBJECT(FaceFeatureFilter, MultiFaceFilter);
 
 public:
-    static constexpr int kSlots = 4;
-
-    int count() const { return count_; }
-    // A count above four acts as four in the shader.
-    void setCount(int count);
-    bool hasOrientation() const { return orientationUniform_ >= 0; }
-    int orientation() const { return orientation_; }
-    void setOrientation(int exifOrientation);
-
     // `slot` 0 to 3; other slots are ignored and read as zero.
     graphics::Point lefteye(int slot) const { return read(slots_, slot).lefteye; }
     void setLefteye(int slot, graphics::Point p);
@@ -88,14 +78,9 @@ private:
         int lefteye = -1, righteye = -1, mouth = -1, center = -1, radius = -1;
     };
     static Slot read(const std::array<Slot, kSlots>& slots, int slot) {
-        return slot >= 0 && slot < kSlots ? slots[slot] : Slot{};
+        return isSlot(slot) ? slots[slot] : Slot{};
     }
-    static bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }
 
-    int count_ = 1;
-    int orientation_ = 6;
     std::array<Slot, kSlots> slots_{};
-    int countUniform_ = -1;
-    int orientationUniform_ = -1;
     std::array<SlotUniforms, kSlots> uniforms_{};
 };

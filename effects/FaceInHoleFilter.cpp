@@ -3,7 +3,6 @@
 #include <string>
 
 #include "effects/GestureShaderFunctions.h"
-#include "platform/gpu/Program.h"
 
 // Textures hold straight alpha (a PNG's colours as stored), so the picture's colour is weighted by
 // its alpha here: the picture lies over the face, and the face shows only where it is transparent.
@@ -21,27 +20,6 @@ std::shared_ptr<FaceInHoleFilter> FaceInHoleFilter::create() {
     std::shared_ptr<FaceInHoleFilter> filter(new FaceInHoleFilter());
     const std::string shader =
         std::string(effect_shaders::kTwoInputPrologue) + effect_shaders::kGestureFunctions + kFragmentShader;
-    if (!filter->initWithShaders(kTwoInputVertexShader, shader, nullptr)) return nullptr;
-    filter->translationUniform_ = filter->program()->uniformIndex("translation");
-    filter->scaleUniform_ = filter->program()->uniformIndex("scale");
-    filter->rotationUniform_ = filter->program()->uniformIndex("rotation");
-    filter->setTranslation({0, 0});
-    filter->setScale(1.0f);
-    filter->setRotation(0.0f);
+    if (!filter->initWithGestureShader(shader)) return nullptr;
     return filter;
-}
-
-void FaceInHoleFilter::setTranslation(graphics::Point translation) {
-    translation_.store(translation);
-    setPoint(translation, translationUniform_);
-}
-
-void FaceInHoleFilter::setScale(float scale) {
-    scale_.store(scale);
-    setFloat(scale, scaleUniform_);
-}
-
-void FaceInHoleFilter::setRotation(float rotation) {
-    rotation_.store(rotation);
-    setFloat(rotation, rotationUniform_);
 }

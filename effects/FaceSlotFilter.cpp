@@ -3,9 +3,7 @@
 #include <string>
 
 void FaceSlotFilter::lookUpUniforms() {
-    EffectFilter::lookUpUniforms();
-    countUniform_ = uniformLocation("count");
-    orientationUniform_ = uniformLocation("orientation");
+    MultiFaceFilter::lookUpUniforms();
     for (int k = 0; k < kSlots; ++k) {
         centerUniforms_[k] = uniformLocation(("center" + std::to_string(k)).c_str());
         radiusUniforms_[k] = uniformLocation(("radius" + std::to_string(k)).c_str());
@@ -13,9 +11,7 @@ void FaceSlotFilter::lookUpUniforms() {
 }
 
 void FaceSlotFilter::applyDefaults() {
-    EffectFilter::applyDefaults();
-    setCount(1);
-    setOrientation(6);
+    MultiFaceFilter::applyDefaults();
     for (int k = 0; k < kSlots; ++k) {
         setCenter(k, {0.5f, 0.5f});
         setRadius(k, 0.3f);
@@ -27,16 +23,6 @@ void FaceSlotFilter::clearSlotsAfterFirst() {
         setCenter(k, {0, 0});
         setRadius(k, 0);
     }
-}
-
-void FaceSlotFilter::setCount(int count) {
-    count_ = count;
-    setInteger(count, countUniform_);
-}
-
-void FaceSlotFilter::setOrientation(int exifOrientation) {
-    orientation_ = exifOrientation;
-    setInteger(exifOrientation, orientationUniform_);
 }
 
 graphics::Point FaceSlotFilter::center(int slot) const {

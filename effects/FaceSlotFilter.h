@@ -2,29 +2,19 @@
 
 #include <array>
 
-#include "effects/EffectFilter.h"
+#include "effects/MultiFaceFilter.h"
 
-// An effect filter that works on up to four faces at once: `count` slots in use, each with a
-// centre and a radius (center0..3, radius0..3), and the EXIF `orientation` of the frames for
-// shaders that take kOrientationFunctions. The shader picks a pixel's slot by the nearest-slot
-// rule (kNearestSlotFunctions); slots at or above `count` keep their values and are ignored.
+// A face filter whose slots each hold a centre and a radius (center0..3, radius0..3); the
+// orientation is for shaders that take kOrientationFunctions. The shader picks a pixel's slot by
+// the nearest-slot rule (kNearestSlotFunctions); slots at or above `count` keep their values and
+// are ignored.
 //
-// Defaults: count 1, orientation 6, every centre (0.5, 0.5), every radius 0.3; a filter with
-// other defaults sets them in its applyDefaults(). Main-thread fields, like EffectFilter's.
-class FaceSlotFilter : public EffectFilter {
-    TN_OBJECT(FaceSlotFilter, EffectFilter);
+// Defaults: MultiFaceFilter's, every centre (0.5, 0.5), every radius 0.3; a filter with other
+// defaults sets them in its applyDefaults(). Main-thread fields, like EffectFilter's.
+class FaceSlotFilter : public MultiFaceFilter {
+    TN_OBJECT(FaceSlotFilter, MultiFaceFilter);
 
 public:
-    static constexpr int kSlots = 4;
-
-    int count() const { return count_; }
-    // A count above four acts as four in the shader.
-    void setCount(int count);
-    // Only for filters whose shader reads it.
-    bool hasOrientation() const { return orientationUniform_ >= 0; }
-    int orientation() const { return orientation_; }
-    void setOrientation(int exifOrientation);
-
     // `slot` 0 to 3; other slots are ignored.
     graphics::Point center(int slot) const;
     void setCenter(int slot, graphics::Point center);
@@ -56,14 +46,8 @@ protected:
     void clearSlotsAfterFirst();
 
 private:
-    static bool isSlot(int slot) { return slot >= 0 && slot < kSlots; }
-
-    int count_ = 1;
-    int orientation_ = 6;
     std::array<graphics::Point, kSlots> centers_{};
     std::array<float, kSlots> radii_{};
-    int countUniform_ = -1;
-    int orientationUniform_ = -1;
     std::array<int, kSlots> centerUniforms_{-1, -1, -1, -1};
     std::array<int, kSlots> radiusUniforms_{-1, -1, -1, -1};
 };

@@ -38,22 +38,16 @@ protected:
     }
 
     // The face-slot mapping of a face filter (F has count, orientation and slots): the filter
-    // takes the lens's input orientation where it reads one and the number of faces as its
-    // count; `fillSlot` puts face k into slot k, for the first face only unless the lens uses
-    // multiple faces. Slots beyond the faces keep their values.
+    // takes the lens's input orientation where it reads one, and as its count the number of faces
+    // it is given, only the first unless the lens uses multiple faces; `fillSlot` puts face k into
+    // slot k. Slots beyond the faces keep their values.
     using SlotFiller = std::function<void(F& filter, int slot, const media::FaceFeature& face)>;
     void mapFacesToSlots(const std::vector<media::FaceFeature>& faces, const SlotFiller& fillSlot) {
         auto filter = effectFilter();
         if (!filter || faces.empty()) return;
         if (filter->hasOrientation()) filter->setOrientation(inputOrientation());
-        const int count = int(faces.size());
+        const int count = useMultipleFaceDetection() ? int(faces.size()) : 1;
         filter->setCount(count);
-        fillSlot(*filter, 0, faces[0]);
-        if (!useMultipleFaceDetection()) {
-            filter->setCount(1);
-            return;
-        }
-        filter->setCount(count);
-        for (int k = 1; k < std::min(count, int(F::kSlots)); ++k) fillSlot(*filter, k, faces[k]);
+        for (int k = 0; k < std::min(count, int(F::kSlots)); ++k) fillSlot(*filter, k, faces[k]);
     }
 };

@@ -1,7 +1,5 @@
 #include "effects/LSNormalLens.h"
 
-#include <algorithm>
-
 void LSNormalLens::loadLens() {
     loadEffectFilter();
 }
@@ -15,20 +13,15 @@ void LSNormalLens::resetDefault() {
 }
 
 void LSNormalLens::facesDetected(const std::vector<media::FaceFeature>& faces) {
-    withEffectFilter([&](FaceDetectFilter& filter) {
-        filter.setOrientation(inputOrientation());
-        if (faces.empty()) {
+    if (faces.empty()) {
+        withEffectFilter([this](FaceDetectFilter& filter) {
+            filter.setOrientation(inputOrientation());
             filter.setCount(0);
-            return;
-        }
-        fillSlot(filter, 0, faces[0]);
-        if (!useMultipleFaceDetection()) {
-            filter.setCount(1);
-            return;
-        }
-        filter.setCount(int(faces.size()));
-        for (int k = 1; k < std::min(int(faces.size()), FaceDetectFilter::kSlots); ++k)
-            fillSlot(filter, k, faces[k]);
+        });
+        return;
+    }
+    mapFacesToSlots(faces, [this](FaceDetectFilter& filter, int slot, const media::FaceFeature& face) {
+        fillSlot(filter, slot, face);
     });
 }
 

@@ -17,6 +17,16 @@ inline float glslMod(float x, float y) {
     return x - y * std::floor(x / y);
 }
 
+// A maker of filter F with its defaults, then `setUp` where given; nullptr when F does not build.
+template <class F>
+std::function<std::shared_ptr<gpu::ShaderFilter>()> made(std::function<void(F&)> setUp = nullptr) {
+    return [setUp]() -> std::shared_ptr<gpu::ShaderFilter> {
+        auto filter = F::create();
+        if (filter && setUp) setUp(*filter);
+        return filter;
+    };
+}
+
 // Runs `image` through the lens as the camera screen does with a library picture: a picture
 // source feeding the lens's first filter, read back from its last. The lens learns the picture's
 // size as its listener would, so face geometry works in picture coordinates.

@@ -20,6 +20,7 @@
 
 namespace {
 
+using effects::test::made;
 using effects::test::texel;
 using gpu::test::Rgba;
 using graphics::Point;
@@ -101,15 +102,6 @@ Point twirl(Point s, Point c, float radius) {
     const float r = length(n);
     const float phi = std::atan2(n.y, n.x) + (1 - smoothstep(-0.5f, 0.5f, r)) * 3.0f;
     return polar(r, phi) * radius + c;
-}
-
-template <class F>
-std::function<std::shared_ptr<gpu::ShaderFilter>()> made(std::function<void(F&)> setUp = nullptr) {
-    return [setUp]() -> std::shared_ptr<gpu::ShaderFilter> {
-        auto filter = F::create();
-        if (filter && setUp) setUp(*filter);
-        return filter;
-    };
 }
 
 const Point kMiddle{0.5f, 0.5f};

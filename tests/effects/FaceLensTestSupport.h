@@ -32,27 +32,10 @@ inline std::vector<media::FaceFeature> fiveFaces() {
             faceAt(350, 20, 20)};
 }
 
-// Mean difference per channel of two pictures over the 9 × 9 pixels about a point given in
-// texture coordinates: near 0 where a warp left the picture alone.
-inline double patchDifference(const graphics::Image& a, const graphics::Image& b, graphics::Point at) {
-    const int w = a.pixelWidth(), h = a.pixelHeight();
-    const int cx = int(at.x * float(w)), cy = int(at.y * float(h));
-    double sum = 0;
-    int n = 0;
-    for (int y = std::max(0, cy - 4); y <= std::min(h - 1, cy + 4); ++y) {
-        for (int x = std::max(0, cx - 4); x <= std::min(w - 1, cx + 4); ++x) {
-            const auto p = gpu::test::pixelAt(a, x, y), q = gpu::test::pixelAt(b, x, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-            n += 3;
-        }
-    }
-    return sum / n;
-}
-
-// The same against `b` sampled as the texture unit does at each pixel's centre moved by `shift`
-// (texture coordinates, not necessarily whole pixels): near 0 where `a` shows `b` moved.
-inline double shiftedDifference(const graphics::Image& a, const graphics::Image& b, graphics::Point at,
-                                graphics::Point shift) {
+// Mean difference per channel between `a` and `other(x, y)` over the 9 × 9 pixels of `a` about a
+// point given in texture coordinates.
+template <class Other>
+double meanPatchDifference(const graphics::Image& a, graphics::Point at, const Other& other) {
     const int w = a.pixelWidth(), h = a.pixelHeight();
     const int cx = int(at.x * float(w)), cy = int(at.y * float(h));
     double sum = 0;
@@ -60,12 +43,26 @@ inline double shiftedDifference(const graphics::Image& a, const graphics::Image&
     for (int y = std::max(0, cy - 4); y <= std::min(h - 1, cy + 4); ++y) {
         for (int x = std::max(0, cx - 4); x <= std::min(w - 1, cx + 4); ++x) {
             const auto p = gpu::test::pixelAt(a, x, y);
-            const auto q = toRgba(sample(b, texel(x, w) + shift.x, texel(y, h) + shift.y));
+            const auto q = other(x, y);
             sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
             n += 3;
         }
     }
     return sum / n;
+}
+
+// Of two pictures about a point: near 0 where a warp left the picture alone.
+inline double patchDifference(const graphics::Image& a, const graphics::Image& b, graphics::Point at) {
+    return meanPatchDifference(a, at, [&](int x, int y) { return gpu::test::pixelAt(b, x, y); });
+}
+
+// The same against `b` sampled as the texture unit does at each pixel's centre moved by `shift`
+// (texture coordinates, not necessarily whole pixels): near 0 where `a` shows `b` moved.
+inline double shiftedDifference(const graphics::Image& a, const graphics::Image& b, graphics::Point at,
+                                graphics::Point shift) {
+    const int w = a.pixelWidth(), h = a.pixelHeight();
+    return meanPatchDifference(
+        a, at, [&](int x, int y) { return toRgba(sample(b, texel(x, w) + shift.x, texel(y, h) + shift.y)); });
 }
 
 // The test photograph and its one face, handed to a lens as the camera screen hands a library

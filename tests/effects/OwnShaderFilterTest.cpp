@@ -22,6 +22,7 @@
 
 namespace {
 
+using effects::test::made;
 using effects::test::Vec4;
 using gpu::test::Rgba;
 
@@ -188,15 +189,6 @@ graphics::ImagePtr staircase(int w, int h) {
         const int g = greys[x / 3];
         return Rgba{g, g, g, 255};
     });
-}
-
-template <class F>
-std::function<std::shared_ptr<gpu::ShaderFilter>()> made(std::function<void(F&)> setUp = nullptr) {
-    return [setUp]() -> std::shared_ptr<gpu::ShaderFilter> {
-        auto filter = F::create();
-        if (filter && setUp) setUp(*filter);
-        return filter;
-    };
 }
 
 std::vector<FormulaCase> formulaCases() {
