@@ -42,15 +42,6 @@ graphics::Size cameraProcessingSize(const gpu::CameraSource& camera, graphics::S
     return {std::round(frame.width * scale), std::round(frame.height * scale)};
 }
 
-// View work of ready(), which may run on a worker thread: on the main thread, waiting for it.
-void onMain(const std::function<void()>& work) {
-    if (foundation::dispatch::isMainThread()) {
-        work();
-    } else {
-        foundation::dispatch::mainQueue().sync(work);
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<LensesView> LensesView::create(const graphics::Rect& frame) {
@@ -127,6 +118,11 @@ unsigned LensesView::pageOfLens(const LSLens* lens) const {
     return unsigned(index / numberOfLensesPerPage_);
 }
 
+std::pair<std::size_t, std::size_t> LensesView::lensesOfPage(unsigned page) const {
+    const std::size_t first = std::min(lenses_.size(), std::size_t(page) * numberOfLensesPerPage_);
+    return {first, std::min(lenses_.size(), first + numberOfLensesPerPage_)};
+}
+
 // --- geometry ---
 
 graphics::Size LensesView::previewPixelSize() const {
@@ -184,7 +180,7 @@ void LensesView::layoutPages() {
 void LensesView::ready() {
     if (!isLensViewsLoaded() && !loadLensViews()) return;
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
-    onMain([self] {
+    foundation::dispatch::mainQueue().sync([self] {
         self->layoutPages();
         if (self->pageControl_) {
             self->pageControl_->setNumberOfPages(int(self->numberOfPages_));
@@ -200,7 +196,7 @@ bool LensesView::loadLensViews() {
     const unsigned unloads = unloads_.load();
     numberOfLoadedLenses_.store(0);
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
-    onMain([self] {
+    foundation::dispatch::mainQueue().sync([self] {
         self->laidOutWidth_ = -1;
         self->layoutPages();
         if (self->scrollView_) self->scrollView_->setContentSize(self->contentViewSize());
@@ -208,7 +204,7 @@ bool LensesView::loadLensViews() {
     for (unsigned page = 0; page < numberOfPages_ && unloads_.load() == unloads; ++page)
         loadLensPreviewsOfPage(int(page));
     bool kept = true;
-    onMain([&] {
+    foundation::dispatch::mainQueue().sync([&] {
         // Decided on the main thread, where unloading happens.
         kept = unloads_.load() == unloads;
         if (kept) {
@@ -222,20 +218,14 @@ bool LensesView::loadLensViews() {
 
 void LensesView::loadLensPreviewsOfPage(int page) {
     if (page < 0) return;
-    _loadLensPreviewsOfPage(std::make_shared<const unsigned>(unsigned(page)));
-}
-
-void LensesView::_loadLensPreviewsOfPage(const std::shared_ptr<const unsigned>& boxed) {
-    const unsigned page = *boxed;
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
     unsigned column = 0, row = 0;
-    const std::size_t first = std::size_t(page) * numberOfLensesPerPage_;
-    const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
+    const auto [first, end] = lensesOfPage(unsigned(page));
     for (std::size_t i = first; i < end; ++i) {
         const auto& lens = lenses_[i];
         // One preview a turn of the main queue, so the overlay draws its progress in between.
-        onMain([&] {
-            const auto frame = self->frameAtColumn(column, row, page);
+        foundation::dispatch::mainQueue().sync([&] {
+            const auto frame = self->frameAtColumn(column, row, unsigned(page));
             auto preview = lens->previewWithFrame(frame);
             // Drawn at the pixel size its lens renders at.
             preview->setContentScaleFactor(self->contentScaleFactor());
@@ -257,7 +247,7 @@ void LensesView::unloadLensViews() {
     ++unloads_;
     if (!isLensViewsLoaded()) return;
     lensViewsLoaded_.store(false);
-    for (std::size_t i = 0; i < lenses_.size(); ++i) detachLens(i, false);
+    detachAllLenses();
     // An attach the GL queue is running now passed its check before the generations moved; let it
     // finish before its preview is let go. Later ones find their generation gone and do nothing.
     gpu::GlQueue::shared().runSync([] {});
@@ -279,12 +269,7 @@ void LensesView::attachCurrentPageAndLeftAndRightPages() {
 }
 
 void LensesView::attachLensesOfPage(unsigned page) {
-    _attachLensesOfPage(std::make_shared<const unsigned>(page));
-}
-
-void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxed) {
     foundation::assertMainThread();
-    const unsigned page = *boxed;
     const auto manager = SourceManager::defaultManager();
     const int mode = manager->mode();
     if (mode != 0 && mode != 1) return;
@@ -295,8 +280,7 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
     const auto pictureImage = mode == 1 ? manager->pictureSourceImage() : nullptr;
     if (mode == 1 && (!picture || !pictureImage)) return;
 
-    const std::size_t first = std::size_t(page) * numberOfLensesPerPage_;
-    const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
+    const auto [first, end] = lensesOfPage(page);
     for (std::size_t i = first; i < end; ++i) {
         const auto lens = lenses_[i];
         lens->updatePreviewImageOverlayViewWithAnimated(false);
@@ -341,20 +325,11 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
 }
 
 void LensesView::detachAllLenses() {
-    _detachAllLenses();
-}
-
-void LensesView::_detachAllLenses() {
     for (std::size_t i = 0; i < lenses_.size(); ++i) detachLens(i, false);
 }
 
 void LensesView::detachLensesOfPage(unsigned page) {
-    _detachLensesOfPage(std::make_shared<const unsigned>(page));
-}
-
-void LensesView::_detachLensesOfPage(const std::shared_ptr<const unsigned>& boxed) {
-    const std::size_t first = std::size_t(*boxed) * numberOfLensesPerPage_;
-    const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
+    const auto [first, end] = lensesOfPage(page);
     for (std::size_t i = first; i < end; ++i) detachLens(i, true);
 }
 
