@@ -420,10 +420,7 @@ void CameraViewController::applicationWillEnterForeground() {
         screen->startCaptureAndAttach();
         screen->onMain([](CameraViewController& s) { s.setCaptureInputDeviceContinuousAutoFocusAtCenter(); });
     };
-    if (foundation::dispatch::isMainThread())
-        work();
-    else
-        foundation::dispatch::mainQueue().sync(work);
+    foundation::dispatch::mainQueue().sync(work);
 }
 
 void CameraViewController::didReceiveMemoryWarning() {
