@@ -152,9 +152,6 @@ void CameraViewController::viewDidLoad() {
         valueSlider_->setMaximumTrackImage(empty, ui::ControlStateNormal, stretchable(empty));
         valueSlider_->setThumbImage(ui::imageNamed("volume-slider-fat-knob.png"), ui::ControlStateNormal);
     }
-    if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
-    if (flipCameraButton_) flipCameraButton_->setHidden(false);
-
     updateCaptureBarLayout();
     updateValueSliderLayout();
     updateDisplayViewLayout();

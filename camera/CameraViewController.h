@@ -287,6 +287,8 @@ private:
     std::weak_ptr<CameraViewController> weakSelf();
     void onMain(std::function<void(CameraViewController&)> work);
     void showValueSliderForLens();
+    // The controls of the camera, or those of a library photo shown through the lens.
+    void showControlsForSource(bool picture);
     void reprocessPicture();
     bool inPictureMode() const;
     bool pictureSourcePresent() const;

@@ -161,11 +161,17 @@ void CameraViewController::loadCamera() {
     manager->setSourceModeToCamera();
     startCaptureAndAttach();
     showValueSliderForLens();
-    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(true);
-    for (const auto& shown : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_})
-        if (shown) shown->setHidden(false);
+    showControlsForSource(false);
+}
+
+void CameraViewController::showControlsForSource(bool picture) {
+    // A library photo has its own toolbar; the capture bar, the info and options and flipping belong
+    // to the camera. The bottom bar's flip button never shows: the top one serves.
+    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(!picture);
+    for (const auto& view : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_,
+                             std::shared_ptr<ui::View>(flipCameraButton_)})
+        if (view) view->setHidden(picture);
     if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
-    if (flipCameraButton_) flipCameraButton_->setHidden(false);
 }
 
 void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& image) {
@@ -203,12 +209,8 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
     attachToSource();
 
     showValueSliderForLens();
-    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(false);
-    for (const auto& hidden : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_})
-        if (hidden) hidden->setHidden(true);
+    showControlsForSource(true);
     hideOptionsWithAnimated(false);
-    if (flipCameraButton_) flipCameraButton_->setHidden(true);
-    if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
 }
 
 void CameraViewController::setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting) {
