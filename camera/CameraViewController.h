@@ -34,7 +34,9 @@ class CaptureOptionView;
 class FocusView;
 class GPUPowerfulImageView;
 class LSLens;
+class LSLookupLens;
 class MultiShotData;
+class Setting;
 class SourceManager;
 namespace foundation {
 class Timer;
@@ -287,6 +289,11 @@ private:
     std::weak_ptr<CameraViewController> weakSelf();
     void onMain(std::function<void(CameraViewController&)> work);
     void showValueSliderForLens();
+    void setOptionsShown(bool shown, bool animated);
+    // Flips a lens switch and stores its state; answers the new state.
+    static bool toggleSwitch(ui::Button& button, void (Setting::*store)(bool));
+    // `edit` runs as editSelectedLensWithBlock's does, when the lens selected then is a lookup lens.
+    void editSelectedLookupLens(std::function<void(LSLookupLens&)> edit);
     // The controls of the camera, or those of a library photo shown through the lens.
     void showControlsForSource(bool picture);
     void reprocessPicture();
