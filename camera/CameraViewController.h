@@ -314,9 +314,10 @@ private:
         bool ended = false;
     };
     using ShotPtr = std::shared_ptr<Shot>;
+    // The photos the capture options' layout asks of one press: below 2, a single shot.
+    static uint32_t numberOfPhotosToTake();
     std::shared_ptr<MultiShotData> newCollage() const;
     std::shared_ptr<ui::ProgressHud> showOverlay();
-    // The oldest overlay still showing.
     // Takes every overlay off the screen at once; the shots they stood for end without one.
     void removeOverlays();
     void hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated);

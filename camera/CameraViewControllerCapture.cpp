@@ -132,16 +132,12 @@ void CameraViewController::updateRemainSecondsViewAnimated(bool animated) {
 
 // --- Pictures ---
 
-namespace {
-
-// The collage keeps only the layouts the capture options offer, so the count of photos, and with it
-// the choice between a single shot and a multi-shot, comes from the same layout.
-uint32_t numberOfPhotosToTake() {
+uint32_t CameraViewController::numberOfPhotosToTake() {
+    // The collage keeps only the layouts the capture options offer, so the count of photos, and with
+    // it the choice between a single shot and a multi-shot, comes from the same layout.
     return Setting::numberOfPhotos_CaptureFrame(
         clampedCaptureFrame(Setting::sharedInstance()->captureFrame()));
 }
-
-}  // namespace
 
 std::shared_ptr<ui::ProgressHud> CameraViewController::showOverlay() {
     auto overlay = ui::ProgressHud::create(view());

@@ -6,7 +6,6 @@
 #include "app/ShutterSound.h"
 #include "app/ViewLayoutHelpers.h"
 #include "camera/CameraViewController.h"
-#include "camera/CaptureOptionLimits.h"
 #include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -26,15 +25,6 @@
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/PanGestureRecognizer.h"
 #include "platform/ui/core/PinchGestureRecognizer.h"
-
-namespace {
-
-bool holdsOnePhoto() {
-    const auto setting = Setting::sharedInstance();
-    return Setting::numberOfPhotos_CaptureFrame(clampedCaptureFrame(setting->captureFrame())) < 2;
-}
-
-}  // namespace
 
 bool CameraViewController::inPictureMode() const {
     return sourceManager()->mode() == 1;
@@ -65,7 +55,7 @@ void CameraViewController::attachLocked() {
     if (attachedToSource_.load() || !selectedLens_) return;
     const auto lens = selectedLens_;
     const auto manager = sourceManager();
-    if (holdsOnePhoto()) lens->prepareForImageCapture();
+    if (numberOfPhotosToTake() < 2) lens->prepareForImageCapture();
     if (manager->mode() == 0) {
         manager->rawSourceOutput()->addTarget(lens);
         manager->sourceOutput()->addTarget(lens->sourceTarget(), 0);
@@ -215,7 +205,7 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
 
 void CameraViewController::setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting) {
     if (!lens) return;
-    if (holdsOnePhoto()) lens->prepareForImageCapture();
+    if (numberOfPhotosToTake() < 2) lens->prepareForImageCapture();
     {
         std::lock_guard lock(lensMutex_);
         if (attachedToSource_.load()) {
