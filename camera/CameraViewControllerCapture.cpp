@@ -77,7 +77,6 @@ void CameraViewController::setOtherButtonsEnabled(bool enabled) {
 }
 
 void CameraViewController::startSelfTimer() {
-    std::lock_guard lock(lensMutex_);
     if (takeButton_) takeButton_->setSelected(true);
     setOtherButtonsEnabled(false);
     hideOptionsWithAnimated(false);
@@ -100,7 +99,6 @@ void CameraViewController::selfTimerInvoked() {
 }
 
 void CameraViewController::stopSelfTimer() {
-    std::lock_guard lock(lensMutex_);
     if (takeButton_) takeButton_->setSelected(false);
     setOtherButtonsEnabled(true);
     if (selfTimer_ && selfTimer_->isValid()) selfTimer_->invalidate();
@@ -185,8 +183,6 @@ void CameraViewController::takePicture() {
     if (photos < 2) {
         const auto shot = std::make_shared<Shot>();
         ++singleShotsInFlight_;
-        onMain([](CameraViewController& screen) { screen.showTakingEffect(); });
-        onMain([shot](CameraViewController& screen) { shot->overlay = screen.showOverlay(); });
         FinishCallback addToCollage;
         if (setting->captureFrameBorderWidth() != 0) {
             // Each bordered shot fills its own collage of one, whatever shot was pressed after it; a
@@ -203,6 +199,8 @@ void CameraViewController::takePicture() {
             };
         }
         onMain([shot, addToCollage](CameraViewController& screen) {
+            screen.showTakingEffect();
+            shot->overlay = screen.showOverlay();
             const auto lens = screen.selectedLens();
             screen.captureShot(lens && lens->takeRenderedBufferForCamera(), addToCollage, shot);
         });
@@ -335,8 +333,8 @@ void CameraViewController::invokeMultiShot() {
     if (!multiShotData_) return;
     const auto collage = multiShotData_;
     collage->pause();
-    onMain([](CameraViewController& screen) { screen.showTakingEffect(); });
     onMain([collage](CameraViewController& screen) {
+        screen.showTakingEffect();
         screen.takePictureUseRenderedBuffer(
             true, [weak = screen.weakSelf(), collage](bool ok, const auto& image) {
                 auto s = weak.lock();
