@@ -297,6 +297,9 @@ private:
     // The controls of the camera, or those of a library photo shown through the lens.
     void showControlsForSource(bool picture);
     void reprocessPicture();
+    // The selected lens when a gesture may change it (it takes gestures, over a library photo).
+    std::shared_ptr<LSLens> lensForGestures() const;
+    void redrawAfterGesture(LSLens& lens);
     bool inPictureMode() const;
     bool pictureSourcePresent() const;
     void presentNamed(const char* className, const char* event, bool wrapInNavigation);

@@ -338,34 +338,41 @@ void CameraViewController::valueSliderValueChanged() {
     reprocessPicture();
 }
 
-void CameraViewController::panGestureRecognized(ui::GestureRecognizer& recognizer) {
+std::shared_ptr<LSLens> CameraViewController::lensForGestures() const {
+    // Only a library photo is moved, scaled and turned under the lens; the camera's frames are not.
     const auto lens = selectedLens();
-    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
-    if (!pan || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
-        return;
-    lens->panReceived(*pan, *displayView_, 1);
-    lens->processImage();
+    if (!lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
+        return nullptr;
+    return lens;
+}
+
+void CameraViewController::redrawAfterGesture(LSLens& lens) {
+    lens.processImage();
     reprocessPicture();
+}
+
+void CameraViewController::panGestureRecognized(ui::GestureRecognizer& recognizer) {
+    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
+    const auto lens = pan ? lensForGestures() : nullptr;
+    if (!lens) return;
+    lens->panReceived(*pan, *displayView_, 1);
+    redrawAfterGesture(*lens);
 }
 
 void CameraViewController::pinchGestureRecognized(ui::GestureRecognizer& recognizer) {
-    const auto lens = selectedLens();
     auto* pinch = dynamic_cast<ui::PinchGestureRecognizer*>(&recognizer);
-    if (!pinch || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
-        return;
+    const auto lens = pinch ? lensForGestures() : nullptr;
+    if (!lens) return;
     lens->pinchReceived(*pinch);
-    lens->processImage();
-    reprocessPicture();
+    redrawAfterGesture(*lens);
 }
 
 void CameraViewController::rotationGestureRecognized(ui::GestureRecognizer& recognizer) {
-    const auto lens = selectedLens();
     auto* rotation = dynamic_cast<ui::RotationGestureRecognizer*>(&recognizer);
-    if (!rotation || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
-        return;
+    const auto lens = rotation ? lensForGestures() : nullptr;
+    if (!lens) return;
     lens->rotationReceived(*rotation);
-    lens->processImage();
-    reprocessPicture();
+    redrawAfterGesture(*lens);
 }
 
 void CameraViewController::cancelFromSavedPhoto() {
