@@ -129,7 +129,6 @@ public:
     void setCurrentLensClass(const std::string& className, bool saveSetting);
     // Queued on the main queue; capture pauses and the lens is unwired while `edit` runs.
     void editSelectedLensWithBlock(std::function<void()> edit);
-    void copyLensConfiguration(const LSLens& from, LSLens& to) const;
     void showLensesViewWithAnimated(bool animated);
     void hideLensesViewWithAnimated(bool animated);
     void clearLensesView();

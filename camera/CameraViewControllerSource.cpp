@@ -239,17 +239,6 @@ void CameraViewController::editSelectedLensWithBlock(std::function<void()> edit)
     });
 }
 
-void CameraViewController::copyLensConfiguration(const LSLens& from, LSLens& to) const {
-    const auto* source = dynamic_cast<const LSLookupLens*>(&from);
-    auto* target = dynamic_cast<LSLookupLens*>(&to);
-    if (!source || !target) return;
-    target->setUseCropFilter(source->useCropFilter());
-    target->setUseVignetteFilter(source->useVignetteFilter());
-    target->setUseBlurFilter(source->useBlurFilter());
-    target->setBlurCenter(source->getBlurCenterValue());
-    target->setBlurRadius(source->getBlurRadiusValue());
-}
-
 void CameraViewController::showLensesViewWithAnimated(bool animated) {
     if (!lensesViewController_) {
         auto picker = LensesViewController::create();
