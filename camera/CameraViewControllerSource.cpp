@@ -65,13 +65,7 @@ void CameraViewController::attachLocked() {
         if (picture) picture->addTarget(lens->sourceTarget(), 0);
         if (displayView_) lens->destinationTarget()->addTarget(displayView_);
         lens->setInputRotation(gpu::Rotation::None);
-        const auto image = manager->pictureSourceImage();
-        if (image && lens->faceDetectionEnabled() && lens->isFaceDetectionSupported()) {
-            if (auto detector = manager->videoCamera()->faceDetector()) {
-                const auto faces = detector->featuresInImage(*image);
-                if (!faces.empty()) lens->facesDetected(faces, 1);
-            }
-        }
+        if (const auto image = manager->pictureSourceImage()) showFacesToLens(*image, *lens);
         lens->processImage();
         if (picture) picture->processImage();
     }
@@ -93,6 +87,14 @@ void CameraViewController::dettachLocked() {
     if (displayView_) displayView_->destroyDFB();
     lens->unloadLens();
     attachedToSource_.store(false);
+}
+
+void CameraViewController::showFacesToLens(const graphics::Image& image, LSLens& lens) const {
+    if (!lens.faceDetectionEnabled() || !lens.isFaceDetectionSupported()) return;
+    const auto detector = sourceManager()->videoCamera()->faceDetector();
+    if (!detector) return;
+    const auto faces = detector->featuresInImage(image);
+    if (!faces.empty()) lens.facesDetected(faces, 1);
 }
 
 void CameraViewController::startCaptureAndAttach() {
