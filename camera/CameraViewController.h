@@ -318,6 +318,8 @@ private:
         bool ended = false;
     };
     using ShotPtr = std::shared_ptr<Shot>;
+    // What a capture, a collage frame or a rendering reports when nothing came out of the lens.
+    static foundation::ErrorPtr unreadablePictureError();
     // The photos the capture options' layout asks of one press: below 2, a single shot.
     static uint32_t numberOfPhotosToTake();
     std::shared_ptr<MultiShotData> newCollage() const;

@@ -86,7 +86,7 @@ void CameraViewController::storeSourceImage(const graphics::ImagePtr& image,
     const auto rendered = processImage(image, lens, originalLens);
     if (!rendered) {
         // Nothing came out of the lens, so there is nothing to store.
-        report(false, {}, foundation::makeError("CameraScreen", 2, "The picture could not be read."));
+        report(false, {}, unreadablePictureError());
         return;
     }
     storeImage(rendered, report);

@@ -130,6 +130,10 @@ void CameraViewController::updateRemainSecondsViewAnimated(bool animated) {
 
 // --- Pictures ---
 
+foundation::ErrorPtr CameraViewController::unreadablePictureError() {
+    return foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read.");
+}
+
 uint32_t CameraViewController::numberOfPhotosToTake() {
     // The collage keeps only the layouts the capture options offer, so the count of photos, and with
     // it the choice between a single shot and a multi-shot, comes from the same layout.
@@ -281,8 +285,7 @@ void CameraViewController::captureShot(bool rendered, FinishCallback callback, c
             if (callback && !shot)
                 callback(false, nullptr);
             else
-                failShot(shot,
-                         foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
+                failShot(shot, unreadablePictureError());
             return;
         }
         if (callback)
@@ -342,8 +345,7 @@ void CameraViewController::invokeMultiShot() {
                 if (!s || s->multiShotData_ != collage || s->remainCountToTake_ == 0) return;
                 if (!ok || !image) {
                     s->cancelMultiShot();
-                    s->storeImageFailedWithError(
-                        foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
+                    s->storeImageFailedWithError(unreadablePictureError());
                     return;
                 }
                 collage->addPhotoImage(image);
@@ -480,8 +482,7 @@ void CameraViewController::saveFromSavedPhoto() {
     const auto lens = selectedLens();
     const auto image = lens ? lens->destinationTarget()->newImageFromCurrentlyProcessedOutput() : nullptr;
     if (!image) {
-        storeImageFailedWithError(
-            foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
+        storeImageFailedWithError(unreadablePictureError());
         loadCamera();
         sourceManager()->clearPictureSource();
         return;
