@@ -152,9 +152,6 @@ void CameraViewController::viewDidLoad() {
         valueSlider_->setMaximumTrackImage(empty, ui::ControlStateNormal, stretchable(empty));
         valueSlider_->setThumbImage(ui::imageNamed("volume-slider-fat-knob.png"), ui::ControlStateNormal);
     }
-    if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
-    if (flipCameraButton_) flipCameraButton_->setHidden(false);
-
     updateCaptureBarLayout();
     updateValueSliderLayout();
     updateDisplayViewLayout();
@@ -420,10 +417,7 @@ void CameraViewController::applicationWillEnterForeground() {
         screen->startCaptureAndAttach();
         screen->onMain([](CameraViewController& s) { s.setCaptureInputDeviceContinuousAutoFocusAtCenter(); });
     };
-    if (foundation::dispatch::isMainThread())
-        work();
-    else
-        foundation::dispatch::mainQueue().sync(work);
+    foundation::dispatch::mainQueue().sync(work);
 }
 
 void CameraViewController::didReceiveMemoryWarning() {

@@ -34,7 +34,9 @@ class CaptureOptionView;
 class FocusView;
 class GPUPowerfulImageView;
 class LSLens;
+class LSLookupLens;
 class MultiShotData;
+class Setting;
 class SourceManager;
 namespace foundation {
 class Timer;
@@ -127,7 +129,6 @@ public:
     void setCurrentLensClass(const std::string& className, bool saveSetting);
     // Queued on the main queue; capture pauses and the lens is unwired while `edit` runs.
     void editSelectedLensWithBlock(std::function<void()> edit);
-    void copyLensConfiguration(const LSLens& from, LSLens& to) const;
     void showLensesViewWithAnimated(bool animated);
     void hideLensesViewWithAnimated(bool animated);
     void clearLensesView();
@@ -287,12 +288,24 @@ private:
     std::weak_ptr<CameraViewController> weakSelf();
     void onMain(std::function<void(CameraViewController&)> work);
     void showValueSliderForLens();
+    void setOptionsShown(bool shown, bool animated);
+    // Flips a lens switch and stores its state; answers the new state.
+    static bool toggleSwitch(ui::Button& button, void (Setting::*store)(bool));
+    // `edit` runs as editSelectedLensWithBlock's does, when the lens selected then is a lookup lens.
+    void editSelectedLookupLens(std::function<void(LSLookupLens&)> edit);
+    // The controls of the camera, or those of a library photo shown through the lens.
+    void showControlsForSource(bool picture);
     void reprocessPicture();
+    // The selected lens when a gesture may change it (it takes gestures, over a library photo).
+    std::shared_ptr<LSLens> lensForGestures() const;
+    void redrawAfterGesture(LSLens& lens);
     bool inPictureMode() const;
     bool pictureSourcePresent() const;
     void presentNamed(const char* className, const char* event, bool wrapInNavigation);
     // Closes the library picker however it was shown; true when it sat in the popover.
     bool closeImagePicker(const std::shared_ptr<ui::ViewController>& picker, bool modalAnimated);
+    // Hands a lens that follows faces those found in `image`, a still picture upright as it lies.
+    void showFacesToLens(const graphics::Image& image, LSLens& lens) const;
     void attachLocked();
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);
@@ -305,9 +318,12 @@ private:
         bool ended = false;
     };
     using ShotPtr = std::shared_ptr<Shot>;
+    // What a capture, a collage frame or a rendering reports when nothing came out of the lens.
+    static foundation::ErrorPtr unreadablePictureError();
+    // The photos the capture options' layout asks of one press: below 2, a single shot.
+    static uint32_t numberOfPhotosToTake();
     std::shared_ptr<MultiShotData> newCollage() const;
     std::shared_ptr<ui::ProgressHud> showOverlay();
-    // The oldest overlay still showing.
     // Takes every overlay off the screen at once; the shots they stood for end without one.
     void removeOverlays();
     void hideOverlay(const std::shared_ptr<ui::ProgressHud>& overlay, bool animated);

@@ -13,7 +13,6 @@
 #include "imaging/SourceManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/gpu/PictureSource.h"
-#include "platform/media/FaceDetector.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/core/ViewAnimation.h"
 
@@ -62,12 +61,7 @@ graphics::ImagePtr CameraViewController::processImage(const graphics::ImagePtr& 
     lens->setFlipSizeForRatio(true);
     lens->setInputSize(image->size(), 0);
     if (lens->singleValueChangable() && originalLens) lens->singleValueChanged(originalLens->singleValue());
-    if (lens->faceDetectionEnabled() && lens->isFaceDetectionSupported()) {
-        if (auto detector = sourceManager()->videoCamera()->faceDetector()) {
-            const auto faces = detector->featuresInImage(*image);
-            if (!faces.empty()) lens->facesDetected(faces, 1);
-        }
-    }
+    showFacesToLens(*image, *lens);
     lens->processImage();
     picture->synchronizedProcessImage();
     auto result = lens->destinationTarget()->newImageFromCurrentlyProcessedOutput(image->orientation());
@@ -92,7 +86,7 @@ void CameraViewController::storeSourceImage(const graphics::ImagePtr& image,
     const auto rendered = processImage(image, lens, originalLens);
     if (!rendered) {
         // Nothing came out of the lens, so there is nothing to store.
-        report(false, {}, foundation::makeError("CameraScreen", 2, "The picture could not be read."));
+        report(false, {}, unreadablePictureError());
         return;
     }
     storeImage(rendered, report);

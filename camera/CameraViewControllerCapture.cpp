@@ -77,7 +77,6 @@ void CameraViewController::setOtherButtonsEnabled(bool enabled) {
 }
 
 void CameraViewController::startSelfTimer() {
-    std::lock_guard lock(lensMutex_);
     if (takeButton_) takeButton_->setSelected(true);
     setOtherButtonsEnabled(false);
     hideOptionsWithAnimated(false);
@@ -100,7 +99,6 @@ void CameraViewController::selfTimerInvoked() {
 }
 
 void CameraViewController::stopSelfTimer() {
-    std::lock_guard lock(lensMutex_);
     if (takeButton_) takeButton_->setSelected(false);
     setOtherButtonsEnabled(true);
     if (selfTimer_ && selfTimer_->isValid()) selfTimer_->invalidate();
@@ -132,16 +130,16 @@ void CameraViewController::updateRemainSecondsViewAnimated(bool animated) {
 
 // --- Pictures ---
 
-namespace {
+foundation::ErrorPtr CameraViewController::unreadablePictureError() {
+    return foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read.");
+}
 
-// The collage keeps only the layouts the capture options offer, so the count of photos, and with it
-// the choice between a single shot and a multi-shot, comes from the same layout.
-uint32_t numberOfPhotosToTake() {
+uint32_t CameraViewController::numberOfPhotosToTake() {
+    // The collage keeps only the layouts the capture options offer, so the count of photos, and with
+    // it the choice between a single shot and a multi-shot, comes from the same layout.
     return Setting::numberOfPhotos_CaptureFrame(
         clampedCaptureFrame(Setting::sharedInstance()->captureFrame()));
 }
-
-}  // namespace
 
 std::shared_ptr<ui::ProgressHud> CameraViewController::showOverlay() {
     auto overlay = ui::ProgressHud::create(view());
@@ -189,8 +187,6 @@ void CameraViewController::takePicture() {
     if (photos < 2) {
         const auto shot = std::make_shared<Shot>();
         ++singleShotsInFlight_;
-        onMain([](CameraViewController& screen) { screen.showTakingEffect(); });
-        onMain([shot](CameraViewController& screen) { shot->overlay = screen.showOverlay(); });
         FinishCallback addToCollage;
         if (setting->captureFrameBorderWidth() != 0) {
             // Each bordered shot fills its own collage of one, whatever shot was pressed after it; a
@@ -207,6 +203,8 @@ void CameraViewController::takePicture() {
             };
         }
         onMain([shot, addToCollage](CameraViewController& screen) {
+            screen.showTakingEffect();
+            shot->overlay = screen.showOverlay();
             const auto lens = screen.selectedLens();
             screen.captureShot(lens && lens->takeRenderedBufferForCamera(), addToCollage, shot);
         });
@@ -287,8 +285,7 @@ void CameraViewController::captureShot(bool rendered, FinishCallback callback, c
             if (callback && !shot)
                 callback(false, nullptr);
             else
-                failShot(shot,
-                         foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
+                failShot(shot, unreadablePictureError());
             return;
         }
         if (callback)
@@ -339,8 +336,8 @@ void CameraViewController::invokeMultiShot() {
     if (!multiShotData_) return;
     const auto collage = multiShotData_;
     collage->pause();
-    onMain([](CameraViewController& screen) { screen.showTakingEffect(); });
     onMain([collage](CameraViewController& screen) {
+        screen.showTakingEffect();
         screen.takePictureUseRenderedBuffer(
             true, [weak = screen.weakSelf(), collage](bool ok, const auto& image) {
                 auto s = weak.lock();
@@ -348,8 +345,7 @@ void CameraViewController::invokeMultiShot() {
                 if (!s || s->multiShotData_ != collage || s->remainCountToTake_ == 0) return;
                 if (!ok || !image) {
                     s->cancelMultiShot();
-                    s->storeImageFailedWithError(
-                        foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
+                    s->storeImageFailedWithError(unreadablePictureError());
                     return;
                 }
                 collage->addPhotoImage(image);
@@ -486,8 +482,7 @@ void CameraViewController::saveFromSavedPhoto() {
     const auto lens = selectedLens();
     const auto image = lens ? lens->destinationTarget()->newImageFromCurrentlyProcessedOutput() : nullptr;
     if (!image) {
-        storeImageFailedWithError(
-            foundation::makeError(kCaptureErrorDomain, 2, "The picture could not be read."));
+        storeImageFailedWithError(unreadablePictureError());
         loadCamera();
         sourceManager()->clearPictureSource();
         return;

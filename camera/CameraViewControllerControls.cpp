@@ -42,26 +42,24 @@ void CameraViewController::optionButtonTouched() {
 }
 
 void CameraViewController::showOptionsWithAnimated(bool animated) {
-    if (optionButton_) optionButton_->setSelected(true);
-    // The container covers the screen: it takes touches only while the table shows over it.
-    if (optionView_) optionView_->setUserInteractionEnabled(true);
-    if (!optionTableView_) return;
-    auto table = optionTableView_;
-    if (animated)
-        ui::ViewAnimation::animate(0.2, [table] { table->setAlpha(1); });
-    else
-        table->setAlpha(1);
+    setOptionsShown(true, animated);
 }
 
 void CameraViewController::hideOptionsWithAnimated(bool animated) {
-    if (optionButton_) optionButton_->setSelected(false);
-    if (optionView_) optionView_->setUserInteractionEnabled(false);
+    setOptionsShown(false, animated);
+}
+
+void CameraViewController::setOptionsShown(bool shown, bool animated) {
+    if (optionButton_) optionButton_->setSelected(shown);
+    // The container covers the screen: it takes touches only while the table shows over it.
+    if (optionView_) optionView_->setUserInteractionEnabled(shown);
     if (!optionTableView_) return;
     auto table = optionTableView_;
+    const float alpha = shown ? 1 : 0;
     if (animated)
-        ui::ViewAnimation::animate(0.2, [table] { table->setAlpha(0); });
+        ui::ViewAnimation::animate(0.2, [table, alpha] { table->setAlpha(alpha); });
     else
-        table->setAlpha(0);
+        table->setAlpha(alpha);
 }
 
 void CameraViewController::optionViewTapped() {
@@ -142,34 +140,36 @@ void CameraViewController::updateViewsForOptions() {
 
 // --- Lens switches and blur guide ---
 
-void CameraViewController::cropSquareButtonTouched() {
-    const bool on = !cropSquareButton_->isSelected();
-    cropSquareButton_->setSelected(on);
-    Setting::sharedInstance()->setUseCrop(on);
+bool CameraViewController::toggleSwitch(ui::Button& button, void (Setting::*store)(bool)) {
+    const bool on = !button.isSelected();
+    button.setSelected(on);
+    (Setting::sharedInstance().get()->*store)(on);
+    return on;
+}
+
+void CameraViewController::editSelectedLookupLens(std::function<void(LSLookupLens&)> edit) {
+    if (!std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) return;
     // The edit runs later, under the lens lock: it is for the lens selected by then, which the
     // picker may have replaced since the press.
-    if (std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
-        editSelectedLensWithBlock([this] {
-            if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_))
-                lookup->setCropFilterOn(Setting::sharedInstance()->useCrop());
-        });
+    editSelectedLensWithBlock([this, edit = std::move(edit)] {
+        if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_)) edit(*lookup);
+    });
+}
+
+void CameraViewController::cropSquareButtonTouched() {
+    toggleSwitch(*cropSquareButton_, &Setting::setUseCrop);
+    editSelectedLookupLens(
+        [](LSLookupLens& lens) { lens.setCropFilterOn(Setting::sharedInstance()->useCrop()); });
 }
 
 void CameraViewController::vignetteButtonTouched() {
-    const bool on = !vignetteButton_->isSelected();
-    vignetteButton_->setSelected(on);
-    Setting::sharedInstance()->setUseVignette(on);
-    if (std::dynamic_pointer_cast<LSLookupLens>(selectedLens()))
-        editSelectedLensWithBlock([this] {
-            if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_))
-                lookup->setVignetteFilterOn(Setting::sharedInstance()->useVignette());
-        });
+    toggleSwitch(*vignetteButton_, &Setting::setUseVignette);
+    editSelectedLookupLens(
+        [](LSLookupLens& lens) { lens.setVignetteFilterOn(Setting::sharedInstance()->useVignette()); });
 }
 
 void CameraViewController::blurButtonTouched() {
-    const bool on = !blurButton_->isSelected();
-    blurButton_->setSelected(on);
-    Setting::sharedInstance()->setUseBlur(on);
+    const bool on = toggleSwitch(*blurButton_, &Setting::setUseBlur);
     onMain([on](CameraViewController& screen) {
         if (!screen.blurGuideView_) return;
         if (on)
@@ -177,17 +177,12 @@ void CameraViewController::blurButtonTouched() {
         else
             screen.blurGuideView_->hide(true);
     });
-    if (std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) {
-        auto guide = blurGuideView_;
-        editSelectedLensWithBlock([this, guide] {
-            const auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens_);
-            if (!lookup) return;
-            lookup->setBlurFilterOn(Setting::sharedInstance()->useBlur());
-            if (!guide) return;
-            lookup->setBlurCenter(guide->center());
-            lookup->setBlurRadius(guide->radius());
-        });
-    }
+    editSelectedLookupLens([guide = blurGuideView_](LSLookupLens& lens) {
+        lens.setBlurFilterOn(Setting::sharedInstance()->useBlur());
+        if (!guide) return;
+        lens.setBlurCenter(guide->center());
+        lens.setBlurRadius(guide->radius());
+    });
 }
 
 void CameraViewController::blurGuideViewCenterChanged(const std::shared_ptr<BlurGuideView>&, Point center,

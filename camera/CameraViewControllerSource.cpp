@@ -6,7 +6,6 @@
 #include "app/ShutterSound.h"
 #include "app/ViewLayoutHelpers.h"
 #include "camera/CameraViewController.h"
-#include "camera/CaptureOptionLimits.h"
 #include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -26,15 +25,6 @@
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/PanGestureRecognizer.h"
 #include "platform/ui/core/PinchGestureRecognizer.h"
-
-namespace {
-
-bool holdsOnePhoto() {
-    const auto setting = Setting::sharedInstance();
-    return Setting::numberOfPhotos_CaptureFrame(clampedCaptureFrame(setting->captureFrame())) < 2;
-}
-
-}  // namespace
 
 bool CameraViewController::inPictureMode() const {
     return sourceManager()->mode() == 1;
@@ -65,7 +55,7 @@ void CameraViewController::attachLocked() {
     if (attachedToSource_.load() || !selectedLens_) return;
     const auto lens = selectedLens_;
     const auto manager = sourceManager();
-    if (holdsOnePhoto()) lens->prepareForImageCapture();
+    if (numberOfPhotosToTake() < 2) lens->prepareForImageCapture();
     if (manager->mode() == 0) {
         manager->rawSourceOutput()->addTarget(lens);
         manager->sourceOutput()->addTarget(lens->sourceTarget(), 0);
@@ -75,13 +65,7 @@ void CameraViewController::attachLocked() {
         if (picture) picture->addTarget(lens->sourceTarget(), 0);
         if (displayView_) lens->destinationTarget()->addTarget(displayView_);
         lens->setInputRotation(gpu::Rotation::None);
-        const auto image = manager->pictureSourceImage();
-        if (image && lens->faceDetectionEnabled() && lens->isFaceDetectionSupported()) {
-            if (auto detector = manager->videoCamera()->faceDetector()) {
-                const auto faces = detector->featuresInImage(*image);
-                if (!faces.empty()) lens->facesDetected(faces, 1);
-            }
-        }
+        if (const auto image = manager->pictureSourceImage()) showFacesToLens(*image, *lens);
         lens->processImage();
         if (picture) picture->processImage();
     }
@@ -103,6 +87,14 @@ void CameraViewController::dettachLocked() {
     if (displayView_) displayView_->destroyDFB();
     lens->unloadLens();
     attachedToSource_.store(false);
+}
+
+void CameraViewController::showFacesToLens(const graphics::Image& image, LSLens& lens) const {
+    if (!lens.faceDetectionEnabled() || !lens.isFaceDetectionSupported()) return;
+    const auto detector = sourceManager()->videoCamera()->faceDetector();
+    if (!detector) return;
+    const auto faces = detector->featuresInImage(image);
+    if (!faces.empty()) lens.facesDetected(faces, 1);
 }
 
 void CameraViewController::startCaptureAndAttach() {
@@ -161,11 +153,17 @@ void CameraViewController::loadCamera() {
     manager->setSourceModeToCamera();
     startCaptureAndAttach();
     showValueSliderForLens();
-    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(true);
-    for (const auto& shown : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_})
-        if (shown) shown->setHidden(false);
+    showControlsForSource(false);
+}
+
+void CameraViewController::showControlsForSource(bool picture) {
+    // A library photo has its own toolbar; the capture bar, the info and options and flipping belong
+    // to the camera. The bottom bar's flip button never shows: the top one serves.
+    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(!picture);
+    for (const auto& view : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_,
+                             std::shared_ptr<ui::View>(flipCameraButton_)})
+        if (view) view->setHidden(picture);
     if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
-    if (flipCameraButton_) flipCameraButton_->setHidden(false);
 }
 
 void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& image) {
@@ -203,17 +201,13 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
     attachToSource();
 
     showValueSliderForLens();
-    if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(false);
-    for (const auto& hidden : {captureBar_, std::shared_ptr<ui::View>(infoButton_), optionView_})
-        if (hidden) hidden->setHidden(true);
+    showControlsForSource(true);
     hideOptionsWithAnimated(false);
-    if (flipCameraButton_) flipCameraButton_->setHidden(true);
-    if (flipCameraButtonInBottomBar_) flipCameraButtonInBottomBar_->setHidden(true);
 }
 
 void CameraViewController::setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting) {
     if (!lens) return;
-    if (holdsOnePhoto()) lens->prepareForImageCapture();
+    if (numberOfPhotosToTake() < 2) lens->prepareForImageCapture();
     {
         std::lock_guard lock(lensMutex_);
         if (attachedToSource_.load()) {
@@ -245,17 +239,6 @@ void CameraViewController::editSelectedLensWithBlock(std::function<void()> edit)
         if (wasAttached) screen.attachLocked();
         if (cameraSource) cameraSource->resumeCameraCapture();
     });
-}
-
-void CameraViewController::copyLensConfiguration(const LSLens& from, LSLens& to) const {
-    const auto* source = dynamic_cast<const LSLookupLens*>(&from);
-    auto* target = dynamic_cast<LSLookupLens*>(&to);
-    if (!source || !target) return;
-    target->setUseCropFilter(source->useCropFilter());
-    target->setUseVignetteFilter(source->useVignetteFilter());
-    target->setUseBlurFilter(source->useBlurFilter());
-    target->setBlurCenter(source->getBlurCenterValue());
-    target->setBlurRadius(source->getBlurRadiusValue());
 }
 
 void CameraViewController::showLensesViewWithAnimated(bool animated) {
@@ -346,34 +329,41 @@ void CameraViewController::valueSliderValueChanged() {
     reprocessPicture();
 }
 
-void CameraViewController::panGestureRecognized(ui::GestureRecognizer& recognizer) {
+std::shared_ptr<LSLens> CameraViewController::lensForGestures() const {
+    // Only a library photo is moved, scaled and turned under the lens; the camera's frames are not.
     const auto lens = selectedLens();
-    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
-    if (!pan || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
-        return;
-    lens->panReceived(*pan, *displayView_, 1);
-    lens->processImage();
+    if (!lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
+        return nullptr;
+    return lens;
+}
+
+void CameraViewController::redrawAfterGesture(LSLens& lens) {
+    lens.processImage();
     reprocessPicture();
+}
+
+void CameraViewController::panGestureRecognized(ui::GestureRecognizer& recognizer) {
+    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
+    const auto lens = pan ? lensForGestures() : nullptr;
+    if (!lens) return;
+    lens->panReceived(*pan, *displayView_, 1);
+    redrawAfterGesture(*lens);
 }
 
 void CameraViewController::pinchGestureRecognized(ui::GestureRecognizer& recognizer) {
-    const auto lens = selectedLens();
     auto* pinch = dynamic_cast<ui::PinchGestureRecognizer*>(&recognizer);
-    if (!pinch || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
-        return;
+    const auto lens = pinch ? lensForGestures() : nullptr;
+    if (!lens) return;
     lens->pinchReceived(*pinch);
-    lens->processImage();
-    reprocessPicture();
+    redrawAfterGesture(*lens);
 }
 
 void CameraViewController::rotationGestureRecognized(ui::GestureRecognizer& recognizer) {
-    const auto lens = selectedLens();
     auto* rotation = dynamic_cast<ui::RotationGestureRecognizer*>(&recognizer);
-    if (!rotation || !lens || !lens->shouldReceiveGestures() || !inPictureMode() || !pictureSourcePresent())
-        return;
+    const auto lens = rotation ? lensForGestures() : nullptr;
+    if (!lens) return;
     lens->rotationReceived(*rotation);
-    lens->processImage();
-    reprocessPicture();
+    redrawAfterGesture(*lens);
 }
 
 void CameraViewController::cancelFromSavedPhoto() {

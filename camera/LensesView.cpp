@@ -15,6 +15,7 @@
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/Rotation.h"
+#include "platform/media/FaceDetector.h"
 #include "platform/ui/controls/PageControl.h"
 
 namespace {
@@ -42,16 +43,26 @@ graphics::Size cameraProcessingSize(const gpu::CameraSource& camera, graphics::S
     return {std::round(frame.width * scale), std::round(frame.height * scale)};
 }
 
-// View work of ready(), which may run on a worker thread: on the main thread, waiting for it.
-void onMain(const std::function<void()>& work) {
-    if (foundation::dispatch::isMainThread()) {
-        work();
-    } else {
-        foundation::dispatch::mainQueue().sync(work);
-    }
-}
-
 }  // namespace
+
+// The faces found in the picture searched last. Every lens of the grid looks at the same picture, and
+// a search takes far longer than rendering a preview, so one search serves them all. GL queue only.
+struct LensesView::PictureFaces {
+    std::weak_ptr<const graphics::Image> picture;
+    std::vector<media::FaceFeature> faces;
+
+    const std::vector<media::FaceFeature>& in(const graphics::ImagePtr& image) {
+        gpu::GlQueue::assertCurrent();
+        if (picture.lock() != image) {
+            faces.clear();
+            if (const auto detector = SourceManager::defaultManager()->videoCamera()->faceDetector()) {
+                faces = detector->featuresInImage(*image);
+                picture = image;
+            }
+        }
+        return faces;
+    }
+};
 
 std::shared_ptr<LensesView> LensesView::create(const graphics::Rect& frame) {
     return std::shared_ptr<LensesView>(new LensesView(frame, LSLensCenter::defaultCenter()->allLenses()));
@@ -84,7 +95,8 @@ std::shared_ptr<LensesView> LensesView::createWithLenses(const graphics::Rect& f
 LensesView::LensesView(const graphics::Rect& frame, std::vector<std::shared_ptr<LSLens>> lenses)
     : ui::View(frame),
       lenses_(std::move(lenses)),
-      generations_(std::make_shared<std::vector<std::atomic<unsigned long>>>(lenses_.size())) {
+      generations_(std::make_shared<std::vector<std::atomic<unsigned long>>>(lenses_.size())),
+      pictureFaces_(std::make_shared<PictureFaces>()) {
     numberOfLenses_ = unsigned(lenses_.size());
     for (const auto& lens : lenses_) lens->setSizeString(sizeString());
     numberOfLensesPerPage_ = numberOfLensesPerColumn_ * numberOfLensesPerRow_;
@@ -125,6 +137,11 @@ unsigned LensesView::pageOfLens(const LSLens* lens) const {
         if (found != lenses_.end()) index = std::size_t(found - lenses_.begin());
     }
     return unsigned(index / numberOfLensesPerPage_);
+}
+
+std::pair<std::size_t, std::size_t> LensesView::lensesOfPage(unsigned page) const {
+    const std::size_t first = std::min(lenses_.size(), std::size_t(page) * numberOfLensesPerPage_);
+    return {first, std::min(lenses_.size(), first + numberOfLensesPerPage_)};
 }
 
 // --- geometry ---
@@ -184,7 +201,7 @@ void LensesView::layoutPages() {
 void LensesView::ready() {
     if (!isLensViewsLoaded() && !loadLensViews()) return;
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
-    onMain([self] {
+    foundation::dispatch::mainQueue().sync([self] {
         self->layoutPages();
         if (self->pageControl_) {
             self->pageControl_->setNumberOfPages(int(self->numberOfPages_));
@@ -200,7 +217,7 @@ bool LensesView::loadLensViews() {
     const unsigned unloads = unloads_.load();
     numberOfLoadedLenses_.store(0);
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
-    onMain([self] {
+    foundation::dispatch::mainQueue().sync([self] {
         self->laidOutWidth_ = -1;
         self->layoutPages();
         if (self->scrollView_) self->scrollView_->setContentSize(self->contentViewSize());
@@ -208,7 +225,7 @@ bool LensesView::loadLensViews() {
     for (unsigned page = 0; page < numberOfPages_ && unloads_.load() == unloads; ++page)
         loadLensPreviewsOfPage(int(page));
     bool kept = true;
-    onMain([&] {
+    foundation::dispatch::mainQueue().sync([&] {
         // Decided on the main thread, where unloading happens.
         kept = unloads_.load() == unloads;
         if (kept) {
@@ -222,20 +239,14 @@ bool LensesView::loadLensViews() {
 
 void LensesView::loadLensPreviewsOfPage(int page) {
     if (page < 0) return;
-    _loadLensPreviewsOfPage(std::make_shared<const unsigned>(unsigned(page)));
-}
-
-void LensesView::_loadLensPreviewsOfPage(const std::shared_ptr<const unsigned>& boxed) {
-    const unsigned page = *boxed;
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
     unsigned column = 0, row = 0;
-    const std::size_t first = std::size_t(page) * numberOfLensesPerPage_;
-    const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
+    const auto [first, end] = lensesOfPage(unsigned(page));
     for (std::size_t i = first; i < end; ++i) {
         const auto& lens = lenses_[i];
         // One preview a turn of the main queue, so the overlay draws its progress in between.
-        onMain([&] {
-            const auto frame = self->frameAtColumn(column, row, page);
+        foundation::dispatch::mainQueue().sync([&] {
+            const auto frame = self->frameAtColumn(column, row, unsigned(page));
             auto preview = lens->previewWithFrame(frame);
             // Drawn at the pixel size its lens renders at.
             preview->setContentScaleFactor(self->contentScaleFactor());
@@ -257,7 +268,7 @@ void LensesView::unloadLensViews() {
     ++unloads_;
     if (!isLensViewsLoaded()) return;
     lensViewsLoaded_.store(false);
-    for (std::size_t i = 0; i < lenses_.size(); ++i) detachLens(i, false);
+    detachAllLenses();
     // An attach the GL queue is running now passed its check before the generations moved; let it
     // finish before its preview is let go. Later ones find their generation gone and do nothing.
     gpu::GlQueue::shared().runSync([] {});
@@ -279,12 +290,7 @@ void LensesView::attachCurrentPageAndLeftAndRightPages() {
 }
 
 void LensesView::attachLensesOfPage(unsigned page) {
-    _attachLensesOfPage(std::make_shared<const unsigned>(page));
-}
-
-void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxed) {
     foundation::assertMainThread();
-    const unsigned page = *boxed;
     const auto manager = SourceManager::defaultManager();
     const int mode = manager->mode();
     if (mode != 0 && mode != 1) return;
@@ -295,12 +301,12 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
     const auto pictureImage = mode == 1 ? manager->pictureSourceImage() : nullptr;
     if (mode == 1 && (!picture || !pictureImage)) return;
 
-    const std::size_t first = std::size_t(page) * numberOfLensesPerPage_;
-    const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
+    const auto [first, end] = lensesOfPage(page);
     for (std::size_t i = first; i < end; ++i) {
         const auto lens = lenses_[i];
         lens->updatePreviewImageOverlayViewWithAnimated(false);
         const auto generations = generations_;
+        const auto pictureFaces = pictureFaces_;
         const unsigned long generation = (*generations)[i].load();
         gpu::GlQueue::shared().runAsync([=] {
             gpu::GlQueue::assertCurrent();
@@ -328,10 +334,8 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
             lens->setInputRotation(gpu::Rotation::None);
             picture->addTarget(lens->sourceTarget(), 0);
             if (lens->faceDetectionEnabled() && lens->isFaceDetectionSupported()) {
-                if (const auto detector = SourceManager::defaultManager()->videoCamera()->faceDetector()) {
-                    const auto faces = detector->featuresInImage(*pictureImage);
-                    if (!faces.empty()) lens->facesDetected(faces, 1);
-                }
+                const auto& faces = pictureFaces->in(pictureImage);
+                if (!faces.empty()) lens->facesDetected(faces, 1);
             }
             lens->processImage();
         });
@@ -341,20 +345,11 @@ void LensesView::_attachLensesOfPage(const std::shared_ptr<const unsigned>& boxe
 }
 
 void LensesView::detachAllLenses() {
-    _detachAllLenses();
-}
-
-void LensesView::_detachAllLenses() {
     for (std::size_t i = 0; i < lenses_.size(); ++i) detachLens(i, false);
 }
 
 void LensesView::detachLensesOfPage(unsigned page) {
-    _detachLensesOfPage(std::make_shared<const unsigned>(page));
-}
-
-void LensesView::_detachLensesOfPage(const std::shared_ptr<const unsigned>& boxed) {
-    const std::size_t first = std::size_t(*boxed) * numberOfLensesPerPage_;
-    const std::size_t end = std::min(lenses_.size(), first + numberOfLensesPerPage_);
+    const auto [first, end] = lensesOfPage(page);
     for (std::size_t i = first; i < end; ++i) detachLens(i, true);
 }
 

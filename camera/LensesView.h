@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "camera/LensesViewDelegate.h"
@@ -109,11 +110,9 @@ protected:
     explicit LensesView(const graphics::Rect& frame, std::vector<std::shared_ptr<LSLens>> lenses);
 
 private:
-    // The page arguments travel boxed to these, as the page-wide operations queue them.
-    void _loadLensPreviewsOfPage(const std::shared_ptr<const unsigned>& page);
-    void _attachLensesOfPage(const std::shared_ptr<const unsigned>& page);
-    void _detachLensesOfPage(const std::shared_ptr<const unsigned>& page);
-    void _detachAllLenses();
+    struct PictureFaces;
+    // The catalogue indices [first, end) shown on `page`; empty past the last page.
+    std::pair<std::size_t, std::size_t> lensesOfPage(unsigned page) const;
     void detachLens(std::size_t index, bool unlinkPreview);
     // The settle work after a scroll comes to rest.
     void scrollSettled();
@@ -139,5 +138,7 @@ private:
     std::atomic<unsigned> unloads_{0};
     // One per lens, raised on the main thread by each detach and read by the attaches on the GL queue.
     std::shared_ptr<std::vector<std::atomic<unsigned long>>> generations_;
+    // Shared with the attaches queued on the GL queue, which alone read and write it.
+    std::shared_ptr<PictureFaces> pictureFaces_;
     float laidOutWidth_ = -1;
 };
