@@ -7,11 +7,9 @@
 #include "app/CommonFilePath.h"
 #include "app/ImageHelpers.h"
 #include "app/MainQueue.h"
-#include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/LSLens.h"
 #include "imaging/SourceManager.h"
 #include "platform/gpu/PictureSource.h"
-#include "platform/media/FaceDetector.h"
 
 std::shared_ptr<AlbumQuickViewController> AlbumQuickViewController::create() {
     return std::shared_ptr<AlbumQuickViewController>(new AlbumQuickViewController());
@@ -93,12 +91,8 @@ void AlbumQuickViewController::loadEditImageViews() {
     lens->setInputSize(scaled->size(), 0);
     if (lens->singleValueChangable()) lens->singleValueChanged(lens_->singleValue());
     if (lens->faceDetectionEnabled()) {
-        const auto camera = SourceManager::defaultManager()->videoCamera();
-        const auto detector = camera ? camera->faceDetector() : nullptr;
-        if (detector) {
-            const auto faces = detector->featuresInImage(*scaled);
-            if (!faces.empty()) lens->facesDetected(faces, 1);
-        }
+        const auto faces = SourceManager::defaultManager()->facesInPicture(scaled);
+        if (!faces.empty()) lens->facesDetected(faces, 1);
     }
     const auto output = lens->destinationTarget();
     if (!output) return;

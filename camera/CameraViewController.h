@@ -305,7 +305,7 @@ private:
     // Closes the library picker however it was shown; true when it sat in the popover.
     bool closeImagePicker(const std::shared_ptr<ui::ViewController>& picker, bool modalAnimated);
     // Hands a lens that follows faces those found in `image`, a still picture upright as it lies.
-    void showFacesToLens(const graphics::Image& image, LSLens& lens) const;
+    void showFacesToLens(const graphics::ImagePtr& image, LSLens& lens) const;
     void attachLocked();
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);

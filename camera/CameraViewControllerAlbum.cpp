@@ -61,7 +61,7 @@ graphics::ImagePtr CameraViewController::processImage(const graphics::ImagePtr& 
     lens->setFlipSizeForRatio(true);
     lens->setInputSize(image->size(), 0);
     if (lens->singleValueChangable() && originalLens) lens->singleValueChanged(originalLens->singleValue());
-    showFacesToLens(*image, *lens);
+    showFacesToLens(image, *lens);
     lens->processImage();
     picture->synchronizedProcessImage();
     auto result = lens->destinationTarget()->newImageFromCurrentlyProcessedOutput(image->orientation());

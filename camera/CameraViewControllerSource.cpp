@@ -17,7 +17,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/gpu/PictureSource.h"
-#include "platform/media/FaceDetector.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Slider.h"
@@ -65,7 +64,7 @@ void CameraViewController::attachLocked() {
         if (picture) picture->addTarget(lens->sourceTarget(), 0);
         if (displayView_) lens->destinationTarget()->addTarget(displayView_);
         lens->setInputRotation(gpu::Rotation::None);
-        if (const auto image = manager->pictureSourceImage()) showFacesToLens(*image, *lens);
+        showFacesToLens(manager->pictureSourceImage(), *lens);
         lens->processImage();
         if (picture) picture->processImage();
     }
@@ -89,11 +88,9 @@ void CameraViewController::dettachLocked() {
     attachedToSource_.store(false);
 }
 
-void CameraViewController::showFacesToLens(const graphics::Image& image, LSLens& lens) const {
+void CameraViewController::showFacesToLens(const graphics::ImagePtr& image, LSLens& lens) const {
     if (!lens.faceDetectionEnabled() || !lens.isFaceDetectionSupported()) return;
-    const auto detector = sourceManager()->videoCamera()->faceDetector();
-    if (!detector) return;
-    const auto faces = detector->featuresInImage(image);
+    const auto faces = sourceManager()->facesInPicture(image);
     if (!faces.empty()) lens.facesDetected(faces, 1);
 }
 

@@ -15,7 +15,6 @@
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/Rotation.h"
-#include "platform/media/FaceDetector.h"
 #include "platform/ui/controls/PageControl.h"
 
 namespace {
@@ -44,25 +43,6 @@ graphics::Size cameraProcessingSize(const gpu::CameraSource& camera, graphics::S
 }
 
 }  // namespace
-
-// The faces found in the picture searched last. Every lens of the grid looks at the same picture, and
-// a search takes far longer than rendering a preview, so one search serves them all. GL queue only.
-struct LensesView::PictureFaces {
-    std::weak_ptr<const graphics::Image> picture;
-    std::vector<media::FaceFeature> faces;
-
-    const std::vector<media::FaceFeature>& in(const graphics::ImagePtr& image) {
-        gpu::GlQueue::assertCurrent();
-        if (picture.lock() != image) {
-            faces.clear();
-            if (const auto detector = SourceManager::defaultManager()->videoCamera()->faceDetector()) {
-                faces = detector->featuresInImage(*image);
-                picture = image;
-            }
-        }
-        return faces;
-    }
-};
 
 std::shared_ptr<LensesView> LensesView::create(const graphics::Rect& frame) {
     return std::shared_ptr<LensesView>(new LensesView(frame, LSLensCenter::defaultCenter()->allLenses()));
@@ -95,8 +75,7 @@ std::shared_ptr<LensesView> LensesView::createWithLenses(const graphics::Rect& f
 LensesView::LensesView(const graphics::Rect& frame, std::vector<std::shared_ptr<LSLens>> lenses)
     : ui::View(frame),
       lenses_(std::move(lenses)),
-      generations_(std::make_shared<std::vector<std::atomic<unsigned long>>>(lenses_.size())),
-      pictureFaces_(std::make_shared<PictureFaces>()) {
+      generations_(std::make_shared<std::vector<std::atomic<unsigned long>>>(lenses_.size())) {
     numberOfLenses_ = unsigned(lenses_.size());
     for (const auto& lens : lenses_) lens->setSizeString(sizeString());
     numberOfLensesPerPage_ = numberOfLensesPerColumn_ * numberOfLensesPerRow_;
@@ -306,7 +285,6 @@ void LensesView::attachLensesOfPage(unsigned page) {
         const auto lens = lenses_[i];
         lens->updatePreviewImageOverlayViewWithAnimated(false);
         const auto generations = generations_;
-        const auto pictureFaces = pictureFaces_;
         const unsigned long generation = (*generations)[i].load();
         gpu::GlQueue::shared().runAsync([=] {
             gpu::GlQueue::assertCurrent();
@@ -334,7 +312,7 @@ void LensesView::attachLensesOfPage(unsigned page) {
             lens->setInputRotation(gpu::Rotation::None);
             picture->addTarget(lens->sourceTarget(), 0);
             if (lens->faceDetectionEnabled() && lens->isFaceDetectionSupported()) {
-                const auto& faces = pictureFaces->in(pictureImage);
+                const auto faces = manager->facesInPicture(pictureImage);
                 if (!faces.empty()) lens->facesDetected(faces, 1);
             }
             lens->processImage();

@@ -110,7 +110,6 @@ protected:
     explicit LensesView(const graphics::Rect& frame, std::vector<std::shared_ptr<LSLens>> lenses);
 
 private:
-    struct PictureFaces;
     // The catalogue indices [first, end) shown on `page`; empty past the last page.
     std::pair<std::size_t, std::size_t> lensesOfPage(unsigned page) const;
     void detachLens(std::size_t index, bool unlinkPreview);
@@ -138,7 +137,5 @@ private:
     std::atomic<unsigned> unloads_{0};
     // One per lens, raised on the main thread by each detach and read by the attaches on the GL queue.
     std::shared_ptr<std::vector<std::atomic<unsigned long>>> generations_;
-    // Shared with the attaches queued on the GL queue, which alone read and write it.
-    std::shared_ptr<PictureFaces> pictureFaces_;
     float laidOutWidth_ = -1;
 };

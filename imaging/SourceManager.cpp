@@ -5,6 +5,7 @@
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gpu/PictureSource.h"
+#include "platform/media/FaceDetector.h"
 
 std::shared_ptr<SourceManager> SourceManager::defaultManager() {
     // Never destroyed: its camera's threads and GL objects must not be torn down among the process's
@@ -164,6 +165,18 @@ graphics::ImagePtr SourceManager::pictureSourceImage() const {
 void SourceManager::setPictureSourceImage(graphics::ImagePtr image) {
     std::lock_guard lock(mutex_);
     pictureSourceImage_ = std::move(image);
+}
+
+std::vector<media::FaceFeature> SourceManager::facesInPicture(const graphics::ImagePtr& picture) {
+    if (!picture) return {};
+    std::lock_guard lock(facesMutex_);
+    if (facesPicture_.lock() != picture) {
+        const auto detector = videoCamera()->faceDetector();
+        if (!detector) return {};
+        faces_ = detector->featuresInImage(*picture);
+        facesPicture_ = picture;
+    }
+    return faces_;
 }
 
 bool SourceManager::useFrontCamera() const {

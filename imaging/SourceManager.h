@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/graphics/Image.h"
+#include "platform/media/FaceFeature.h"
 
 namespace foundation {
 class Notification;
@@ -59,6 +61,10 @@ public:
     void setPictureSource(std::shared_ptr<gpu::PictureSource> source);
     graphics::ImagePtr pictureSourceImage() const;
     void setPictureSourceImage(graphics::ImagePtr image);
+    // The faces the camera's detector finds in a still picture. The picture searched last is remembered:
+    // the library picture is shown through one lens after another (the screen's, the picker's grid) and
+    // a search costs far more than a rendering. Any thread; a second caller waits for a search under way.
+    std::vector<media::FaceFeature> facesInPicture(const graphics::ImagePtr& picture);
     bool useFrontCamera() const;
     void setUseFrontCamera(bool front);
 
@@ -81,4 +87,7 @@ private:
     std::shared_ptr<gpu::PictureSource> pictureSource_;
     graphics::ImagePtr pictureSourceImage_;
     bool useFrontCamera_ = false;
+    std::mutex facesMutex_;  // the picture searched last and its faces
+    std::weak_ptr<const graphics::Image> facesPicture_;
+    std::vector<media::FaceFeature> faces_;
 };
