@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/GstSupport.h"
 #include "platform/media/StillQueue.h"
 
@@ -57,7 +58,7 @@ class CameraDevice::Impl {
 public:
     explicit Impl(const CameraDescriptor& d) : descriptor(d), input(CameraDeviceInput::create(d)) {
         if (d.kind == CameraDescriptor::Kind::TestPattern) width = kPatternWidth, height = kPatternHeight;
-        stillThread = std::thread([queue = stills] { queue->run(); });
+        stillThread = foundation::startThread([queue = stills] { queue->run(); });
     }
 
     ~Impl() {
@@ -146,7 +147,7 @@ foundation::ErrorPtr CameraDevice::Impl::start() {
     }
     running = true;
     paused = false;
-    busThread = std::thread([this] { busLoop(); });
+    busThread = foundation::startThread([this] { busLoop(); });
     return nullptr;
 }
 
@@ -311,7 +312,7 @@ void CameraDevice::stop() {
     if (deliveringCamera == impl_.get()) {
         // Stopping waits for the streaming thread, which is this one; let another thread do it.
         foundation::logWarning(kDomain, "camera stopped from its own frame handler; stopping asynchronously");
-        std::thread([self = shared_from_this()] { self->stop(); }).detach();
+        foundation::startThread([self = shared_from_this()] { self->stop(); }).detach();
         return;
     }
     std::lock_guard lock(impl_->controlMutex);
