@@ -300,6 +300,8 @@ private:
     std::shared_ptr<LSLens> lensForGestures() const;
     void redrawAfterGesture(LSLens& lens);
     bool inPictureMode() const;
+    // Nothing starts the camera nor a shot while the application is in the background.
+    static bool inBackground();
     bool pictureSourcePresent() const;
     void presentNamed(const char* className, const char* event, bool wrapInNavigation);
     // Closes the library picker however it was shown; true when it sat in the popover.

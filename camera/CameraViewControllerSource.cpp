@@ -101,8 +101,9 @@ void CameraViewController::startCaptureAndAttach() {
         return;
     }
     onMain([](CameraViewController& screen) {
-        // Picture mode may have begun between the request and now; the camera is not its source.
-        if (screen.inPictureMode()) return;
+        // Picture mode may have begun between the request and now; the camera is not its source. In
+        // the background the camera stays off: the return to the foreground starts it.
+        if (screen.inPictureMode() || inBackground()) return;
         auto camera = screen.sourceManager()->videoCamera();
         camera->startCameraCapture();
         camera->setFaceDetectionDisabled(false);
