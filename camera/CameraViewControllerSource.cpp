@@ -19,6 +19,7 @@
 #include "platform/gpu/PictureSource.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/DeviceProfile.h"
@@ -105,11 +106,37 @@ void CameraViewController::startCaptureAndAttach() {
         // the background the camera stays off: the return to the foreground starts it.
         if (screen.inPictureMode() || inBackground()) return;
         auto camera = screen.sourceManager()->videoCamera();
-        camera->startCameraCapture();
+        screen.showCameraFailure(camera->startCameraCapture());
         camera->setFaceDetectionDisabled(false);
         screen.attachToSource();
         screen.sourceManager()->updateAfterVideoCameraFlip();
     });
+}
+
+void CameraViewController::showCameraFailure(const foundation::ErrorPtr& error) {
+    cameraFailure_ = error;
+    if (error && !cameraFailureLabel_ && displayView_) {
+        auto label = ui::Label::create();
+        label->setAccessibilityIdentifier("cameraFailureLabel");
+        label->setNumberOfLines(0);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setFont(ui::Font::boldSystemFont(15));
+        label->setTextColor(graphics::Color::whiteColor());
+        label->setBackgroundColor(graphics::Color::gray(0, 0.6f));
+        // Taps go through to the preview, where they focus as ever.
+        label->setUserInteractionEnabled(false);
+        label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
+        const auto preview = displayView_->frame();
+        constexpr float kMargin = 20, kHeight = 80;
+        label->setFrame(graphics::Rect::make(preview.origin.x + kMargin, preview.midY() - kHeight / 2,
+                                             preview.size.width - 2 * kMargin, kHeight));
+        view()->insertSubviewAbove(label, displayView_);
+        cameraFailureLabel_ = label;
+    }
+    if (!cameraFailureLabel_) return;
+    cameraFailureLabel_->setText(error ? error->localizedDescription() : std::string());
+    // A library photo fills the preview in the camera's stead.
+    cameraFailureLabel_->setHidden(!error || inPictureMode());
 }
 
 void CameraViewController::stopCaptureAndDettach() {
@@ -155,6 +182,7 @@ void CameraViewController::loadCamera() {
 }
 
 void CameraViewController::showControlsForSource(bool picture) {
+    if (cameraFailureLabel_) cameraFailureLabel_->setHidden(picture || !cameraFailure_);
     // A library photo has its own toolbar; the capture bar, the info and options and flipping belong
     // to the camera. The bottom bar's flip button never shows: the top one serves.
     if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(!picture);
