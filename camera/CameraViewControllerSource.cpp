@@ -1,11 +1,15 @@
 // The camera screen's source and lens wiring: which source feeds the selected lens, wiring it between
 // that source and the preview, replacing it, and the value slider and lens gestures.
+#include <algorithm>
+
 #include "app/ImageHelpers.h"
 #include "app/MotionOrientation.h"
 #include "app/Setting.h"
 #include "app/ShutterSound.h"
 #include "app/ViewLayoutHelpers.h"
+#include "camera/BlurGuideView.h"
 #include "camera/CameraViewController.h"
+#include "camera/FocusView.h"
 #include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -122,7 +126,7 @@ void CameraViewController::showCameraFailure(const foundation::ErrorPtr& error) 
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setFont(ui::Font::boldSystemFont(15));
         label->setTextColor(graphics::Color::whiteColor());
-        label->setBackgroundColor(graphics::Color::gray(0, 0.6f));
+        label->setBackgroundColor(graphics::Color::gray(0, 0.75f));
         // Taps go through to the preview, where they focus as ever.
         label->setUserInteractionEnabled(false);
         label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
@@ -130,7 +134,17 @@ void CameraViewController::showCameraFailure(const foundation::ErrorPtr& error) 
         constexpr float kMargin = 20, kHeight = 80;
         label->setFrame(graphics::Rect::make(preview.origin.x + kMargin, preview.midY() - kHeight / 2,
                                              preview.size.width - 2 * kMargin, kHeight));
-        view()->insertSubviewAbove(label, displayView_);
+        // Above the preview and what lies on it (the focus frames have nothing to focus on), below
+        // the bars and panels.
+        std::shared_ptr<ui::View> below = displayView_;
+        const auto& siblings = view()->subviews();
+        for (const std::shared_ptr<ui::View> overlay :
+             {std::shared_ptr<ui::View>(largeFocusView_), std::shared_ptr<ui::View>(focusView_),
+              std::shared_ptr<ui::View>(blurGuideView_)})
+            if (overlay && std::find(std::find(siblings.begin(), siblings.end(), below), siblings.end(),
+                                     overlay) != siblings.end())
+                below = overlay;
+        view()->insertSubviewAbove(label, below);
         cameraFailureLabel_ = label;
     }
     if (!cameraFailureLabel_) return;
@@ -149,6 +163,8 @@ void CameraViewController::stopCaptureAndDettach() {
     onMain([](CameraViewController& screen) {
         screen.dettachFromSource();
         screen.sourceManager()->videoCamera()->stopCameraCapture();
+        // The reason is the last start's; the next start says it anew.
+        if (screen.cameraFailureLabel_) screen.cameraFailureLabel_->setHidden(true);
     });
 }
 
