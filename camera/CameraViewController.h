@@ -192,14 +192,16 @@ public:
     void setCaptureInputDevicePoint(graphics::Point point, bool focus, bool exposure);
     static bool focusAtPoint(graphics::Point pointOfInterest, media::CameraDeviceInput& device);
     void setCaptureInputDeviceContinuousAutoFocusAtCenter();
-    // Within [0, 1] on both axes, whatever the tap.
+    // A point of the preview as a point of the sensor, within [0, 1] on both axes whatever the tap:
+    // the picture's corners are the sensor's corners, through the turn the camera gives its frames.
     graphics::Point convertToPointOfInterestFromViewCoordinates2(graphics::Point viewPoint) const;
     graphics::Rect previewFrame() const;
     // How the preview fits the camera's picture into its frame, as the focus point needs it.
     enum class VideoGravity { Resize, ResizeAspect, ResizeAspectFill };
     // Always the fit: the whole picture shows with its aspect ratio kept.
     VideoGravity previewVideoGravity() const { return VideoGravity::ResizeAspect; }
-    bool isPreviewMirrored() const { return useFrontCamera(); }
+    // The preview shows the front camera's frames as the sensor saw them, so nothing is mirrored.
+    bool isPreviewMirrored() const { return false; }
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 2; }
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,

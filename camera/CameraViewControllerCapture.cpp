@@ -38,6 +38,11 @@ void showErrorAlert(const foundation::ErrorPtr& error) {
 
 constexpr const char* kCaptureErrorDomain = "CameraScreen";
 
+// The settings file may hold any number; a hand-edited one must not count down for ever.
+double storedCaptureDelay() {
+    return clampedCaptureDelay(Setting::sharedInstance()->captureDelay());
+}
+
 }  // namespace
 
 CameraViewController::Shot::Shot() {
@@ -59,7 +64,7 @@ void CameraViewController::takeButtonTouched() {
             stopSelfTimer();
         return;
     }
-    const double delay = Setting::sharedInstance()->captureDelay();
+    const double delay = storedCaptureDelay();
     if (delay > 0) {
         // The fractional part of the delay comes first, so the count shows whole seconds.
         const auto nanoseconds = static_cast<int64_t>((delay - std::floor(delay)) * 1e9);
@@ -67,7 +72,7 @@ void CameraViewController::takeButtonTouched() {
             auto screen = weak.lock();
             // Gone to the background during the wait: the press lapses, as a running count stops there.
             if (!screen || inBackground()) return;
-            if (Setting::sharedInstance()->captureDelay() < 1)
+            if (storedCaptureDelay() < 1)
                 screen->takePicture();
             else
                 screen->startSelfTimer();
@@ -91,7 +96,7 @@ void CameraViewController::startSelfTimer() {
     hideOptionsWithAnimated(false);
     if (selfTimer_) selfTimer_->invalidate();
     selfTimer_.reset();
-    remainSeconds_ = static_cast<int32_t>(std::floor(Setting::sharedInstance()->captureDelay()));
+    remainSeconds_ = static_cast<int32_t>(std::floor(storedCaptureDelay()));
     updateRemainSecondsViewAnimated(true);
     selfTimer_ = foundation::Timer::scheduledTimer(1.0, true, [weak = weakSelf()](foundation::Timer&) {
         if (auto screen = weak.lock()) screen->selfTimerInvoked();
