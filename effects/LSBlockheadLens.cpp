@@ -1,17 +1,19 @@
 #include "effects/LSBlockheadLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void LSBlockheadLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSBlockheadLens::setFlipSizeForRatio(bool flip) {
+void LSBlockheadLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](BlockheadFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 
 // Back to the filter's own starting face, turned as camera frames are.
 void LSBlockheadLens::resetDefault() {
     withEffectFilter([](BlockheadFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setCenter0({0.5f, 0.4f});
         filter.setRadius0(0.2f);

@@ -1,16 +1,18 @@
 #include "effects/LSBugEyeLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void LSBugEyeLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSBugEyeLens::setFlipSizeForRatio(bool flip) {
+void LSBugEyeLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](BugEyeFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 
 void LSBugEyeLens::resetDefault() {
     withEffectFilter([](BugEyeFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setLefteye0({0.3f, 0.45f});
         filter.setRighteye0({0.7f, 0.45f});

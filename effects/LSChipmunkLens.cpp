@@ -1,16 +1,18 @@
 #include "effects/LSChipmunkLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void LSChipmunkLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSChipmunkLens::setFlipSizeForRatio(bool flip) {
+void LSChipmunkLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](ChipmunkFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 
 void LSChipmunkLens::resetDefault() {
     withEffectFilter([](ChipmunkFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setCenter0({0.5f, 0.45f});
         filter.setLefteye0({0.3f, 0.45f});

@@ -1,5 +1,7 @@
 #include "effects/LSDentEyeLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 namespace {
 constexpr graphics::Point kDentRatio{1.0f, 0.76f};
 }
@@ -8,13 +10,13 @@ void LSDentEyeLens::loadLens() {
     loadEffectFilter([](DentFilter& filter) { filter.setDentRatio(kDentRatio); });
 }
 
-void LSDentEyeLens::setFlipSizeForRatio(bool flip) {
+void LSDentEyeLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](DentFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 
 void LSDentEyeLens::resetDefault() {
     withEffectFilter([](DentFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setDentRatio(kDentRatio);
         filter.setCenter0({0.5f, 0.5f});

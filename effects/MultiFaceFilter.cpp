@@ -1,5 +1,7 @@
 #include "effects/MultiFaceFilter.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void MultiFaceFilter::lookUpUniforms() {
     EffectFilter::lookUpUniforms();
     countUniform_ = uniformLocation("count");
@@ -9,7 +11,7 @@ void MultiFaceFilter::lookUpUniforms() {
 void MultiFaceFilter::applyDefaults() {
     EffectFilter::applyDefaults();
     setCount(1);
-    setOrientation(6);
+    setOrientation(kUprightExifOrientation);
 }
 
 void MultiFaceFilter::setCount(int count) {

@@ -201,11 +201,11 @@ TEST_F(EffectLensHooksTest, DentTakesTheFacesOrientation) {
     EXPECT_EQ(filter->dentRatio(), (graphics::Point{1.0f, 0.76f}));
 }
 
-TEST_F(EffectLensHooksTest, PictureModeFlipsTheSizeRatio) {
+TEST_F(EffectLensHooksTest, CameraFramesTakeThePicturesSizeRatio) {
     const std::function<std::shared_ptr<LSLens>()> makers[] = {[] { return LSBulgeLens::create(); },
                                                                [] { return LSDentEyeLens::create(); },
                                                                [] { return LSStretchLens::create(); }};
-    for (const auto& make : makers) effects::test::expectPictureModeFlipsTheSizeRatio(make);
+    for (const auto& make : makers) effects::test::expectCameraFramesTakeThePicturesSizeRatio(make);
 }
 
 }  // namespace
