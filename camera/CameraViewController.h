@@ -312,12 +312,21 @@ private:
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);
     // One picture from the press to its end: the overlay it shows and, for a collage (a bordered
-    // single shot or a multi-shot), the collage it fills. Main thread only.
+    // single shot or a multi-shot), the collage it fills. Main thread only, but for its count in
+    // Setting's isSaving: held from the press until the shot ends or is let go, on whatever thread,
+    // so that quitting and the background wait for the photo before its write has even begun.
     struct Shot {
+        Shot();
+        ~Shot() { endSaving(); }
+        Shot(const Shot&) = delete;
+        Shot& operator=(const Shot&) = delete;
+        void endSaving();
+
         std::shared_ptr<ui::ProgressHud> overlay;
         std::shared_ptr<MultiShotData> collage;
         bool single = true;  // counted in singleShotsInFlight_
         bool ended = false;
+        std::atomic<bool> saving{true};
     };
     using ShotPtr = std::shared_ptr<Shot>;
     // What a capture, a collage frame or a rendering reports when nothing came out of the lens.

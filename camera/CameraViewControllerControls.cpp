@@ -6,6 +6,7 @@
 #include "app/ShutterSound.h"
 #include "camera/BlurGuideView.h"
 #include "camera/CameraViewController.h"
+#include "camera/CaptureOptionLimits.h"
 #include "camera/CaptureOptionView.h"
 #include "camera/FocusView.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
@@ -96,21 +97,17 @@ std::shared_ptr<ui::TableViewCell> CameraViewController::tableViewCellForRowAtIn
 
 void CameraViewController::optionTimerSegmentedControlValueChanged() {
     const auto setting = Setting::sharedInstance();
-    switch (optionTimerSegmentedControl_->selectedSegmentIndex()) {
-        case 0:
-            setting->setCameraMode(0);
-            break;
-        case 1:
-            setting->setCameraMode(1);
-            setting->setCameraTimerDelaySeconds(2);
-            break;
-        case 2:
-            setting->setCameraMode(1);
-            setting->setCameraTimerDelaySeconds(4);
-            break;
-        default:
-            break;
+    const int segment = optionTimerSegmentedControl_->selectedSegmentIndex();
+    if (segment < 0 || segment >= int(kTimerSegmentDelays.size())) return;
+    const double delay = kTimerSegmentDelays[size_t(segment)];
+    if (segment == 0) {
+        setting->setCameraMode(0);
+    } else {
+        setting->setCameraMode(1);
+        setting->setCameraTimerDelaySeconds(static_cast<int32_t>(delay));
     }
+    // The shot waits for captureDelay: without it the segment would change the icon and nothing else.
+    setting->setCaptureDelay(delay);
     onMain([](CameraViewController& screen) { screen.updateViewsForOptions(); });
 }
 
@@ -215,6 +212,8 @@ void CameraViewController::hideCaptureOptionView() {
     onMain([](CameraViewController& screen) {
         if (screen.captureOptionView_) screen.captureOptionView_->hide(true);
         if (screen.captureOptionAlphaView_) screen.captureOptionAlphaView_->setUserInteractionEnabled(false);
+        // The panel's timer may have switched the self-timer on or off: the take button says so now.
+        screen.updateViewsForOptions();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/GstSupport.h"
 #include "platform/media/SensorRotation.h"
 #include "platform/media/StillQueue.h"
@@ -72,7 +73,7 @@ public:
     explicit Impl(const CameraDescriptor& d)
         : descriptor(d), input(CameraDeviceInput::create(d)), sensorRotation(SensorRotation::forCamera(d)) {
         if (d.kind == CameraDescriptor::Kind::TestPattern) width = kPatternWidth, height = kPatternHeight;
-        stillThread = std::thread([queue = stills] { queue->run(); });
+        stillThread = foundation::startThread([queue = stills] { queue->run(); });
     }
 
     ~Impl() {
@@ -162,7 +163,7 @@ foundation::ErrorPtr CameraDevice::Impl::start() {
     }
     running = true;
     paused = false;
-    busThread = std::thread([this] { busLoop(); });
+    busThread = foundation::startThread([this] { busLoop(); });
     return nullptr;
 }
 
@@ -330,7 +331,7 @@ void CameraDevice::stop() {
     if (deliveringCamera == impl_.get()) {
         // Stopping waits for the streaming thread, which is this one; let another thread do it.
         foundation::logWarning(kDomain, "camera stopped from its own frame handler; stopping asynchronously");
-        std::thread([self = shared_from_this()] { self->stop(); }).detach();
+        foundation::startThread([self = shared_from_this()] { self->stop(); }).detach();
         return;
     }
     std::lock_guard lock(impl_->controlMutex);
