@@ -1,7 +1,5 @@
 #include "effects/LSBlockheadLens.h"
 
-#include "imaging/GPUPowerfulImageInput.h"
-
 void LSBlockheadLens::loadLens() {
     loadEffectFilter();
 }
@@ -13,7 +11,7 @@ void LSBlockheadLens::applyFlipSizeForRatio(bool flip) {
 // Back to the filter's own starting face, turned as camera frames are.
 void LSBlockheadLens::resetDefault() {
     withEffectFilter([](BlockheadFilter& filter) {
-        filter.setOrientation(kUprightExifOrientation);
+        filter.setOrientation(6);
         filter.setCount(1);
         filter.setCenter0({0.5f, 0.4f});
         filter.setRadius0(0.2f);

@@ -1,7 +1,5 @@
 #include "effects/LSBugEyeLens.h"
 
-#include "imaging/GPUPowerfulImageInput.h"
-
 void LSBugEyeLens::loadLens() {
     loadEffectFilter();
 }
@@ -12,7 +10,7 @@ void LSBugEyeLens::applyFlipSizeForRatio(bool flip) {
 
 void LSBugEyeLens::resetDefault() {
     withEffectFilter([](BugEyeFilter& filter) {
-        filter.setOrientation(kUprightExifOrientation);
+        filter.setOrientation(6);
         filter.setCount(1);
         filter.setLefteye0({0.3f, 0.45f});
         filter.setRighteye0({0.7f, 0.45f});

@@ -1,7 +1,5 @@
 #include "effects/LSChipmunkLens.h"
 
-#include "imaging/GPUPowerfulImageInput.h"
-
 void LSChipmunkLens::loadLens() {
     loadEffectFilter();
 }
@@ -12,7 +10,7 @@ void LSChipmunkLens::applyFlipSizeForRatio(bool flip) {
 
 void LSChipmunkLens::resetDefault() {
     withEffectFilter([](ChipmunkFilter& filter) {
-        filter.setOrientation(kUprightExifOrientation);
+        filter.setOrientation(6);
         filter.setCount(1);
         filter.setCenter0({0.5f, 0.45f});
         filter.setLefteye0({0.3f, 0.45f});

@@ -1,7 +1,5 @@
 #include "effects/LSDentEyeLens.h"
 
-#include "imaging/GPUPowerfulImageInput.h"
-
 namespace {
 constexpr graphics::Point kDentRatio{1.0f, 0.76f};
 }
@@ -16,7 +14,7 @@ void LSDentEyeLens::applyFlipSizeForRatio(bool flip) {
 
 void LSDentEyeLens::resetDefault() {
     withEffectFilter([](DentFilter& filter) {
-        filter.setOrientation(kUprightExifOrientation);
+        filter.setOrientation(6);
         filter.setCount(1);
         filter.setDentRatio(kDentRatio);
         filter.setCenter0({0.5f, 0.5f});

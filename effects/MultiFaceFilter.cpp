@@ -1,7 +1,5 @@
 #include "effects/MultiFaceFilter.h"
 
-#include "imaging/GPUPowerfulImageInput.h"
-
 void MultiFaceFilter::lookUpUniforms() {
     EffectFilter::lookUpUniforms();
     countUniform_ = uniformLocation("count");
@@ -11,7 +9,7 @@ void MultiFaceFilter::lookUpUniforms() {
 void MultiFaceFilter::applyDefaults() {
     EffectFilter::applyDefaults();
     setCount(1);
-    setOrientation(kUprightExifOrientation);
+    setOrientation(6);
 }
 
 void MultiFaceFilter::setCount(int count) {

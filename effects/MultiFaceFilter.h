@@ -6,7 +6,7 @@
 // the EXIF `orientation` of the frames the faces' positions refer to. Each subclass keeps the
 // fields of its slots; the shader reads `count` and `orientation` only where it declares them.
 //
-// Defaults: count 1, the upright orientation (1). Main-thread fields, like EffectFilter's.
+// Defaults: count 1, orientation 6. Main-thread fields, like EffectFilter's.
 class MultiFaceFilter : public EffectFilter {
     TN_OBJECT(MultiFaceFilter, EffectFilter);
 
