@@ -5,6 +5,7 @@
 #include "effects/EffectFilter.h"
 #include "effects/EffectShaderFunctions.h"
 #include "effects/GestureShaderFunctions.h"
+#include "imaging/GPUPowerfulImageInput.h"
 #include "platform/gpu/Program.h"
 
 // The move is given for a painting seen upright; only its vertical part follows the frames'
@@ -21,7 +22,7 @@ highp vec2 c_oriented_delta(highp vec2 pos, highp vec2 d) {
 }
 void main() {
     highp vec2 c = c_normalize(c_gesture(textureCoordinate2)) * sourceRatio;
-    c = c_denormalize(c_oriented_delta(c, sourceMove));
+    c = c_fit(c_denormalize(c_oriented_delta(c, sourceMove)));
     highp vec4 base = texture2D(inputImageTexture2, clamp(c, 0.0, 1.0));
     if (!c_inside(c)) base = vec4(1.0);
     highp vec3 bright = base.rgb * 0.75;
@@ -48,7 +49,7 @@ std::shared_ptr<CustomOverlayBlendFilter> CustomOverlayBlendFilter::create() {
     filter->sourceMoveUniform_ = program.uniformIndex("sourceMove");
     filter->setSizeRatio({1, 1});
     filter->setFlipSizeRatio(false);
-    filter->setOrientation(6);
+    filter->setOrientation(kUprightExifOrientation);
     filter->setSourceRatio(1.0f);
     filter->setSourceMove({0, 0});
     return filter;

@@ -16,15 +16,17 @@ class CustomOverlayBlendFilter : public TwoInputGestureFilter {
     TN_OBJECT(CustomOverlayBlendFilter, TwoInputGestureFilter);
 
 public:
-    // Size ratio (1, 1) unflipped, orientation 6, source ratio 1, no move, no gesture; nullptr when
+    // Size ratio (1, 1) unflipped, upright orientation, source ratio 1, no move, no gesture; nullptr when
     // the shader does not build.
     static std::shared_ptr<CustomOverlayBlendFilter> create();
 
     graphics::Point sizeRatio() const { return sizeRatio_.load(); }
     void setSizeRatio(graphics::Point ratio);
     bool flipSizeRatio() const { return flipSizeRatio_.load(); }
-    // Takes effect at the next size hook.
-    void setFlipSizeRatio(bool flip) { flipSizeRatio_.store(flip); }
+    // Takes effect with the next frame, whatever its size.
+    void setFlipSizeRatio(bool flip) {
+        if (flipSizeRatio_.exchange(flip) != flip) setNeedsSizeSetup();
+    }
     // Sets the size ratio again from the painting already received, with the current flip: the
     // painting is a still that never changes size, so no size hook would come to pick a flip up.
     void refreshSizeRatio();
@@ -45,7 +47,7 @@ protected:
 private:
     std::atomic<graphics::Point> sizeRatio_{graphics::Point{1, 1}};
     std::atomic<bool> flipSizeRatio_{false};
-    std::atomic<int> orientation_{6};
+    std::atomic<int> orientation_{1};
     std::atomic<float> sourceRatio_{1.0f};
     std::atomic<graphics::Point> sourceMove_{graphics::Point{0, 0}};
     int sizeRatioUniform_ = -1;

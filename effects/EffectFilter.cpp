@@ -28,6 +28,10 @@ void EffectFilter::setSizeRatio(graphics::Point ratio) {
     setDirectUniform(ratio, sizeRatioUniform_);
 }
 
+void EffectFilter::setFlipSizeRatio(bool flip) {
+    if (flipSizeRatio_.exchange(flip) != flip) setNeedsSizeSetup();
+}
+
 graphics::Point EffectFilter::sizeRatioForSize(graphics::Size size, bool flip) {
     const float m = std::max(size.width, size.height);
     return flip ? graphics::Point{m / size.width, m / size.height}

@@ -26,8 +26,8 @@ public:
     graphics::Point sizeRatio() const { return sizeRatio_.load(); }
     void setSizeRatio(graphics::Point ratio);
     bool flipSizeRatio() const { return flipSizeRatio_.load(); }
-    // Takes effect at the next size hook.
-    void setFlipSizeRatio(bool flip) { flipSizeRatio_.store(flip); }
+    // Takes effect with the next frame, whatever its size.
+    void setFlipSizeRatio(bool flip);
     bool hasSizeRatio() const { return sizeRatioUniform_ >= 0; }
 
     // (m/h, m/w) for m = max(w, h), or (m/w, m/h) when flipped.

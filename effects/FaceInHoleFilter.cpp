@@ -9,7 +9,7 @@
 const char* const FaceInHoleFilter::kFragmentShader = R"(
 void main() {
     highp vec4 picture = texture2D(inputImageTexture, textureCoordinate);
-    highp vec2 g = c_gesture(textureCoordinate2);
+    highp vec2 g = c_fit(c_gesture(textureCoordinate2));
     highp vec3 face = texture2D(inputImageTexture2, clamp(g, 0.0, 1.0)).rgb;
     if (!c_inside(g)) face = vec3(1.0);
     gl_FragColor = vec4(picture.rgb * picture.a + face * (1.0 - picture.a), 1.0);

@@ -13,6 +13,8 @@ uniform sampler2D inputImageTexture;
 uniform sampler2D inputImageTexture2;
 )";
 
+// The face's input rarely has the picture's shape (a 4 × 3 camera frame behind a 3 × 4 poster):
+// c_fit takes the centred part of it at the picture's shape instead of squeezing all of it in.
 // A pinch can drive the scale to zero or through it; the divisor keeps at least a tiny magnitude
 // so that a zero never reaches the division (the face then grows out of the frame, leaving white).
 inline constexpr const char* kGestureFunctions = R"(
@@ -26,6 +28,10 @@ highp vec2 c_gesture(highp vec2 t2) {
     highp vec2 turned = vec2(a.x * c - a.y * s, a.x * s + a.y * c);
     highp float divisor = abs(scale) < 0.0001 ? (scale < 0.0 ? -0.0001 : 0.0001) : scale;
     return (turned + translation) / divisor + vec2(0.5, 0.5);
+}
+uniform highp vec2 sourceCrop;
+highp vec2 c_fit(highp vec2 p) {
+    return (p - vec2(0.5, 0.5)) * sourceCrop + vec2(0.5, 0.5);
 }
 bool c_inside(highp vec2 p) {
     return p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0;

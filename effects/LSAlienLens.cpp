@@ -6,7 +6,7 @@ void LSAlienLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSAlienLens::setFlipSizeForRatio(bool flip) {
+void LSAlienLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](AlienFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

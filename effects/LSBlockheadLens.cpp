@@ -4,7 +4,7 @@ void LSBlockheadLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSBlockheadLens::setFlipSizeForRatio(bool flip) {
+void LSBlockheadLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](BlockheadFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

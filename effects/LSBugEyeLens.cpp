@@ -4,7 +4,7 @@ void LSBugEyeLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSBugEyeLens::setFlipSizeForRatio(bool flip) {
+void LSBugEyeLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](BugEyeFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

@@ -18,7 +18,7 @@ public:
 
     using LSLens::facesDetected;
     void loadLens() override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
     void resetDefault() override;
     void facesDetected(const std::vector<media::FaceFeature>& faces) override;
 

@@ -4,7 +4,7 @@ void LSBulgeLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSBulgeLens::setFlipSizeForRatio(bool flip) {
+void LSBulgeLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](BulgeFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

@@ -4,7 +4,7 @@ void LSChipmunkLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSChipmunkLens::setFlipSizeForRatio(bool flip) {
+void LSChipmunkLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](ChipmunkFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

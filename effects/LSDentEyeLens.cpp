@@ -8,7 +8,7 @@ void LSDentEyeLens::loadLens() {
     loadEffectFilter([](DentFilter& filter) { filter.setDentRatio(kDentRatio); });
 }
 
-void LSDentEyeLens::setFlipSizeForRatio(bool flip) {
+void LSDentEyeLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](DentFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

@@ -20,7 +20,7 @@ public:
     void loadLens() override;
     void resetDefault() override;
     void facesDetected(const std::vector<media::FaceFeature>& faces) override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
 
 protected:
     LSDentEyeLens() = default;

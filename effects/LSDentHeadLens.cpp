@@ -9,7 +9,7 @@ void LSDentHeadLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSDentHeadLens::setFlipSizeForRatio(bool flip) {
+void LSDentHeadLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](DentFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

@@ -31,6 +31,6 @@ void LSDotsLens::setPreviewImageDefault() {
     withEffectFilter([](DotFilter& filter) { filter.setFractionalWidthOfAPixel(kPreviewWidth); });
 }
 
-void LSDotsLens::setFlipSizeForRatio(bool flip) {
+void LSDotsLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](DotFilter& filter) { filter.setFlip(flip); });
 }

@@ -20,7 +20,7 @@ public:
     float _singleValue() const override;
     void resetDefault() override;
     void setPreviewImageDefault() override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
 
 protected:
     LSDotsLens() = default;

@@ -6,7 +6,7 @@ void LSFrogLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSFrogLens::setFlipSizeForRatio(bool flip) {
+void LSFrogLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](FrogFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

@@ -22,6 +22,6 @@ void LSKaleidoscopeLens::setPreviewCameraPositionBack(bool back) {
     withEffectFilter([back](KaleidoscopeFilter& filter) { filter.setDirection(back ? 1 : 3); });
 }
 
-void LSKaleidoscopeLens::setFlipSizeForRatio(bool flip) {
+void LSKaleidoscopeLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](KaleidoscopeFilter& filter) { filter.setDirection(flip ? 2 : 1); });
 }

@@ -23,7 +23,7 @@ public:
     float _singleValue() const override;
     // Loads the lens first: the front camera's picture is flipped after the turn, the back's not.
     void setPreviewCameraPositionBack(bool back) override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
 
 protected:
     LSKaleidoscopeLens() = default;

@@ -22,7 +22,7 @@ public:
     // Loads the lens first: the back camera replaces the top half, the front one the bottom.
     void setPreviewCameraPositionBack(bool back) override;
     // A library picture replaces the right half, camera frames the top.
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
 
 protected:
     LSMirrorLens() = default;

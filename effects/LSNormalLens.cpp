@@ -4,7 +4,7 @@ void LSNormalLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSNormalLens::setFlipSizeForRatio(bool flip) {
+void LSNormalLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](FaceDetectFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

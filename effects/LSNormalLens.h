@@ -18,7 +18,7 @@ public:
 
     using LSLens::facesDetected;
     void loadLens() override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
     void resetDefault() override;
     // Unlike the warp lenses, no faces clears the drawing: it shows what the detector found.
     void facesDetected(const std::vector<media::FaceFeature>& faces) override;

@@ -63,7 +63,7 @@ std::shared_ptr<LSGestureAvailableFilter> LSPaintingLens::gestureTarget() const 
     return isLoaded() ? overlayFilter() : nullptr;
 }
 
-void LSPaintingLens::setFlipSizeForRatio(bool flip) {
+void LSPaintingLens::applyFlipSizeForRatio(bool flip) {
     auto blend = overlayFilter();
     if (!blend) return;
     blend->setFlipSizeRatio(flip);

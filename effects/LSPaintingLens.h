@@ -33,7 +33,7 @@ public:
     void processImage() override;
     // The overlay filter while loaded.
     std::shared_ptr<LSGestureAvailableFilter> gestureTarget() const override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
     void setOrientation(int exifOrientation) override;
 
 protected:

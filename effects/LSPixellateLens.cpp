@@ -27,6 +27,6 @@ void LSPixellateLens::setPreviewImageDefault() {
     withEffectFilter([](PixellateFilter& filter) { filter.setFractionalWidthOfAPixel(kPreviewWidth); });
 }
 
-void LSPixellateLens::setFlipSizeForRatio(bool flip) {
+void LSPixellateLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](PixellateFilter& filter) { filter.setFlip(flip); });
 }

@@ -36,3 +36,8 @@ std::shared_ptr<LSGestureAvailableFilter> LSQuilLens::gestureTarget() const {
     if (!isLoaded() || multipleFilters().empty()) return nullptr;
     return std::dynamic_pointer_cast<FaceInHoleFilter>(multipleFilters().front());
 }
+
+void LSQuilLens::forceProcessingAtSize(graphics::Size size) {
+    if (!isLoaded() || multipleFilters().empty()) return;
+    multipleFilters().front()->forceProcessingAtSize(size);
+}

@@ -21,6 +21,9 @@ public:
     void processImage() override;
     // The face-in-hole filter while loaded.
     std::shared_ptr<LSGestureAvailableFilter> gestureTarget() const override;
+    // Only the poster's filter renders at the lens's size: the face is blurred and printed in its
+    // own shape, so that the poster can take the centred part of it at the poster's shape.
+    void forceProcessingAtSize(graphics::Size size) override;
 
 protected:
     LSQuilLens() = default;

@@ -4,7 +4,7 @@ void LSStretchLens::loadLens() {
     loadEffectFilter();
 }
 
-void LSStretchLens::setFlipSizeForRatio(bool flip) {
+void LSStretchLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](StretchFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 

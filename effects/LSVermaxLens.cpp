@@ -28,7 +28,7 @@ void LSVermaxLens::setPreviewImageDefault() {
 
 // Library pictures reach the filter upright, camera frames on their side: switching the axis keeps
 // the stripes running the same way in the upright picture.
-void LSVermaxLens::setFlipSizeForRatio(bool flip) {
+void LSVermaxLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](VermaxFilter& filter) { filter.setFlip(flip); });
 }
 

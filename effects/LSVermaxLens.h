@@ -17,7 +17,7 @@ public:
     void loadLens() override;
     void resetDefault() override;
     void setPreviewImageDefault() override;
-    void setFlipSizeForRatio(bool flip) override;
+    void applyFlipSizeForRatio(bool flip) override;
     bool isFaceDetectionSupported() const override { return false; }
     bool takeRenderedBufferForCamera() const override { return true; }
     bool singleValueChangable() const override { return true; }

@@ -10,7 +10,8 @@
 // turned by the user's gestures (kGestureFunctions) before the shader places it.
 //
 // Threads: the gesture setters run on the main thread and queue their uniforms for the GL queue;
-// the stored values are atomic and the getters answer them.
+// the source crop follows the input sizes on the GL queue; the stored values are atomic and the
+// getters answer them.
 class TwoInputGestureFilter : public gpu::TwoInputShaderFilter, public LSGestureAvailableFilter {
     TN_OBJECT(TwoInputGestureFilter, gpu::TwoInputShaderFilter);
 
@@ -22,6 +23,12 @@ public:
     float rotation() const override { return rotation_.load(); }
     void setRotation(float rotation) override;
 
+    // The part of the face's input the shader sees: its centred part at the first input's shape,
+    // as fractions of its width and height; (1, 1) while the shapes agree or are unknown.
+    graphics::Point sourceCrop() const { return sourceCrop_.load(); }
+    void setInputSize(graphics::Size size, int textureIndex) override;
+    void setInputRotation(gpu::Rotation rotation, int textureIndex) override;
+
 protected:
     TwoInputGestureFilter() = default;
 
@@ -30,10 +37,14 @@ protected:
     bool initWithGestureShader(const std::string& fragmentShader);
 
 private:
+    void fitSourceToPicture();
+
+    std::atomic<graphics::Point> sourceCrop_{graphics::Point{1, 1}};
     std::atomic<graphics::Point> translation_{graphics::Point{0, 0}};
     std::atomic<float> scale_{1.0f};
     std::atomic<float> rotation_{0.0f};
     int translationUniform_ = -1;
     int scaleUniform_ = -1;
     int rotationUniform_ = -1;
+    int sourceCropUniform_ = -1;
 };

@@ -7,6 +7,10 @@
 // What a pipeline target adds to learn the orientation of its frames and the faces found in a
 // still picture. The camera pushes the orientation to every target that adopts it, on the
 // orientation service's queue; faces come on whatever thread searched the picture.
+// The EXIF orientation of frames that stand upright, as every source's do while the device is held
+// in portrait (gpu::CameraSource): what a lens and its filters assume until they are told.
+inline constexpr int kUprightExifOrientation = 1;
+
 class GPUPowerfulImageInput {
 public:
     virtual ~GPUPowerfulImageInput() = default;

@@ -34,6 +34,7 @@ void LSLens::loadIfNeeded() {
     if (lensLoaded_.load()) return;
     loadLens();
     lensLoaded_.store(true);
+    applyFlipSizeForRatio(true);
 }
 
 void LSLens::forcelyLoadLens() {

@@ -80,7 +80,7 @@ public:
     void destroyBuffers();
     void destroyFilterInstance(const std::shared_ptr<gpu::Filter>& filter);
     // Does not load the lens.
-    void forceProcessingAtSize(graphics::Size size);
+    virtual void forceProcessingAtSize(graphics::Size size);
     // Loads the lens if it has no last filter, then keeps the last filter's output for read-back.
     virtual void prepareForImageCapture();
     void cleanupOutputImage();
@@ -114,7 +114,10 @@ public:
     virtual void resetDefault() {}
     virtual void setPreviewImageDefault() {}
     virtual void setPreviewCameraPositionBack(bool /*back*/) {}
-    virtual void setFlipSizeForRatio(bool /*flip*/) {}
+    // The screens say whether a library picture (true) or the camera (false) feeds the lens. The
+    // camera's frames stand upright like a picture (gpu::CameraSource), so every lens takes its
+    // picture form whichever feeds it, and has it from its load on.
+    void setFlipSizeForRatio(bool /*picture*/) { applyFlipSizeForRatio(true); }
     virtual bool isFaceDetectionSupported() const { return true; }
     virtual bool takeRenderedBufferForCamera() const { return false; }
     virtual bool shouldKeepLensSize() const { return false; }
@@ -125,6 +128,9 @@ public:
     virtual std::shared_ptr<LSGestureAvailableFilter> gestureTarget() const { return nullptr; }
     virtual bool adjustingPositionRequired() const { return false; }
     virtual bool flipHorizontalWhenAfterEffect() const { return false; }
+    // The lens's form for frames that stand upright (true) or on their side (false); only a loaded
+    // lens has filters to change.
+    virtual void applyFlipSizeForRatio(bool /*flip*/) {}
     // Pushes the lens's own still inputs again.
     virtual void processImage() {}
     // Stores the rotation and gives it to the first filter (loading the lens) at index 0.
@@ -239,7 +245,7 @@ private:
     std::atomic<bool> lensLoaded_{false};
     std::shared_ptr<gpu::Filter> singleFilter_;
     std::vector<std::shared_ptr<gpu::Filter>> multipleFilters_;
-    std::atomic<int> inputOrientation_{6};
+    std::atomic<int> inputOrientation_{kUprightExifOrientation};
     std::atomic<graphics::Size> inputSize_{graphics::Size{}};
     std::atomic<float> longSide_{0};
     std::atomic<bool> faceDetectionEnabled_{true};

@@ -85,7 +85,9 @@ void ShaderFilter::setInputRotation(Rotation rotation, int textureIndex) {
 
 void ShaderFilter::inputGeometryChanged(graphics::Size previousUpright) {
     const auto now = inputSize();
-    if (now != previousUpright && !now.isEmpty()) setupFilterForSize(now);
+    if (now.isEmpty()) return;
+    const bool asked = sizeSetupNeeded_.exchange(false);
+    if (now != previousUpright || asked) setupFilterForSize(now);
 }
 
 graphics::Size ShaderFilter::inputSize() const {

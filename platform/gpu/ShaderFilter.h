@@ -110,8 +110,11 @@ protected:
                          foundation::ErrorPtr* error);
 
     // The size hook: runs (on the caller's thread, usually the GL queue) when the upright input
-    // size changes to a non-empty size.
+    // size changes to a non-empty size, and once more after setNeedsSizeSetup().
     virtual void setupFilterForSize(graphics::Size /*uprightInputSize*/) {}
+    // For a setting the size hook reads: the hook runs again with the next input size, even an
+    // unchanged one, so the change reaches the next frame. Any thread.
+    void setNeedsSizeSetup() { sizeSetupNeeded_.store(true); }
     // The size the output renders at: the forced size, else the upright input size.
     virtual graphics::Size sizeOfFBO() const;
     virtual std::array<float, 8> textureCoordinatesForInput() const;
@@ -148,6 +151,7 @@ private:
     std::atomic<bool> enabled_{true};
     std::atomic<bool> preparedForCapture_{false};
     std::atomic<bool> preventRendering_{false};
+    std::atomic<bool> sizeSetupNeeded_{false};
 
     mutable std::mutex mutex_;
     graphics::Size rawInputSize_;

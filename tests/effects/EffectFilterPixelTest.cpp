@@ -62,17 +62,20 @@ TEST_F(EffectFilterPixelTest, MirrorLensDirectionFollowsTheLastSourceHint) {
     auto lens = LSMirrorLens::create();
     lens->setPreviewCameraPositionBack(true);  // loads the lens
     ASSERT_TRUE(lens->isLoaded());
+    // Upright frames: the mirror runs across the width, the two cameras mirroring opposite halves,
+    // and camera frames take the picture's form.
     auto filter = lens->effectFilter();
-    EXPECT_EQ(filter->direction(), 1);
+    EXPECT_EQ(filter->direction(), 2);
     lens->setPreviewCameraPositionBack(false);
-    EXPECT_EQ(filter->direction(), 3);
+    EXPECT_EQ(filter->direction(), 0);
     lens->setFlipSizeForRatio(true);
     EXPECT_EQ(filter->direction(), 2);
+    lens->setPreviewCameraPositionBack(false);
     lens->setFlipSizeForRatio(false);
-    EXPECT_EQ(filter->direction(), 1);
+    EXPECT_EQ(filter->direction(), 2);
     lens->unloadLens();
     lens->forcelyLoadLens();
-    EXPECT_EQ(lens->effectFilter()->direction(), 3);
+    EXPECT_EQ(lens->effectFilter()->direction(), 2);
 }
 
 int level(float v) {

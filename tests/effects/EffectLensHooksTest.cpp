@@ -193,19 +193,19 @@ TEST_F(EffectLensHooksTest, DentTakesTheFacesOrientation) {
     EXPECT_EQ(filter->orientation(), 6);
     EXPECT_EQ(filter->dentRatio(), (graphics::Point{1.0f, 0.76f}));
     lens->setInputSize({400, 200}, 0);
-    lens->facesDetected({faceAt(100, 100, 50)}, 1);
-    EXPECT_EQ(filter->orientation(), 1);
+    lens->facesDetected({faceAt(100, 100, 50)}, 8);
+    EXPECT_EQ(filter->orientation(), 8);
     filter->setDentRatio({2, 2});
     lens->resetDefault();
     EXPECT_EQ(filter->orientation(), 6);
     EXPECT_EQ(filter->dentRatio(), (graphics::Point{1.0f, 0.76f}));
 }
 
-TEST_F(EffectLensHooksTest, PictureModeFlipsTheSizeRatio) {
+TEST_F(EffectLensHooksTest, CameraFramesTakeThePicturesSizeRatio) {
     const std::function<std::shared_ptr<LSLens>()> makers[] = {[] { return LSBulgeLens::create(); },
                                                                [] { return LSDentEyeLens::create(); },
                                                                [] { return LSStretchLens::create(); }};
-    for (const auto& make : makers) effects::test::expectPictureModeFlipsTheSizeRatio(make);
+    for (const auto& make : makers) effects::test::expectCameraFramesTakeThePicturesSizeRatio(make);
 }
 
 }  // namespace

@@ -113,6 +113,24 @@ TEST_F(EffectPatternTest, SizeRatioFollowsTheInputSizeAndThePictureModeFlag) {
     });
 }
 
+// A flip sent between two frames of one size reaches the next frame, although the size the hook
+// runs for did not change.
+TEST_F(EffectPatternTest, AFlipBetweenFramesOfOneSizeReachesTheNextFrame) {
+    auto filter = ProbeFilter::create();
+    ASSERT_TRUE(filter);
+    const auto frame = gpu::test::makeImage(16, 32, [](int, int) { return Rgba{}; });
+    ASSERT_TRUE(filter->newImageByFilteringImage(frame));
+    EXPECT_EQ(filter->sizeRatio(), (graphics::Point{1, 2}));
+    filter->setFlipSizeRatio(true);
+    EXPECT_EQ(filter->sizeRatio(), (graphics::Point{1, 2})) << "the ratio waits for the next frame";
+    ASSERT_TRUE(filter->newImageByFilteringImage(frame));
+    EXPECT_EQ(filter->sizeRatio(), (graphics::Point{2, 1}));
+    // Sent again unchanged, it costs the next frame nothing and changes nothing.
+    filter->setFlipSizeRatio(true);
+    ASSERT_TRUE(filter->newImageByFilteringImage(frame));
+    EXPECT_EQ(filter->sizeRatio(), (graphics::Point{2, 1}));
+}
+
 TEST_F(EffectPatternTest, OrientationFunctionsTurnOffsetsAndLengths) {
     struct Case {
         int orientation;

@@ -53,24 +53,22 @@ inline float texel(int i, int n) {
     return (float(i) + 0.5f) / float(n);
 }
 
-// Picture mode on a 600 × 800 picture against camera frames of the same size: the lens's effect
-// filter takes the picture's size ratio the other way round.
-inline void expectPictureModeFlipsTheSizeRatio(const std::function<std::shared_ptr<LSLens>()>& make) {
+// A 600 × 800 picture and camera frames of the same size: both stand upright, so the lens's effect
+// filter takes the same size ratio, one unit of c_normalize() as many pixels across as down.
+inline void expectCameraFramesTakeThePicturesSizeRatio(const std::function<std::shared_ptr<LSLens>()>& make) {
     const auto input = gpu::test::makeImage(600, 800, [](int, int) {
         return gpu::test::Rgba{50, 50, 50, 255};
     });
-    for (bool flip : {true, false}) {
+    for (bool picture : {true, false}) {
         auto lens = make();
-        SCOPED_TRACE(lens->className() + (flip ? " picture" : " camera"));
+        SCOPED_TRACE(lens->className() + (picture ? " picture" : " camera"));
         lens->forcelyLoadLens();
-        lens->setFlipSizeForRatio(flip);
+        lens->setFlipSizeForRatio(picture);
         ASSERT_TRUE(renderThroughLens(*lens, input));
         auto filter = std::dynamic_pointer_cast<EffectFilter>(lens->singleFilter());
         ASSERT_TRUE(filter);
-        const graphics::Point want =
-            flip ? graphics::Point{800.0f / 600, 1} : graphics::Point{1, 800.0f / 600};
-        EXPECT_FLOAT_EQ(filter->sizeRatio().x, want.x);
-        EXPECT_FLOAT_EQ(filter->sizeRatio().y, want.y);
+        EXPECT_FLOAT_EQ(filter->sizeRatio().x, 800.0f / 600);
+        EXPECT_FLOAT_EQ(filter->sizeRatio().y, 1);
     }
 }
 

@@ -66,17 +66,18 @@ TEST_F(FaceDebugLensTest, DebugFilterDrawsTheDefaultFaceAndTheTextureMarks) {
     expectColour(*out, {0.4f, 0.4f}, kGreen, "left eye");
     expectColour(*out, {0.6f, 0.4f}, kBlue, "right eye");
     expectColour(*out, {0.5f, 0.6f}, kYellow, "mouth");
-    // Orientation 6 sets the pale discs off by (0.075, ∓0.025).
-    expectColour(*out, {0.475f, 0.375f}, kPaleGreen, "left disc");
-    expectColour(*out, {0.675f, 0.425f}, kPaleBlue, "right disc");
-    out.reset();
-
-    // Orientation 1, as on a library picture: (E_l.x + 0.025, E_l.y + 0.075) and (E_r.x − 0.025, ...).
-    filter->setOrientation(1);
-    out = filter->newImageByFilteringImage(grey());
+    // Upright frames (orientation 1), the camera's as a library picture's: the pale discs sit at
+    // (E_l.x + 0.025, E_l.y + 0.075) and (E_r.x − 0.025, E_r.y + 0.075), below the eyes.
     expectColour(*out, {0.425f, 0.475f}, kPaleGreen, "left disc");
     expectColour(*out, {0.575f, 0.475f}, kPaleBlue, "right disc");
-    expectColour(*out, {0.475f, 0.375f}, kGrey, "where the left disc was");
+    out.reset();
+
+    // Orientation 6, frames on their side: the discs are set off by (0.075, ∓0.025).
+    filter->setOrientation(6);
+    out = filter->newImageByFilteringImage(grey());
+    expectColour(*out, {0.475f, 0.375f}, kPaleGreen, "left disc");
+    expectColour(*out, {0.675f, 0.425f}, kPaleBlue, "right disc");
+    expectColour(*out, {0.425f, 0.475f}, kGrey, "where the left disc was");
     out.reset();
 
     // Count 0: only the texture marks.
@@ -149,7 +150,7 @@ TEST_F(FaceDebugLensTest, DebugLensFillsItsSlotsAndClearsWithoutFaces) {
     auto filter = lens->effectFilter();
     ASSERT_TRUE(filter);
     EXPECT_EQ(filter->count(), 1);
-    EXPECT_EQ(filter->orientation(), 6);
+    EXPECT_EQ(filter->orientation(), 1);
     EXPECT_EQ(filter->centerFace(), (Point{0.5f, 0.5f}));
     EXPECT_FLOAT_EQ(filter->radiusFace(), 0.2f);
     EXPECT_EQ(filter->leftEye(), (Point{0.4f, 0.4f}));

@@ -151,8 +151,10 @@ TEST_F(OwnShaderLensTest, KaleidoscopeDirectionFollowsTheLastSourceHint) {
     EXPECT_EQ(lens->effectFilter()->direction(), 3);
     lens->setFlipSizeForRatio(true);
     EXPECT_EQ(lens->effectFilter()->direction(), 2);
+    // Camera frames stand upright like a picture and take its form.
+    lens->setPreviewCameraPositionBack(false);
     lens->setFlipSizeForRatio(false);
-    EXPECT_EQ(lens->effectFilter()->direction(), 1);
+    EXPECT_EQ(lens->effectFilter()->direction(), 2);
 }
 
 TEST_F(OwnShaderLensTest, PixellateAndDotsPresetsAndFlip) {
@@ -184,10 +186,11 @@ TEST_F(OwnShaderLensTest, PixellateAndDotsPresetsAndFlip) {
     EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.75f);
     ASSERT_TRUE(effects::test::renderThroughLens(*dots, wide));
     EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.5f);
+    // Camera frames stand upright like a picture: the camera's hint keeps the picture's form.
     dots->setFlipSizeForRatio(false);
-    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 0.5f);
+    EXPECT_TRUE(dots->effectFilter()->flip());
     ASSERT_TRUE(effects::test::renderThroughLens(*dots, fixture()));
-    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 40.0f / 30.0f);
+    EXPECT_FLOAT_EQ(dots->effectFilter()->aspectRatio(), 30.0f / 40.0f);
 }
 
 // On a real photograph the heaviest setting draws far more lines than the lightest.

@@ -108,7 +108,7 @@ TEST_F(PictureFiltersTest, BothTwoInputFiltersShowTheFaceWhereTheGesturesPutIt) 
     auto blend = CustomOverlayBlendFilter::create();
     ASSERT_TRUE(hole && blend);
     // The blend with no move and no shrinking places the face as the gestures alone say.
-    EXPECT_EQ(blend->orientation(), 6);
+    EXPECT_EQ(blend->orientation(), 1);
     EXPECT_FLOAT_EQ(blend->sourceRatio(), 1);
     const auto transparent = uniform({0, 0, 0, 0});
     const Rgba grey{128, 128, 128, 255};
@@ -220,8 +220,11 @@ TEST_F(PictureFiltersTest, OverlayBlendPlacesTheShrunkFaceByTheMoveTurnedForTheO
             *out, kW, kH,
             [&](int x, int y) {
                 const float u = effects::test::texel(x, kW), v = effects::test::texel(y, kH);
-                const graphics::Point p{(u - 0.5f) * ratio + move.x * sizeRatio.x + 0.5f,
-                                        (v - 0.5f) * ratio + c.moveYSign * move.y * sizeRatio.y + 0.5f};
+                // The square face behind the 4 × 3 overlay: its centred part at the overlay's shape.
+                const float cropY = (float(kSize) / kSize) / (float(kW) / kH);
+                const graphics::Point p{
+                    (u - 0.5f) * ratio + move.x * sizeRatio.x + 0.5f,
+                    ((v - 0.5f) * ratio + c.moveYSign * move.y * sizeRatio.y) * cropY + 0.5f};
                 const Colour face = faceAt(p);
                 return gpu::test::rgbaOf({overlayBlend(face[0], 128 / 255.0f),
                                           overlayBlend(face[1], 128 / 255.0f),

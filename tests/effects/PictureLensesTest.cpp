@@ -244,11 +244,12 @@ TEST_F(PaintingLensHooksTest, OrientationAndFlipReachTheOverlayFilterAndThePaint
         ASSERT_TRUE(blend);
         EXPECT_EQ(blend->sourceMove(), row.move);
         EXPECT_FLOAT_EQ(blend->sourceRatio(), row.ratio);
-        EXPECT_FALSE(blend->flipSizeRatio());
+        EXPECT_TRUE(blend->flipSizeRatio()) << "upright frames from the load on";
         EXPECT_EQ(lens->overlayPictureSource()->outputImageSize(), (graphics::Size{480, 640}));
-        // The painting has arrived and will not change size again: the flip applies at once.
+        // The painting has arrived and will not change size again; the lens took the upright
+        // frames' form at its load, so the ratio is the painting's own from the start.
         gpu::GlQueue::shared().runSync([] {});
-        EXPECT_EQ(blend->sizeRatio(), (graphics::Point{1, 640.0f / 480}));
+        EXPECT_EQ(blend->sizeRatio(), (graphics::Point{640.0f / 480, 1}));
         lens->setFlipSizeForRatio(true);
         EXPECT_TRUE(blend->flipSizeRatio());
         EXPECT_EQ(blend->sizeRatio(), (graphics::Point{640.0f / 480, 1}));

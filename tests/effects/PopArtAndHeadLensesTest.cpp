@@ -324,10 +324,10 @@ TEST_F(PopArtAndHeadLensesTest, PopArtIgnoresFacesAndValues) {
         [](int x, int y) { return effects::test::toRgba(kLight[(x >= 2 ? 2 : 0) + (y >= 2 ? 1 : 0)]); }, 1);
 }
 
-TEST_F(PopArtAndHeadLensesTest, PictureModeFlipsTheSizeRatio) {
+TEST_F(PopArtAndHeadLensesTest, CameraFramesTakeThePicturesSizeRatio) {
     const std::function<std::shared_ptr<LSLens>()> makers[] = {[] { return LSBlockheadLens::create(); },
                                                                [] { return LSDentHeadLens::create(); }};
-    for (const auto& make : makers) effects::test::expectPictureModeFlipsTheSizeRatio(make);
+    for (const auto& make : makers) effects::test::expectCameraFramesTakeThePicturesSizeRatio(make);
 }
 
 // --- on a photograph ---

@@ -205,11 +205,11 @@ TEST_F(LSLensTest, FacesReachTheLensOnlyWhenDetectionIsOnAndSupported) {
         bool enabled, supported;
         int seen, orientation;
     };
-    for (const auto& c : {Case{true, true, 2, 1}, Case{false, true, 0, 6}, Case{true, false, 0, 6}}) {
+    for (const auto& c : {Case{true, true, 2, 8}, Case{false, true, 0, 1}, Case{true, false, 0, 1}}) {
         auto lens = CountingLens::create();
         lens->faces = c.supported;
         lens->setFaceDetectionEnabled(c.enabled);
-        lens->facesDetected(faces, 1);
+        lens->facesDetected(faces, 8);
         EXPECT_EQ(lens->facesSeen, c.seen);
         EXPECT_EQ(lens->inputOrientation(), c.orientation);
         EXPECT_EQ(lens->resets, c.enabled ? 0 : 1);  // switching detection off resets the lens
