@@ -13,6 +13,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ViewQuery.h"
 #include "platform/ui/core/Window.h"
@@ -209,19 +210,25 @@ bool screenshot(Play& p) {
     return true;
 }
 
-// Whether a visible view answers to `name`: its outlet name, accessibility label or shown text, or,
-// written "class:NAME", its class (a progress overlay has no name of its own).
-bool shows(const ViewQuery& query, const std::string& name) {
+// Whether a view answers to `name`: its outlet name, accessibility label or shown text, or, written
+// "class:NAME", its class (a progress overlay has no name of its own).
+bool answersTo(const View& view, const std::string& name) {
     static constexpr std::string_view kClassPrefix = "class:";
-    if (name.starts_with(kClassPrefix)) {
-        const std::string_view className = std::string_view(name).substr(kClassPrefix.size());
-        for (const auto& view : query.findAll([&](const View& v) { return v.isKindOfClass(className); }))
-            if (view->isVisibleInTree()) return true;
-        return false;
+    if (name.starts_with(kClassPrefix))
+        return view.isKindOfClass(std::string_view(name).substr(kClassPrefix.size()));
+    return !name.empty() && (view.accessibilityIdentifier() == name || view.accessibilityLabel() == name ||
+                             view.visibleText() == name);
+}
+
+// Whether a person would see a view that answers to `name`: shown, and on the screen (not on a page
+// of a scroll view that lies beside it).
+bool shows(Play& p, const std::string& name) {
+    const graphics::Rect screen = p.host.scriptWindow()->bounds();
+    for (const auto& view : p.query.findAll([&](const View& v) { return answersTo(v, name); })) {
+        const graphics::Rect seen = view->frameInWindow().intersection(screen);
+        if (view->isVisibleInTree() && !seen.size.isEmpty()) return true;
     }
-    if (query.isVisible(name)) return true;
-    const auto texts = query.visibleTexts();
-    return std::find(texts.begin(), texts.end(), name) != texts.end();
+    return false;
 }
 
 // The optional last word of a waiting step: the most seconds it waits (30 unless given).
@@ -257,18 +264,31 @@ bool waitFor(Play& p) {
     double timeout = 0;
     if (!timeoutWord(p, 2, timeout)) return false;
     return waitUntil(
-        p, timeout, kPoll, [&] { return shows(p.query, p.words[1]); }, "\"" + p.words[1] + "\" did not show");
+        p, timeout, kPoll, [&] { return shows(p, p.words[1]); }, "\"" + p.words[1] + "\" did not show");
 }
 
 bool waitGone(Play& p) {
     double timeout = 0;
     if (!timeoutWord(p, 2, timeout)) return false;
     return waitUntil(
-        p, timeout, kPoll, [&] { return !shows(p.query, p.words[1]); }, "\"" + p.words[1] + "\" did not go");
+        p, timeout, kPoll, [&] { return !shows(p, p.words[1]); }, "\"" + p.words[1] + "\" did not go");
 }
 
-// Until every animation that comes to an end has ended: a screen sliding in, a sheet rising, icons
-// turning. Seen still twice a poll apart, so an animation that a finished one starts is not missed.
+// Whether something on the screen is still on its way: an animation that comes to an end, or a
+// scroll view gliding, paging or zooming.
+bool moving(const ViewQuery& query) {
+    if (Animator::shared().hasEndingAnimations()) return true;
+    return !query
+                .findAll([](const View& v) {
+                    const auto* scroll = dynamic_cast<const ScrollView*>(&v);
+                    return scroll && scroll->isMoving();
+                })
+                .empty();
+}
+
+// Until everything on its way has arrived: a screen sliding in, a sheet rising, icons turning, a
+// page of a scroll view coming to rest. Seen still twice a poll apart, so a movement that a finished
+// one starts is not missed.
 bool settle(Play& p) {
     double timeout = 0;
     if (!timeoutWord(p, 1, timeout)) return false;
@@ -276,10 +296,10 @@ bool settle(Play& p) {
     return waitUntil(
         p, timeout, kPoll,
         [&] {
-            stillPolls = Animator::shared().hasEndingAnimations() ? 0 : stillPolls + 1;
+            stillPolls = moving(p.query) ? 0 : stillPolls + 1;
             return stillPolls >= 2;
         },
-        "the animations did not end");
+        "the screen did not come to rest");
 }
 
 // A colour like #RRGGBB and an optional tolerance, from `index` on.

@@ -33,10 +33,12 @@ public:
 //   pinch X Y DISTANCE SCALE
 //   rotate X Y DISTANCE DEGREES  (clockwise)
 //   wait SECONDS                 (only to let time pass; a check waits for its condition instead)
-//   wait-for NAME [SECONDS]      (until a visible view has that name or shows that text; 30 s at most)
-//   wait-gone NAME [SECONDS]     (until no visible view has that name or shows that text)
+//   wait-for NAME [SECONDS]      (until a view on the screen has that name or shows that text; 30 s at
+//                                 most)
+//   wait-gone NAME [SECONDS]     (until no view on the screen has that name or shows that text)
 //   wait-for-color NAME #RRGGBB [TOLERANCE [SECONDS]]   (until the window shows it at the view's centre)
-//   settle [SECONDS]             (until every animation that comes to an end has ended)
+//   settle [SECONDS]             (until every animation that comes to an end has ended and no scroll
+//                                 view moves)
 //   turn ORIENTATION             (a DeviceTurn by name: portrait, upside-down, landscape-left...)
 //   screenshot FILE.png
 //   key NAME                     (a DeviceKey by name: volume-up, background, memory-warning...)

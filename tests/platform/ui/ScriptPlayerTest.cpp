@@ -8,6 +8,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/host/ScriptPlayer.h"
 
@@ -132,6 +133,13 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
         return image;
     };
     host.shown = solid(0);
+    // A page beside the screen: its title is in the tree, yet nobody sees it.
+    auto scroll = ScrollView::create(graphics::Rect::make(0, 300, 320, 100));
+    scroll->setContentSize({960, 100});
+    auto beside = Label::create(graphics::Rect::make(700, 10, 100, 30));
+    beside->setText("Beside");
+    scroll->addSubview(beside);
+    window->addSubview(scroll);
 
     const auto inTwoSeconds = [](std::function<void()> change) {
         foundation::dispatch::mainQueue().after(2, std::move(change));
@@ -155,6 +163,11 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
          [&] { return host.shown->pixels()[2] == 255; }},
         {"settle 5\n", [&] { ViewAnimation::animate(2, [&] { box->setAlpha(0); }); },
          [&] { return box->layer()->presentationOpacity() == 0; }},
+        {"settle 5\n",
+         [&] {
+             scroll->setContentOffset({200, 0}, true);
+         },
+         [&] { return scroll->contentOffset().x == 200; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -177,7 +190,8 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
     for (const auto& c : {Failing{"wait-gone Saving 0.5\n", "\"Saving\" did not go within 0.5 s"},
                           Failing{"wait-for-color box #00ff00 8 0.5\n",
                                   "\"box\" did not show #00ff00 within 0.5 s (it shows #ff0000)"},
-                          Failing{"settle 0.5\n", "the animations did not end within 0.5 s"}}) {
+                          Failing{"settle 0.5\n", "the screen did not come to rest within 0.5 s"},
+                          Failing{"wait-for Beside 0.5\n", "\"Beside\" did not show within 0.5 s"}}) {
         std::string error;
         const auto player = ScriptPlayer::parse(c.script, &error);
         ASSERT_TRUE(player) << error;
