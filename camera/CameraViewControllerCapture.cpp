@@ -45,6 +45,14 @@ double storedCaptureDelay() {
 
 }  // namespace
 
+CameraViewController::Shot::Shot() {
+    Setting::sharedInstance()->setIsSaving(true);
+}
+
+void CameraViewController::Shot::endSaving() {
+    if (saving.exchange(false)) Setting::sharedInstance()->setIsSaving(false);
+}
+
 // --- Take button and self-timer ---
 
 void CameraViewController::takeButtonTouched() {
@@ -238,6 +246,7 @@ void CameraViewController::endShot(const ShotPtr& shot, bool failed) {
     if (shot) {
         if (shot->ended) return;
         shot->ended = true;
+        shot->endSaving();
         hideOverlay(shot->overlay, true);
         if (shot->single && singleShotsInFlight_ > 0) --singleShotsInFlight_;
         if (shot->collage && multiShotData_ == shot->collage) multiShotData_.reset();

@@ -12,6 +12,7 @@
 #include "album/AlbumManager.h"
 #include "album/AlbumQuickViewController.h"
 #include "app/CommonFilePath.h"
+#include "app/SavesInFlight.h"
 #include "camera/ArcProgressView.h"
 #include "camera/CaptureOptionLimits.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -90,6 +91,21 @@ TEST_F(CameraCaptureTest, SingleShotStoresOneJpegThroughTheLensAndOpensTheQuickV
     EXPECT_EQ(screen_->hud(), nullptr);
     EXPECT_FALSE(takeButtonSelected());
     EXPECT_TRUE(alerts_->alerts.empty());
+}
+
+// The application quits right after the press: the photo counts as being saved from the press on,
+// so quitting waits for it, turning the loop, until it is whole in the album.
+TEST_F(CameraCaptureTest, QuittingRightAfterThePressStillStoresThePhoto) {
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    int turns = 0;
+    EXPECT_TRUE(SavesInFlight::waitBeforeQuitting([&](double) {
+        ++turns;
+        pumpUntil([] { return !Setting::sharedInstance()->isSaving(); });
+    }));
+    EXPECT_GT(turns, 0);
+    const auto files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(decode(files.front()));
 }
 
 TEST_F(CameraCaptureTest, PhotoLibraryCopyLandsInTheFullTitleAlbumAndReleasesTheSave) {

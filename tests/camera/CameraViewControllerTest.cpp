@@ -179,32 +179,32 @@ TEST_F(CameraViewControllerTest, FlipSwitchesToTheFrontCameraAndBackAndStoresIt)
     EXPECT_FALSE(Setting::sharedInstance()->useFrontCamera());
 }
 
-TEST_F(CameraViewControllerTest, PointsOfInterestStayOnTheSensorAndFollowTheMirror) {
-    auto lens = screen_->selectedLens();
-    ASSERT_TRUE(lens);
-    // A landscape sensor picture shown upright fills the width of the portrait preview.
-    lens->setInputSize({640, 480});
-    const auto frame = screen_->previewFrame();
-    const float w = frame.size.width, h = frame.size.height;
-    const float boxHeight = 640.0f * w / 480.0f;
-    const float top = (h - boxHeight) / 2;
-    struct Case {
-        graphics::Point tap;
-        graphics::Point expected;
-    };
-    for (const Case& c : {Case{{w / 2, h / 2}, {0.5f, 0.5f}}, Case{{0, top}, {0, 1}},
-                          Case{{-50, -50}, {0, 1}}, Case{{w + 50, h + 80}, {1, 0}}}) {
-        const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
-        EXPECT_NEAR(p.x, c.expected.x, 1e-4) << c.tap.x << "," << c.tap.y;
-        EXPECT_NEAR(p.y, c.expected.y, 1e-4) << c.tap.x << "," << c.tap.y;
+// The picture the preview shows is the sensor's picture, turned upright: its corners are the
+// sensor's corners, on either camera, and a tap beside the picture is held to its edge.
+TEST_F(CameraViewControllerTest, TheFourCornersOfThePictureAreTheFourCornersOfTheSensor) {
+    for (const bool front : {false, true}) {
+        if (front) {
+            ASSERT_TRUE(driver_->tap("flipCameraButton"));
+            driver_->pump();
+        }
+        // A landscape picture fills the width of the portrait preview.
+        screen_->selectedLens()->setInputSize({640, 480});
+        const auto frame = screen_->previewFrame();
+        const float w = frame.size.width, h = frame.size.height;
+        const float boxHeight = 480.0f * w / 640.0f;
+        const float top = (h - boxHeight) / 2, bottom = top + boxHeight;
+        struct Case {
+            graphics::Point tap;
+            graphics::Point expected;
+        };
+        for (const Case& c : {Case{{0, top}, {0, 0}}, Case{{w, top}, {1, 0}}, Case{{0, bottom}, {0, 1}},
+                              Case{{w, bottom}, {1, 1}}, Case{{w / 2, h / 2}, {0.5f, 0.5f}},
+                              Case{{-50, -50}, {0, 0}}, Case{{w + 50, h + 80}, {1, 1}}}) {
+            const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
+            EXPECT_NEAR(p.x, c.expected.x, 1e-4) << front << " " << c.tap.x << "," << c.tap.y;
+            EXPECT_NEAR(p.y, c.expected.y, 1e-4) << front << " " << c.tap.x << "," << c.tap.y;
+        }
     }
-    ASSERT_TRUE(driver_->tap("flipCameraButton"));
-    driver_->pump();
-    lens = screen_->selectedLens();
-    lens->setInputSize({640, 480});
-    const auto mirrored = screen_->convertToPointOfInterestFromViewCoordinates2({0, top});
-    EXPECT_NEAR(mirrored.x, 0, 1e-4);
-    EXPECT_NEAR(mirrored.y, 0, 1e-4);
 }
 
 TEST_F(CameraViewControllerTest, TapFocusesTheDeviceAndARefusedLockLeavesItAlone) {

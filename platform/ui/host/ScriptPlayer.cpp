@@ -333,6 +333,15 @@ bool showsColour(Play& p, const std::string& name, const int want[3], float tole
     return true;
 }
 
+// A picture decoded off the main thread arrives some time after its view shows.
+bool waitForImage(Play& p) {
+    double timeout = 0;
+    if (!timeoutWord(p, 2, timeout)) return false;
+    return waitUntil(
+        p, timeout, kPoll, [&] { return p.query.imageOf(p.words[1]) != nullptr; },
+        "\"" + p.words[1] + "\" showed no image");
+}
+
 bool expectText(Play& p) {
     p.host.wait(0);
     for (const auto& text : p.query.visibleTexts())
@@ -413,6 +422,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"wait-gone", {1, 2, waitGone}},
         {"wait-for-color", {2, 4, waitForColor}},
         {"settle", {0, 1, settle}},
+        {"wait-for-image", {1, 2, waitForImage}},
         {"turn", {1, 1, turn}},
         {"screenshot", {1, 1, screenshot}},
         {"key", {1, 1, key}},
