@@ -142,13 +142,17 @@ function(tn_window_test name)
                                     TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR} TWINKLENOOK_THREAD_CHECKS=1
             ${ARGN}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  # Scripts wait for what they need to see, so a loaded machine only makes them slower: the limit is
+  # there for a run that hangs, not to time a slow one.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
 # tn_script_test(<name> <script> [options...]): the application with the test-pattern camera in a fresh
 # home plays tests/data/<script>; its screenshots stay in the build folder to be looked at. Further
-# arguments go to the application (--profile tablet, say).
+# arguments go to the application (--profile tablet, say). The home is emptied first: a run must not
+# start from the settings and photos the previous run left.
 function(tn_script_test name script)
-  tn_window_test(${name} $<TARGET_FILE:twinklenook> --home ${CMAKE_CURRENT_BINARY_DIR}/${name}-home
-                 --camera test ${ARGN} --script ${CMAKE_SOURCE_DIR}/tests/data/${script})
+  tn_window_test(${name} sh -c "home=$1 && shift && rm -rf \"$home\" && exec \"$0\" --home \"$home\" --camera test \"$@\""
+                 $<TARGET_FILE:twinklenook> ${CMAKE_CURRENT_BINARY_DIR}/${name}-home ${ARGN}
+                 --script ${CMAKE_SOURCE_DIR}/tests/data/${script})
 endfunction()

@@ -75,6 +75,8 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
     bool isZooming() const { return zooming_; }
+    // Held by a finger, or moving by itself (gliding, paging, bouncing, an animated scroll or zoom).
+    bool isMoving() const { return tracking_ || motion_ != Motion::None; }
 
     float zoomScale() const { return zoomScale_; }
     // Clamped to the minimum and maximum scale; animated, it eases there over 0.3 s about the

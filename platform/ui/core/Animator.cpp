@@ -29,6 +29,13 @@ void Animator::remove(const BasicAnimation* animation) {
     }
 }
 
+bool Animator::hasEndingAnimations() const {
+    return std::any_of(running_.begin(), running_.end(), [](const auto& weak) {
+        const auto animation = weak.lock();
+        return animation && std::isfinite(animation->endTime());
+    });
+}
+
 void Animator::schedule() {
     if (running_.empty()) return;
     const double now = foundation::systemClock()->now();

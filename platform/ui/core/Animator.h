@@ -20,6 +20,9 @@ public:
     void add(const std::shared_ptr<BasicAnimation>& animation);
     void remove(const BasicAnimation* animation);
     size_t runningCount() const { return running_.size(); }
+    // Whether an animation that comes to an end is still running; one that repeats for ever never
+    // ends, so it does not count.
+    bool hasEndingAnimations() const;
     // Puts the frame timer back on the run loop if something cleared the loop's timers.
     void resume() { schedule(); }
 

@@ -13,6 +13,8 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ViewQuery.h"
 #include "platform/ui/core/Window.h"
 
@@ -208,41 +210,136 @@ bool screenshot(Play& p) {
     return true;
 }
 
-// Waits for work whose length depends on the machine (a shot being stored, a screen opening) instead of
-// guessing a time that a slow machine overruns.
-// Polls until `shows` holds, for the step's optional seconds (30 by default), then fails saying `what`.
-bool waitUntil(Play& p, const std::function<bool()>& shows, const std::string& what) {
-    std::vector<float> n;
-    float timeout = 30;
-    if (p.words.size() > 2) {
-        if (!p.numbers(2, 1, n)) return false;
-        timeout = n[0];
+// Whether a view answers to `name`: its outlet name, accessibility label or shown text, or, written
+// "class:NAME", its class (a progress overlay has no name of its own).
+bool answersTo(const View& view, const std::string& name) {
+    static constexpr std::string_view kClassPrefix = "class:";
+    if (name.starts_with(kClassPrefix))
+        return view.isKindOfClass(std::string_view(name).substr(kClassPrefix.size()));
+    return !name.empty() && (view.accessibilityIdentifier() == name || view.accessibilityLabel() == name ||
+                             view.visibleText() == name);
+}
+
+// Whether a person would see a view that answers to `name`: shown, and on the screen (not on a page
+// of a scroll view that lies beside it).
+bool shows(Play& p, const std::string& name) {
+    const graphics::Rect screen = p.host.scriptWindow()->bounds();
+    for (const auto& view : p.query.findAll([&](const View& v) { return answersTo(v, name); })) {
+        const graphics::Rect seen = view->frameInWindow().intersection(screen);
+        if (view->isVisibleInTree() && !seen.size.isEmpty()) return true;
     }
-    constexpr double kPoll = 0.05;
-    for (double waited = 0; !shows(); waited += kPoll) {
+    return false;
+}
+
+// The optional last word of a waiting step: the most seconds it waits (30 unless given).
+bool timeoutWord(Play& p, size_t index, double& timeout) {
+    timeout = 30;
+    if (p.words.size() <= index) return true;
+    std::vector<float> n;
+    if (!p.numbers(index, 1, n)) return false;
+    if (n[0] < 0) return p.fail("a wait cannot be negative");
+    timeout = n[0];
+    return true;
+}
+
+// Lets time pass until `holds` answers true. Work whose length depends on the machine (a shot being
+// stored, a screen opening, a page loading) is waited for, never guessed at: a loaded machine would
+// overrun any guess. `what` says what did not happen in time.
+bool waitUntil(Play& p, double timeout, double poll, const std::function<bool()>& holds,
+               const std::string& what) {
+    for (double waited = 0; !holds(); waited += poll) {
         if (waited >= timeout) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%g", timeout);
             return p.fail(what + " within " + seconds + " s");
         }
-        p.host.wait(kPoll);
+        p.host.wait(poll);
     }
     return true;
 }
 
+constexpr double kPoll = 0.05;
+
 bool waitFor(Play& p) {
-    const auto shows = [&] {
-        if (p.query.isVisible(p.words[1])) return true;
-        const auto texts = p.query.visibleTexts();
-        return std::find(texts.begin(), texts.end(), p.words[1]) != texts.end();
-    };
-    return waitUntil(p, shows, "\"" + p.words[1] + "\" did not show");
+    double timeout = 0;
+    if (!timeoutWord(p, 2, timeout)) return false;
+    return waitUntil(
+        p, timeout, kPoll, [&] { return shows(p, p.words[1]); }, "\"" + p.words[1] + "\" did not show");
+}
+
+bool waitGone(Play& p) {
+    double timeout = 0;
+    if (!timeoutWord(p, 2, timeout)) return false;
+    return waitUntil(
+        p, timeout, kPoll, [&] { return !shows(p, p.words[1]); }, "\"" + p.words[1] + "\" did not go");
+}
+
+// Whether something on the screen is still on its way: an animation that comes to an end, or a
+// scroll view gliding, paging or zooming.
+bool moving(const ViewQuery& query) {
+    if (Animator::shared().hasEndingAnimations()) return true;
+    return !query
+                .findAll([](const View& v) {
+                    const auto* scroll = dynamic_cast<const ScrollView*>(&v);
+                    return scroll && scroll->isMoving();
+                })
+                .empty();
+}
+
+// Until everything on its way has arrived: a screen sliding in, a sheet rising, icons turning, a
+// page of a scroll view coming to rest. Seen still twice a poll apart, so a movement that a finished
+// one starts is not missed.
+bool settle(Play& p) {
+    double timeout = 0;
+    if (!timeoutWord(p, 1, timeout)) return false;
+    int stillPolls = 0;
+    return waitUntil(
+        p, timeout, kPoll,
+        [&] {
+            stillPolls = moving(p.query) ? 0 : stillPolls + 1;
+            return stillPolls >= 2;
+        },
+        "the screen did not come to rest");
+}
+
+// A colour like #RRGGBB and an optional tolerance, from `index` on.
+bool colourWords(Play& p, size_t index, int want[3], float& tolerance) {
+    const auto& w = p.words;
+    tolerance = 8;
+    if (!hexColor(w[index], want)) return p.fail("\"" + w[index] + "\" is not a colour like #RRGGBB");
+    if (w.size() > index + 1 && !number(w[index + 1], tolerance))
+        return p.fail("\"" + w[index + 1] + "\" is not a number");
+    return true;
+}
+
+// Whether the last screenshot shows `want` at the centre of the view named `name`; `shown` tells
+// what it shows instead.
+bool showsColour(Play& p, const std::string& name, const int want[3], float tolerance, std::string& shown) {
+    int got[3];
+    const auto view = p.visibleView(name);
+    if (!view) return false;
+    const auto f = view->frameInWindow();
+    const float s = p.lastScreenshot->scale();
+    const auto upright = p.lastScreenshot->withScaleAndOrientation(s, graphics::ImageOrientation::Up);
+    if (!pixelAt(*upright, {f.midX(), f.midY()}, got)) {
+        shown = "nothing: its centre is off the screen";
+        return false;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", got[0], got[1], got[2]);
+    shown = hex;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > tolerance) return false;
+    return true;
 }
 
 // A picture decoded off the main thread arrives some time after its view shows.
 bool waitForImage(Play& p) {
+    double timeout = 0;
+    if (!timeoutWord(p, 2, timeout)) return false;
     return waitUntil(
-        p, [&] { return p.query.imageOf(p.words[1]) != nullptr; }, "\"" + p.words[1] + "\" showed no image");
+        p, timeout, kPoll, [&] { return p.query.imageOf(p.words[1]) != nullptr; },
+        "\"" + p.words[1] + "\" showed no image");
 }
 
 bool expectText(Play& p) {
@@ -253,26 +350,36 @@ bool expectText(Play& p) {
 }
 
 bool expectColor(Play& p) {
-    const auto& w = p.words;
-    int want[3], got[3];
-    float tolerance = 8;
-    if (!hexColor(w[2], want)) return p.fail("\"" + w[2] + "\" is not a colour like #RRGGBB");
-    if (w.size() > 3 && !number(w[3], tolerance)) return p.fail("\"" + w[3] + "\" is not a number");
+    int want[3];
+    float tolerance = 0;
+    if (!colourWords(p, 2, want, tolerance)) return false;
     if (!p.lastScreenshot) return p.fail("no screenshot taken yet");
-    const auto view = p.visibleView(w[1]);
-    if (!view) return false;
-    const auto f = view->frameInWindow();
-    const float s = p.lastScreenshot->scale();
-    const auto shown = p.lastScreenshot->withScaleAndOrientation(s, graphics::ImageOrientation::Up);
-    if (!pixelAt(*shown, {f.midX(), f.midY()}, got)) return p.fail("the view's centre is off the screen");
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(got[i] - want[i]) > tolerance) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "#%02x%02x%02x", got[0], got[1], got[2]);
-            return p.fail("\"" + w[1] + "\" shows " + hex + ", not " + w[2]);
-        }
-    }
-    return true;
+    std::string shown;
+    if (showsColour(p, p.words[1], want, tolerance, shown)) return true;
+    return p.failure.empty() ? p.fail("\"" + p.words[1] + "\" shows " + shown + ", not " + p.words[2])
+                             : false;
+}
+
+// Until the window shows the colour at the view's centre: a page or a picture that arrives when it is
+// ready. The last look stays the screenshot later colour checks read.
+bool waitForColor(Play& p) {
+    int want[3];
+    float tolerance = 0;
+    if (!colourWords(p, 2, want, tolerance)) return false;
+    double timeout = 0;
+    if (!timeoutWord(p, 4, timeout)) return false;
+    std::string shown = "nothing";
+    // A screenshot costs a whole frame: looked at less often than a view tree.
+    const bool seen = waitUntil(
+        p, timeout, 0.2,
+        [&] {
+            p.lastScreenshot = p.host.screenshot();
+            return p.lastScreenshot && p.query.isVisible(p.words[1]) &&
+                   showsColour(p, p.words[1], want, tolerance, shown);
+        },
+        "\"" + p.words[1] + "\" did not show " + p.words[2]);
+    if (!seen) p.failure += " (it shows " + shown + ")";
+    return seen;
 }
 
 // Screens are reached by class name, so a script can open one before the screen that opens it in
@@ -312,6 +419,9 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"rotate", {4, 4, rotate}},
         {"wait", {1, 1, wait}},
         {"wait-for", {1, 2, waitFor}},
+        {"wait-gone", {1, 2, waitGone}},
+        {"wait-for-color", {2, 4, waitForColor}},
+        {"settle", {0, 1, settle}},
         {"wait-for-image", {1, 2, waitForImage}},
         {"turn", {1, 1, turn}},
         {"screenshot", {1, 1, screenshot}},

@@ -32,9 +32,14 @@ public:
 //   drag X1 Y1 X2 Y2
 //   pinch X Y DISTANCE SCALE
 //   rotate X Y DISTANCE DEGREES  (clockwise)
-//   wait SECONDS
-//   wait-for NAME [SECONDS]      (until a visible view has that name or shows that text; 30 s at most)
-//   wait-for-image NAME [SECONDS]  (until the visible view of that name shows an image; 30 s at most)
+//   wait SECONDS                 (only to let time pass; a check waits for its condition instead)
+//   wait-for NAME [SECONDS]      (until a view on the screen has that name or shows that text; 30 s at
+//                                 most)
+//   wait-gone NAME [SECONDS]     (until no view on the screen has that name or shows that text)
+//   wait-for-color NAME #RRGGBB [TOLERANCE [SECONDS]]   (until the window shows it at the view's centre)
+//   settle [SECONDS]             (until every animation that comes to an end has ended and no scroll
+//                                 view moves)
+//   wait-for-image NAME [SECONDS]  (until the view on the screen of that name shows an image)
 //   turn ORIENTATION             (a DeviceTurn by name: portrait, upside-down, landscape-left...)
 //   screenshot FILE.png
 //   key NAME                     (a DeviceKey by name: volume-up, background, memory-warning...)
@@ -42,7 +47,7 @@ public:
 //   expect-color NAME #RRGGBB [TOLERANCE]   (the last screenshot at the centre of the view)
 //   present CLASS [navigation]   (a view controller made by class name, shown over what is in
 //                                 front; in a navigation controller when asked)
-// Coordinates are window points.
+// A NAME written "class:NAME" is any visible view of that class. Coordinates are window points.
 class ScriptPlayer {
 public:
     struct Step {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "UiTestSupport.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/host/ScriptPlayer.h"
 
 namespace ui {
@@ -44,12 +47,14 @@ public:
     explicit FakeHost(std::shared_ptr<Window> window) : window_(std::move(window)) {}
     std::shared_ptr<Window> scriptWindow() override { return window_; }
     void wait(double seconds) override { TestDriver::create(window_)->advance(seconds); }
-    graphics::ImagePtr screenshot() override { return nullptr; }
+    graphics::ImagePtr screenshot() override { return shown; }
     void turnDevice(DeviceTurn turn) override { turns.push_back(turn); }
     void pressKey(DeviceKey key) override { keys.push_back(key); }
 
     std::vector<DeviceTurn> turns;
     std::vector<DeviceKey> keys;
+    // What a screenshot gives.
+    graphics::ImagePtr shown;
 
 private:
     std::shared_ptr<Window> window_;
@@ -120,6 +125,96 @@ TEST_F(ScriptPlayerTest, WaitForWaitsUntilANameOrTextShows) {
     ASSERT_TRUE(player) << error;
     EXPECT_FALSE(player->play(host, out));
     EXPECT_NE(out.str().find("\"picture\" showed no image within 0.5 s"), std::string::npos) << out.str();
+}
+
+// The conditions a script waits for instead of a guessed time: each step returns only once its
+// condition holds, however long that takes, and says which condition failed when it never holds.
+TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
+    FakeHost host(window);
+    auto label = Label::create(graphics::Rect::make(10, 10, 100, 30));
+    label->setText("Saving");
+    window->addSubview(label);
+    auto box = View::create(graphics::Rect::make(0, 100, 100, 100));
+    box->setAccessibilityIdentifier("box");
+    window->addSubview(box);
+    // A pulse that never ends, as a focus frame's: waiting for the end of the others must not wait
+    // for it.
+    auto pulse = View::create(graphics::Rect::make(200, 0, 10, 10));
+    window->addSubview(pulse);
+    ViewAnimation::animate(0.2, 0, AnimationOptionRepeat | AnimationOptionAutoreverse,
+                           [&] { pulse->setAlpha(0.5f); });
+    const auto solid = [](uint8_t red) {
+        auto image = graphics::Image::create(320, 480, graphics::PixelFormat::BGRX);
+        for (size_t i = 0; i < size_t(320 * 480); ++i) image->mutablePixels()[i * 4 + 2] = red;
+        return image;
+    };
+    host.shown = solid(0);
+    // A page beside the screen: its title is in the tree, yet nobody sees it.
+    auto scroll = ScrollView::create(graphics::Rect::make(0, 300, 320, 100));
+    scroll->setContentSize({960, 100});
+    auto beside = Label::create(graphics::Rect::make(700, 10, 100, 30));
+    beside->setText("Beside");
+    scroll->addSubview(beside);
+    window->addSubview(scroll);
+
+    const auto inTwoSeconds = [](std::function<void()> change) {
+        foundation::dispatch::mainQueue().after(2, std::move(change));
+    };
+    struct Case {
+        const char* script;
+        std::function<void()> arrange;  // what makes the condition hold two seconds on
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"wait-gone Saving 5\n", [&] { inTwoSeconds([&] { label->setHidden(true); }); },
+         [&] { return label->isHidden(); }},
+        {"wait-gone class:Label 5\n",
+         [&] {
+             label->setText("");
+             label->setHidden(false);
+             inTwoSeconds([&] { label->removeFromSuperview(); });
+         },
+         [&] { return !label->superview(); }},
+        {"wait-for-color box #ff0000 8 5\n", [&] { inTwoSeconds([&] { host.shown = solid(255); }); },
+         [&] { return host.shown->pixels()[2] == 255; }},
+        {"settle 5\n", [&] { ViewAnimation::animate(2, [&] { box->setAlpha(0); }); },
+         [&] { return box->layer()->presentationOpacity() == 0; }},
+        {"settle 5\n",
+         [&] {
+             scroll->setContentOffset({200, 0}, true);
+         },
+         [&] { return scroll->contentOffset().x == 200; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        c.arrange();
+        std::string error;
+        const auto player = ScriptPlayer::parse(c.script, &error);
+        ASSERT_TRUE(player) << error;
+        std::ostringstream out;
+        EXPECT_TRUE(player->play(host, out)) << out.str();
+        EXPECT_TRUE(c.holds());
+    }
+
+    struct Failing {
+        const char* script;
+        const char* message;
+    };
+    label->setText("Saving");
+    window->addSubview(label);
+    ViewAnimation::animate(10, [&] { box->setAlpha(1); });
+    for (const auto& c : {Failing{"wait-gone Saving 0.5\n", "\"Saving\" did not go within 0.5 s"},
+                          Failing{"wait-for-color box #00ff00 8 0.5\n",
+                                  "\"box\" did not show #00ff00 within 0.5 s (it shows #ff0000)"},
+                          Failing{"settle 0.5\n", "the screen did not come to rest within 0.5 s"},
+                          Failing{"wait-for Beside 0.5\n", "\"Beside\" did not show within 0.5 s"}}) {
+        std::string error;
+        const auto player = ScriptPlayer::parse(c.script, &error);
+        ASSERT_TRUE(player) << error;
+        std::ostringstream out;
+        EXPECT_FALSE(player->play(host, out));
+        EXPECT_NE(out.str().find(c.message), std::string::npos) << out.str();
+    }
 }
 
 // A screen made by class name, with a title to find it by.
