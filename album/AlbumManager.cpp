@@ -30,12 +30,9 @@ std::string lastPathComponent(const std::string& path) {
 
 // Only finished photos count: temporary files of atomic writes are hidden or carry another ending,
 // and folders or links are never photos.
-bool isAlbumPhoto(const std::string& folder, const std::string& name) {
+bool isAlbumPhotoName(const std::string& name) {
     const std::string ending = std::string(".") + kAlbumExtension;
-    if (name.empty() || name.front() == '.' || name.size() <= ending.size() || !name.ends_with(ending))
-        return false;
-    struct stat info {};
-    return ::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return !name.empty() && name.front() != '.' && name.size() > ending.size() && name.ends_with(ending);
 }
 
 void showErrorAlert(const foundation::ErrorPtr& error) {
@@ -96,10 +93,10 @@ void AlbumManager::writeImage(const graphics::ImagePtr& image,
 
 std::optional<std::vector<FileModDateEntry>> AlbumManager::list() const {
     const std::string folder = CommonFilePath::documentDirectory();
-    auto entries = CommonFilePath::contentsSortedByModDate(folder);
-    if (!entries) return std::nullopt;
-    std::erase_if(*entries, [&](const FileModDateEntry& e) { return !isAlbumPhoto(folder, e.path); });
-    return entries;
+    // The folder's one read gives each entry's kind with its date: no second look at any file.
+    return CommonFilePath::contentsSortedByModDate(folder, [](const foundation::DirectoryEntry& entry) {
+        return entry.isRegularFile && isAlbumPhotoName(entry.name);
+    });
 }
 
 int AlbumManager::removeStaleTemporaryFiles() {

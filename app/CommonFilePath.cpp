@@ -33,10 +33,10 @@ std::string kept(std::string (*lookUp)(), int slot) {
     return folders->values[slot];
 }
 
-std::optional<double> lstatModDate(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+void sortNewestFirst(std::vector<FileModDateEntry>& entries) {
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const FileModDateEntry& a, const FileModDateEntry& b) { return a.lastModDate > b.lastModDate; });
 }
 
 }  // namespace
@@ -67,7 +67,20 @@ std::string CommonFilePath::homeDirectory() {
 
 std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(
     const std::string& directory) {
-    return contentsSortedByModDate(directory, &lstatModDate);
+    return contentsSortedByModDate(directory, EntryFilter());
+}
+
+std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(
+    const std::string& directory, const EntryFilter& keep) {
+    auto listing = foundation::DirectoryListing::read(directory);
+    if (!listing) return std::nullopt;
+    std::vector<FileModDateEntry> entries;
+    entries.reserve(listing->size());
+    for (auto& entry : *listing) {
+        if (!keep || keep(entry)) entries.push_back({std::move(entry.name), entry.modificationDate});
+    }
+    sortNewestFirst(entries);
+    return entries;
 }
 
 std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(
@@ -86,9 +99,7 @@ std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByMod
     for (const auto& name : names) {
         if (const auto date = readModDate(directory + "/" + name)) entries.push_back({name, *date});
     }
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const FileModDateEntry& a, const FileModDateEntry& b) { return a.lastModDate > b.lastModDate; });
+    sortNewestFirst(entries);
     return entries;
 }
 

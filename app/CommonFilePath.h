@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/DirectoryListing.h"
+
 // One entry of a directory listing: its name inside the listed folder and its modification date
 // (seconds since the Unix epoch).
 struct FileModDateEntry {
@@ -31,6 +33,10 @@ public:
     // The folder's entries (not recursive), newest first; nothing when it cannot be listed or is
     // not a folder. An entry whose attributes cannot be read is left out.
     static std::optional<std::vector<FileModDateEntry>> contentsSortedByModDate(const std::string& directory);
+    // The same, keeping only the entries `keep` accepts (it sees their kind as well).
+    using EntryFilter = std::function<bool(const foundation::DirectoryEntry&)>;
+    static std::optional<std::vector<FileModDateEntry>> contentsSortedByModDate(const std::string& directory,
+                                                                                const EntryFilter& keep);
     // The same with the modification-date reader given (nothing = attributes unreadable).
     using ModDateReader = std::function<std::optional<double>(const std::string& fullPath)>;
     static std::optional<std::vector<FileModDateEntry>> contentsSortedByModDate(

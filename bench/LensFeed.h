@@ -14,6 +14,7 @@
 #include "platform/gpu/FrameTime.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PictureSource.h"
+#include "platform/gpu/TextureUpload.h"
 
 // A frame whose pixels all differ from their neighbours, the same in every run.
 inline graphics::ImagePtr benchFrame(int w, int h) {
@@ -25,7 +26,9 @@ inline graphics::ImagePtr benchFrame(int w, int h) {
 
 // A lens fed a picture as the camera feeds it, frame after frame: its texture at index 0, a new
 // frame time each run, the output read back each time. With `tellLensTheSize` the lens learns the
-// picture's size as its listener would, which the face lenses need for their geometry.
+// picture's size as its listener would, which the face lenses need for their geometry. With
+// uploadEachFrame() every run uploads the picture's pixels again first, as a camera uploads each of
+// its frames, so that the run costs what a frame through a peer's upload-filter-download costs.
 class LensFeed {
 public:
     LensFeed(std::shared_ptr<LSLens> lens, std::shared_ptr<gpu::PictureSource> picture, bool tellLensTheSize)
@@ -37,11 +40,12 @@ public:
         lens_->processImage();
     }
     bool usable() const { return first_ && last_; }
+    void uploadEachFrame(graphics::ImagePtr frame) { frame_ = std::move(frame); }
     std::string name() const { return lens_->className(); }
     void run() {
         gpu::GlQueue::shared().runSync([&] {
             first_->setInputSize(picture_->outputImageSize(), 0);
-            first_->setInputTexture(picture_->outputTexture(), 0);
+            first_->setInputTexture(frame_ ? gpu::uploadImage(frame_) : picture_->outputTexture(), 0);
             first_->newFrameReadyAtTime(gpu::FrameTime::at(time_ += 1.0 / 30), 0);
         });
         auto image = last_->newImageFromCurrentlyProcessedOutput();
@@ -54,5 +58,6 @@ private:
     std::shared_ptr<gpu::PictureSource> picture_;
     std::shared_ptr<gpu::FilterInput> first_;
     std::shared_ptr<gpu::FilterOutput> last_;
+    graphics::ImagePtr frame_;
     double time_ = 0;
 };

@@ -24,8 +24,10 @@ void main() {
 )";
 
 std::shared_ptr<BlackAndWhiteFilter> BlackAndWhiteFilter::create() {
-    return initialize(std::shared_ptr<BlackAndWhiteFilter>(new BlackAndWhiteFilter()),
-                      std::string(effect_shaders::kPrologue) + kFragmentShader);
+    auto filter = initialize(std::shared_ptr<BlackAndWhiteFilter>(new BlackAndWhiteFilter()),
+                             std::string(effect_shaders::kPrologue) + kFragmentShader);
+    if (filter) filter->setReadsWholeTexels(0, true);
+    return filter;
 }
 
 void BlackAndWhiteFilter::lookUpUniforms() {

@@ -21,5 +21,6 @@ std::shared_ptr<FaceInHoleFilter> FaceInHoleFilter::create() {
     const std::string shader =
         std::string(effect_shaders::kTwoInputPrologue) + effect_shaders::kGestureFunctions + kFragmentShader;
     if (!filter->initWithGestureShader(shader)) return nullptr;
+    filter->setReadsWholeTexels(0, true);  // the picture, at its own pixels; never the moved face
     return filter;
 }

@@ -68,3 +68,12 @@ void GaussianBlurFilter::setBlurSizeSync(float size) {
     // On the queue the uniform setters apply at once.
     gpu::GlQueue::shared().runSync([&] { setBlurSize(size); });
 }
+
+std::optional<gpu::AxisTaps> GaussianBlurFilter::axisTaps(int pass) const {
+    // The vertex shader takes the height offset along x and the width offset along y.
+    const auto offsets = texelOffsets(pass);
+    const float b = blurSize();
+    return gpu::AxisTaps{{offsets.y * b, offsets.x * b},
+                         {-4, -3, -2, -1, 0, 1, 2, 3, 4},
+                         {0.05f, 0.09f, 0.12f, 0.15f, 0.18f, 0.15f, 0.12f, 0.09f, 0.05f}};
+}

@@ -28,6 +28,7 @@ public:
 
 protected:
     GaussianBlurFilter() = default;
+    std::optional<gpu::AxisTaps> axisTaps(int pass) const override;
 
 private:
     std::atomic<float> blurSize_{1.0f};

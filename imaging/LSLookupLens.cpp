@@ -1,13 +1,11 @@
 #include "imaging/LSLookupLens.h"
 
-#include <cstring>
 #include <set>
 
 #include "imaging/SquareCropFilter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
-#include "platform/gpu/PixelBufferPool.h"
 #include "platform/graphics/ImageFile.h"
 
 namespace {
@@ -172,6 +170,11 @@ graphics::ImagePtr LSLookupLens::newCGImageByFilteringCGImage(const graphics::Im
         }
         graphics::ImagePtr current = image;
         for (const auto& filter : filters) {
+            // The last stage's pixels are read into the photo's own buffer rather than lent: the photo
+            // is kept while it is written, and a lending stage renders nothing until they come back,
+            // so a shot taken meanwhile would get no picture; a copy of lent pixels would cost a
+            // second pass over the whole photo.
+            const bool last = filter == filters.back();
             filter->removeAllTargets();
             if (filter == lookupFilter_ && lookupImageSource_) lookupImageSource_->synchronizedProcessImage();
             auto picture = gpu::PictureSource::create(current);
@@ -182,7 +185,11 @@ graphics::ImagePtr LSLookupLens::newCGImageByFilteringCGImage(const graphics::Im
             // A filter that still lends its pixels to an earlier photo renders nothing; starting
             // from no output tells that apart from a fresh frame.
             filter->cleanupOutputImage();
-            filter->prepareForImageCapture();
+            if (last) {
+                filter->deprepareForImageCapture();
+            } else {
+                filter->prepareForImageCapture();
+            }
             picture->addTarget(filter, 0);
             picture->synchronizedProcessImage();
             // The bitmap between stages carries no orientation: only the final photo gets one.
@@ -197,15 +204,7 @@ graphics::ImagePtr LSLookupLens::newCGImageByFilteringCGImage(const graphics::Im
             current = std::move(output);
             filter->cleanupOutputImage();
         }
-        // The last stage lends its pixels, and a filter that lends renders nothing until they come
-        // back. The photo is kept while it is written, so a shot taken meanwhile would get no picture:
-        // the photo leaves with its own copy and the stage is free at once.
-        const size_t bytes = current->bytesPerRow() * size_t(current->pixelHeight());
-        auto pixels = gpu::PixelBufferPool::acquire(bytes);
-        std::memcpy(pixels.get(), current->pixels(), bytes);
-        result = graphics::Image::wrap(current->pixelWidth(), current->pixelHeight(), current->format(),
-                                       current->bytesPerRow(), std::move(pixels), current->scale(),
-                                       current->orientation());
+        result = std::move(current);
     });
     if (error) *error = failure;
     return result;

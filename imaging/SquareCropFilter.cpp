@@ -9,6 +9,7 @@ std::shared_ptr<SquareCropFilter> SquareCropFilter::create() {
     std::shared_ptr<SquareCropFilter> filter(new SquareCropFilter());
     if (!filter->initWithShaders(gpu::kDefaultVertexShader, gpu::kPassthroughFragmentShader, nullptr))
         return nullptr;
+    filter->setReadsWholeTexels(0, true);
     filter->setCropRegion(kPortraitRegion);
     return filter;
 }

@@ -32,6 +32,8 @@ std::shared_ptr<UltraBlurFilter> UltraBlurFilter::create() {
     group->blurFilter_ = GaussianBlurFilter::create();
     group->selectiveFilter_ = gpu::TwoInputShaderFilter::create(kSelectiveFragmentShader);
     if (!group->blurFilter_ || !group->selectiveFilter_) return nullptr;
+    group->selectiveFilter_->setReadsWholeTexels(0, true);
+    group->selectiveFilter_->setReadsWholeTexels(1, true);
     group->addFilter(group->blurFilter_);
     group->addFilter(group->selectiveFilter_);
     group->blurFilter_->addTarget(group->selectiveFilter_, 1);

@@ -26,6 +26,7 @@ void main() {
 std::shared_ptr<VignetteFilter> VignetteFilter::create(float start, float end) {
     std::shared_ptr<VignetteFilter> filter(new VignetteFilter());
     if (!filter->initWithShaders(gpu::kDefaultVertexShader, kFragmentShader, nullptr)) return nullptr;
+    filter->setReadsWholeTexels(0, true);
     filter->setVignetteStart(start);
     filter->setVignetteEnd(end);
     return filter;

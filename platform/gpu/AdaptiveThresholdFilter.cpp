@@ -1,5 +1,7 @@
 #include "platform/gpu/AdaptiveThresholdFilter.h"
 
+#include "platform/gpu/TexelMapping.h"
+
 namespace gpu {
 
 // The luminance and the box blur share the passes: the first pass (down the picture) keeps the
@@ -59,6 +61,8 @@ std::shared_ptr<AdaptiveThresholdFilter> AdaptiveThresholdFilter::create() {
 void AdaptiveThresholdFilter::setBlurSize(float size) {
     blurSize_.store(size);
     setFloatInBothPasses(size, "blurSize");
+    // Both passes step blurSize texels at a time.
+    setReadsWholeTexels(0, isWholeTexelStep(size));
 }
 
 }  // namespace gpu

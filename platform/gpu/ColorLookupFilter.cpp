@@ -28,6 +28,8 @@ void main() {
 std::shared_ptr<ColorLookupFilter> ColorLookupFilter::create() {
     std::shared_ptr<ColorLookupFilter> filter(new ColorLookupFilter());
     if (!filter->initWithShaders(kTwoInputVertexShader, kFragmentShader, nullptr)) return nullptr;
+    // The picture is read at its own pixels; the table between its texels.
+    filter->setReadsWholeTexels(0, true);
     return filter;
 }
 

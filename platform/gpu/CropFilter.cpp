@@ -8,6 +8,7 @@ namespace gpu {
 std::shared_ptr<CropFilter> CropFilter::create(graphics::Rect cropRegion) {
     std::shared_ptr<CropFilter> filter(new CropFilter());
     if (!filter->initWithShaders(kDefaultVertexShader, kPassthroughFragmentShader, nullptr)) return nullptr;
+    filter->setReadsWholeTexels(0, true);
     filter->setCropRegion(cropRegion);
     return filter;
 }

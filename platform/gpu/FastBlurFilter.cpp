@@ -49,4 +49,12 @@ void FastBlurFilter::setBlurSize(float size) {
     setFloatInBothPasses(size, "blurSize");
 }
 
+std::optional<AxisTaps> FastBlurFilter::axisTaps(int pass) const {
+    const auto offsets = texelOffsets(pass);
+    const float b = blurSize();
+    return AxisTaps{{offsets.x * b, offsets.y * b},
+                    {0, 1.3846153846f, -1.3846153846f, 3.2307692308f, -3.2307692308f},
+                    {0.2270270270f, 0.3162162162f, 0.3162162162f, 0.0702702703f, 0.0702702703f}};
+}
+
 }  // namespace gpu

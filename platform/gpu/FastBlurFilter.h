@@ -29,6 +29,7 @@ public:
 
 protected:
     FastBlurFilter() = default;
+    std::optional<AxisTaps> axisTaps(int pass) const override;
 
 private:
     std::atomic<float> blurSize_{1.0f};

@@ -168,6 +168,8 @@ void FilterView::draw() {
     program_->use();
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, input->name());
+    // Scaled to the view: filtered, whatever the last filter to read this texture needed.
+    input->setNearestSampling(false);
     glUniform1i(program_->inputTextureUniform(), 4);
     glEnableVertexAttribArray(Program::kPositionAttribute);
     glVertexAttribPointer(Program::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, vertices.data());

@@ -11,6 +11,14 @@
 
 namespace gpu {
 
+bool GlQueue::filtersInSoftware() const {
+    const std::string name = renderer();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
 GlQueue& GlQueue::shared() {
     static GlQueue* queue = new GlQueue();
     return *queue;

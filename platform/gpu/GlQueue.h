@@ -52,6 +52,9 @@ public:
     // Chooses how a filter's output is read back when it was kept for read-back: shared with
     // the caller without a copy (true) or copied (false).
     bool supportsFastTextureUpload() const { return fastTextureUpload_.load(); }
+    // Whether the renderer rasterises on the CPU (llvmpipe and its kin), where a filtered read
+    // costs several plain ones.
+    bool filtersInSoftware() const;
     void setSupportsFastTextureUpload(bool supported) { fastTextureUpload_.store(supported); }
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PixelBufferPool.h"
+#include "platform/gpu/TexelMapping.h"
 
 namespace gpu {
 
@@ -157,13 +158,12 @@ void ShaderFilter::renderToTexture() {
 }
 
 void ShaderFilter::drawPass(const Program& program, const Framebuffer& target, const Texture& input,
-                            const std::array<float, 8>& textureCoordinates) {
+                            const std::array<float, 8>& textureCoordinates, std::optional<bool> wholeTexels) {
     GlQueue::assertCurrent();
     target.bind();
     program.use();
     applyUniforms(program);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, input.name());
+    bindInput(input, 2, wholeTexels.value_or(readsWholeTexels(0)), textureCoordinates, target);
     glUniform1i(program.inputTextureUniform(), 2);
     glEnableVertexAttribArray(Program::kPositionAttribute);
     glVertexAttribPointer(Program::kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, fullFrameVertices().data());
@@ -172,9 +172,19 @@ void ShaderFilter::drawPass(const Program& program, const Framebuffer& target, c
                           textureCoordinates.data());
     // A second coordinate array left enabled from a two-input draw would point at freed memory.
     glDisableVertexAttribArray(Program::kTextureCoordinate2Attribute);
-    bindAdditionalInputs(program);
+    bindAdditionalInputs(program, target);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisableVertexAttribArray(Program::kTextureCoordinate2Attribute);
+}
+
+void ShaderFilter::bindInput(const Texture& input, unsigned unit, bool wholeTexels,
+                             const std::array<float, 8>& textureCoordinates, const Framebuffer& target) {
+    GlQueue::assertCurrent();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, input.name());
+    input.setNearestSampling(wholeTexels &&
+                             mapsPixelsOntoTexels(textureCoordinates, input.width(), input.height(),
+                                                  target.width(), target.height()));
 }
 
 void ShaderFilter::informTargetsAboutNewFrame(FrameTime time) {

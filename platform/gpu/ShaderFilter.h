@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ public:
     void setPoint(graphics::Point value, int location);
     void setSize(graphics::Size value, int location);
 
+    // Says that the shader reads input 0 or 1 only at its own texture coordinate and whole texels
+    // away from it. Where a frame then maps pixels onto texels, the input is sampled without
+    // filtering: the same values, at a fraction of the cost on a software rasteriser.
+    void setReadsWholeTexels(int textureIndex, bool whole) {
+        wholeTexels_[textureIndex == 0 ? 0 : 1].store(whole);
+    }
+
     // Read-back. While kept for read-back and the fast path is on, a read-back hands out the
     // rendered pixels without a copy and holds rendering back until that image is released.
     void prepareForImageCapture() override { preparedForCapture_.store(true); }
@@ -122,13 +130,23 @@ protected:
     virtual bool hasInputsForRendering() const;
     // Draws the current inputs into the output framebuffer; on the GL queue.
     virtual void renderToTexture();
-    // Binds inputs beyond the first for a draw with `program`.
-    virtual void bindAdditionalInputs(const Program& /*program*/) {}
+    // Binds inputs beyond the first for a draw with `program` into `target`.
+    virtual void bindAdditionalInputs(const Program& /*program*/, const Framebuffer& /*target*/) {}
+    // Whether the shader reads the input at `textureIndex` at whole texels only (as set above).
+    virtual bool readsWholeTexels(int textureIndex) const {
+        return wholeTexels_[textureIndex == 0 ? 0 : 1].load();
+    }
+    // Binds `input` to texture unit `unit` for a draw into `target` at `textureCoordinates`; a
+    // shader reading whole texels reads it unfiltered where that reads the same values. On the GL queue.
+    static void bindInput(const Texture& input, unsigned unit, bool wholeTexels,
+                          const std::array<float, 8>& textureCoordinates, const Framebuffer& target);
     virtual void informTargetsAboutNewFrame(FrameTime time);
 
-    // One full-frame draw of `input` through `program` into `target`; on the GL queue.
+    // One full-frame draw of `input` through `program` into `target`; on the GL queue. The input
+    // is read at whole texels when `wholeTexels` says so, else as readsWholeTexels(0) says.
     void drawPass(const Program& program, const Framebuffer& target, const Texture& input,
-                  const std::array<float, 8>& textureCoordinates);
+                  const std::array<float, 8>& textureCoordinates,
+                  std::optional<bool> wholeTexels = std::nullopt);
     // The output framebuffer at `size`, made when missing or of another size.
     std::shared_ptr<Framebuffer> outputFramebuffer(graphics::Size size);
     std::shared_ptr<Texture> firstInputTexture() const;
@@ -152,6 +170,7 @@ private:
     std::atomic<bool> preparedForCapture_{false};
     std::atomic<bool> preventRendering_{false};
     std::atomic<bool> sizeSetupNeeded_{false};
+    std::atomic<bool> wholeTexels_[2] = {false, false};
 
     mutable std::mutex mutex_;
     graphics::Size rawInputSize_;

@@ -25,10 +25,43 @@ void main() {
 }
 )";
 
+namespace {
+
+// The blur's passes with the taps they sum, so that they can be read at texel centres.
+class ToonBlur : public TwoPassFilter {
+public:
+    static std::shared_ptr<ToonBlur> create() {
+        std::shared_ptr<ToonBlur> blur(new ToonBlur());
+        if (!blur->initWithShaders(kDefaultVertexShader, SmoothToonFilter::kBlurFragmentShader,
+                                   kDefaultVertexShader, SmoothToonFilter::kBlurFragmentShader, nullptr)) {
+            return nullptr;
+        }
+        return blur;
+    }
+    void setBlurSize(float size) {
+        blurSize_.store(size);
+        setFloatInBothPasses(size, "blurSize");
+    }
+
+protected:
+    ToonBlur() = default;
+    std::optional<AxisTaps> axisTaps(int pass) const override {
+        const auto offsets = texelOffsets(pass);
+        const float b = blurSize_.load();
+        return AxisTaps{{offsets.x * b, offsets.y * b},
+                        {0, -1, 1, -2, 2, -3, 3, -4, 4},
+                        {0.2042f, 0.1802f, 0.1802f, 0.1238f, 0.1238f, 0.0663f, 0.0663f, 0.0276f, 0.0276f}};
+    }
+
+private:
+    std::atomic<float> blurSize_{0};
+};
+
+}  // namespace
+
 std::shared_ptr<SmoothToonFilter> SmoothToonFilter::create() {
     std::shared_ptr<SmoothToonFilter> group(new SmoothToonFilter());
-    group->blur_ = TwoPassFilter::create(kDefaultVertexShader, kBlurFragmentShader, kDefaultVertexShader,
-                                         kBlurFragmentShader);
+    group->blur_ = ToonBlur::create();
     group->toon_ = ToonFilter::create();
     if (!group->blur_ || !group->toon_) return nullptr;
     group->blur_->addTarget(group->toon_);
@@ -42,7 +75,7 @@ std::shared_ptr<SmoothToonFilter> SmoothToonFilter::create() {
 
 void SmoothToonFilter::setBlurSize(float size) {
     blurSize_.store(size);
-    blur_->setFloatInBothPasses(size, "blurSize");
+    std::static_pointer_cast<ToonBlur>(blur_)->setBlurSize(size);
 }
 
 }  // namespace gpu

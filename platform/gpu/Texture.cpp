@@ -101,6 +101,17 @@ std::shared_ptr<Texture> Texture::createForUpload(int width, int height, unsigne
     return pooled(width, height, format, &reused);
 }
 
+void Texture::setNearestSampling(bool nearest) const {
+    GlQueue::assertCurrent();
+    if (nearest == nearest_) return;
+    nearest_ = nearest;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    nearest      ? GL_NEAREST
+                    : mipmapped_ ? GL_LINEAR_MIPMAP_LINEAR
+                                 : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+}
+
 std::shared_ptr<Texture> Texture::adopt(unsigned name, int width, int height,
                                         std::function<void(unsigned)> release) {
     std::shared_ptr<Texture> texture(new Texture());

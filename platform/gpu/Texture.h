@@ -28,6 +28,12 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // Samples the texture, bound to GL_TEXTURE_2D, at the nearest texel or back with its own
+    // filtering; GL calls only on a change. Call on the GL queue.
+    void setNearestSampling(bool nearest) const;
+    // Its filtering once it has mipmaps (set on the GL queue when they are made).
+    void setMipmapped() { mipmapped_ = true; }
+
 private:
     Texture() = default;
     static std::shared_ptr<Texture> pooled(int width, int height, unsigned format, bool* reused);
@@ -35,6 +41,8 @@ private:
     unsigned poolFormat_ = 0;  // 0: not recycled
     int width_ = 0;
     int height_ = 0;
+    bool mipmapped_ = false;
+    mutable bool nearest_ = false;  // on the GL queue only
     std::function<void(unsigned)> release_;
 };
 

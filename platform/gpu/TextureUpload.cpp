@@ -148,6 +148,7 @@ std::shared_ptr<Texture> uploadImage(const graphics::ImagePtr& image, bool mipma
         glBindTexture(GL_TEXTURE_2D, name);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        texture->setMipmapped();
     }
     return texture;
 }

@@ -23,6 +23,7 @@ void main() {
 std::shared_ptr<ToonFilter> ToonFilter::create() {
     std::shared_ptr<ToonFilter> filter(new ToonFilter());
     if (!filter->initWithFragmentShader(kFragmentShader, nullptr)) return nullptr;
+    filter->setReadsWholeTexels(0, true);  // its neighbours are one texel apart
     filter->setThreshold(0.2f);
     filter->setQuantizationLevels(10.0f);
     return filter;

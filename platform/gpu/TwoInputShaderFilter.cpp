@@ -101,7 +101,7 @@ void TwoInputShaderFilter::newFrameReadyAtTime(FrameTime time, int textureIndex)
     ShaderFilter::newFrameReadyAtTime(renderTime, 0);
 }
 
-void TwoInputShaderFilter::bindAdditionalInputs(const Program& program) {
+void TwoInputShaderFilter::bindAdditionalInputs(const Program& program, const Framebuffer& target) {
     std::shared_ptr<Texture> second;
     {
         std::lock_guard lock(inputsMutex_);
@@ -109,8 +109,7 @@ void TwoInputShaderFilter::bindAdditionalInputs(const Program& program) {
         secondCoordinates_ = textureCoordinatesForRotation(secondRotation_);
     }
     if (!second) return;
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, second->name());
+    bindInput(*second, 3, readsWholeTexels(1), secondCoordinates_, target);
     glUniform1i(program.secondInputTextureUniform(), 3);
     glEnableVertexAttribArray(Program::kTextureCoordinate2Attribute);
     glVertexAttribPointer(Program::kTextureCoordinate2Attribute, 2, GL_FLOAT, GL_FALSE, 0,

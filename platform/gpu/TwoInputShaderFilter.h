@@ -36,7 +36,7 @@ public:
 protected:
     TwoInputShaderFilter() = default;
     bool hasInputsForRendering() const override;
-    void bindAdditionalInputs(const Program& program) override;
+    void bindAdditionalInputs(const Program& program, const Framebuffer& target) override;
 
 private:
     mutable std::mutex inputsMutex_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gpu/GlQueue.h"
+#include "platform/gpu/TexelMapping.h"
 
 namespace gpu {
 
@@ -45,16 +46,27 @@ void TwoPassFilter::setInputRotation(Rotation rotation, int textureIndex) {
     if (textureIndex == 0 && before != rotation) updateTexelOffsets();
 }
 
-void TwoPassFilter::updateTexelOffsets() {
+bool TwoPassFilter::firstPassOffsetIsWidth(Rotation rotation) {
+    return rotation == Rotation::RotateLeft || rotation == Rotation::RotateRight ||
+           rotation == Rotation::RotateRightFlipVertical;
+}
+
+graphics::Point TwoPassFilter::texelOffsets(int pass) const {
     const auto size = inputSize();
-    if (size.isEmpty()) return;
-    const auto rotation = inputRotation();
-    const bool across = rotation == Rotation::RotateLeft || rotation == Rotation::RotateRight ||
-                        rotation == Rotation::RotateRightFlipVertical;
-    setFloat(across ? 1.0f / size.height : 0.0f, "texelWidthOffset", program());
-    setFloat(across ? 0.0f : 1.0f / size.height, "texelHeightOffset", program());
-    setFloat(1.0f / size.width, "texelWidthOffset", secondProgram_);
-    setFloat(0.0f, "texelHeightOffset", secondProgram_);
+    if (size.isEmpty()) return {};
+    if (pass == 1) return {1.0f / size.width, 0.0f};
+    const bool across = firstPassOffsetIsWidth(inputRotation());
+    return {across ? 1.0f / size.height : 0.0f, across ? 0.0f : 1.0f / size.height};
+}
+
+void TwoPassFilter::updateTexelOffsets() {
+    if (inputSize().isEmpty()) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto offsets = texelOffsets(pass);
+        const auto& passProgram = pass == 0 ? program() : secondProgram_;
+        setFloat(offsets.x, "texelWidthOffset", passProgram);
+        setFloat(offsets.y, "texelHeightOffset", passProgram);
+    }
 }
 
 void TwoPassFilter::setFloatInBothPasses(float value, const std::string& uniform) {
@@ -74,9 +86,47 @@ void TwoPassFilter::renderToTexture() {
     }
     auto output = outputFramebuffer(size);
     if (!firstPassFramebuffer_ || !output) return;
-    drawPass(*program(), *firstPassFramebuffer_, *input, textureCoordinatesForInput());
-    drawPass(*secondProgram_, *output, *firstPassFramebuffer_->texture(),
-             textureCoordinatesForRotation(Rotation::None));
+    drawPassOf(0, *program(), *firstPassFramebuffer_, *input, textureCoordinatesForInput());
+    drawPassOf(1, *secondProgram_, *output, *firstPassFramebuffer_->texture(),
+               textureCoordinatesForRotation(Rotation::None));
+}
+
+std::optional<TexelKernel> TwoPassFilter::kernelFor(int pass, const Texture& input, const Framebuffer& target,
+                                                    const std::array<float, 8>& textureCoordinates) const {
+    const auto taps = axisTaps(pass);
+    if (!taps || !mapsPixelsOntoTexels(textureCoordinates, input.width(), input.height(), target.width(),
+                                       target.height())) {
+        return std::nullopt;
+    }
+    auto kernel = TexelKernel::expand(*taps, input.width(), input.height());
+    if (kernel && kernel->offsets.size() > taps->multiples.size() && !GlQueue::shared().filtersInSoftware())
+        return std::nullopt;
+    return kernel;
+}
+
+void TwoPassFilter::drawPassOf(int pass, const Program& program, const Framebuffer& target,
+                               const Texture& input, const std::array<float, 8>& textureCoordinates) {
+    const auto kernel = kernelFor(pass, input, target, textureCoordinates);
+    if (!kernel) {
+        drawPass(program, target, input, textureCoordinates);
+        return;
+    }
+    auto& kernelProgram = kernelPrograms_[pass];
+    if (!kernelProgram) {
+        // One program per pass, as for the passes' own: each keeps its own uniforms.
+        kernelProgram = Program::create(kDefaultVertexShader, std::string(TexelKernel::kFragmentShader) +
+                                                                  (pass ? "// second pass\n" : ""));
+        if (!kernelProgram) {
+            drawPass(program, target, input, textureCoordinates);
+            return;
+        }
+    }
+    // On the GL queue these apply at once.
+    setPoint(kernel->texelStep, "texelStep", kernelProgram);
+    setFloatArray(kernel->offsets, "tapOffsets", kernelProgram);
+    setFloatArray(kernel->weights, "tapWeights", kernelProgram);
+    setInteger(int(kernel->offsets.size()), "tapCount", kernelProgram);
+    drawPass(*kernelProgram, target, input, textureCoordinates, true);
 }
 
 void TwoPassFilter::destroyFilterFBO() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/gpu/ShaderFilter.h"
+#include "platform/gpu/TexelKernel.h"
 
 namespace gpu {
 
@@ -31,11 +34,26 @@ protected:
                          const std::string& secondVertexShader, const std::string& secondFragmentShader,
                          foundation::ErrorPtr* error);
     void setupFilterForSize(graphics::Size uprightInputSize) override;
+    // Whether the first pass's offset is the width one (1/h) rather than the height one, for
+    // frames that arrive turned onto their side.
+    static bool firstPassOffsetIsWidth(Rotation rotation);
     void renderToTexture() override;
     void updateTexelOffsets();
+    // The texel offsets of pass 0 or 1: x the width offset, y the height offset.
+    graphics::Point texelOffsets(int pass) const;
+    // A pass that only sums taps along one axis says so here; where its pixels then sit on texel
+    // centres it is drawn as a TexelKernel, when that reads no more texels than it has taps or
+    // the renderer filters in software. The sum is the same.
+    virtual std::optional<AxisTaps> axisTaps(int /*pass*/) const { return std::nullopt; }
 
 private:
+    void drawPassOf(int pass, const Program& program, const Framebuffer& target, const Texture& input,
+                    const std::array<float, 8>& textureCoordinates);
+    std::optional<TexelKernel> kernelFor(int pass, const Texture& input, const Framebuffer& target,
+                                         const std::array<float, 8>& textureCoordinates) const;
+
     std::shared_ptr<Program> secondProgram_;
+    std::shared_ptr<Program> kernelPrograms_[2];  // made on first use, on the GL queue
     std::shared_ptr<Framebuffer> firstPassFramebuffer_;
 };
 
