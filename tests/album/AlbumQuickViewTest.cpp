@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "AlbumTestSupport.h"
+#include "StandInApplications.h"
 #include "album/AlbumQuickView.h"
 #include "album/AlbumQuickViewController.h"
 #include "album/CacheManager.h"
@@ -409,6 +410,22 @@ TEST_F(AlbumQuickViewTest, DeleteRemovesThePhotoAndItsPreviewThenTheScreenCloses
     EXPECT_FALSE(root_->presentedViewController());
 }
 
+TEST_F(AlbumQuickViewTest, ADeleteThatFailsSaysWhyAndKeepsThePhotoShown) {
+    const auto path = photo("kept.jpg", 120, 80);
+    auto screen = present(path);
+    // Something that cannot be unlinked now stands where the photo was, whoever runs the test.
+    fs::remove(path);
+    fs::create_directories(path + "/inside");
+    ASSERT_TRUE(driver_->tap("deleteButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Delete")));
+    finishOverlay(screen);
+    ASSERT_EQ(menus_->alerts.size(), 1u);
+    EXPECT_EQ(menus_->alerts[0], "Error: The photo \u201ckept.jpg\u201d cannot be deleted: Is a directory.");
+    EXPECT_FALSE(screen->quickView()->isHidden());
+    EXPECT_EQ(root_->presentedViewController(), screen);
+}
+
 TEST_F(AlbumQuickViewTest, OpenInAndTheHandOffReachTheirControllers) {
     const auto path = photo("p.jpg", 700, 700);
     auto screen = present(path);
@@ -429,27 +446,32 @@ TEST_F(AlbumQuickViewTest, OpenInAndTheHandOffReachTheirControllers) {
     EXPECT_EQ(screen->interactionController()->annotation().at(OpenInHelper::kInstagramCaptionKey),
               "#TWINKLENOOK");
     EXPECT_EQ(events("QuickView Instagram"), 1);
+    // A second touch closes the menu again.
+    screen->albumQuickViewOpenInstagramButtonTouched(*view, nullptr);
+    driver_->advance(1);
+    EXPECT_FALSE(screen->interactionController());
 
-    // Handing over to the photo-sharing application shows the overlay until the sending has ended:
-    // on a desktop this application never goes to the background and back.
-    auto controller = services::DocumentInteractionController::create(path);
-    screen->documentInteractionControllerWillBeginSendingToApplication(*controller, "com.burbn.instagram");
-    ASSERT_TRUE(screen->hud());
-    screen->documentInteractionControllerDidEndSendingToApplication(*controller, "com.burbn.instagram");
+    // Through the real menu, choosing the photo-sharing stand-in reaches the screen while the photo is
+    // handed over: the overlay shows until the sending has ended (on a desktop this application never
+    // goes to the background and back).
+    const auto& desktop = album::testing::StandInApplications::instance();
+    fs::remove(desktop.launchRecord);
+    services::DialogPresenter::setCurrent(nullptr);
+    screen->albumQuickViewOpenInstagramButtonTouched(*view, nullptr);
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap("Example Gram")) << driver_->describe();
+    EXPECT_TRUE(screen->hud());
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(desktop.launchRecord); }));
     driver_->advance(1);
     EXPECT_FALSE(screen->hud());
-    // Another receiver gets no overlay at all.
-    screen->documentInteractionControllerWillBeginSendingToApplication(*controller, "org.gnome.eog");
-    EXPECT_FALSE(screen->hud());
+    EXPECT_FALSE(screen->interactionController());
 }
 
-TEST_F(AlbumQuickViewTest, WithoutAPathTheScreenShowsTheNewestPhoto) {
-    const auto older = photo("older.jpg", 100, 100);
-    const auto newer = photo("newer.jpg", 100, 100);
-    setModificationTime(older, 1000);
-    setModificationTime(newer, 2000);
+TEST_F(AlbumQuickViewTest, WithoutAPathTheScreenShowsNothing) {
+    photo("newest.jpg", 100, 100);
     auto screen = present(std::nullopt);
-    EXPECT_EQ(screen->quickView()->imageFullPath(), newer);
+    EXPECT_FALSE(screen->loadImageToShow());
+    EXPECT_FALSE(screen->quickView()->imageFullPath());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "ConfiguredBuild.h"
 #include "app/BuildSettings.h"
 #include "app/CommonInfo.h"
 #include "app/InfoViewController.h"
@@ -113,6 +115,8 @@ protected:
         return texts;
     }
 
+    // A build that names all its addresses; the shipped build is tried on its own below.
+    std::optional<app_testing::BuildSettingsStandIn> build_{std::in_place, true};
     foundation::testing::TemporaryFolder folder_{"tn-info"};
     std::string record_ = folder_.file("mail-args.txt");
     std::vector<std::string> opened_;
@@ -210,6 +214,26 @@ TEST_F(InfoViewControllerTest, RateAndSocialRowsOpenTheBuildsAddresses) {
     EXPECT_EQ(opened_[0].rfind("https://", 0), 0u);
     EXPECT_FALSE(info_->tableView()->indexPathForSelectedRow());
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+}
+
+TEST_F(InfoViewControllerTest, ARowWhoseAddressTheBuildDoesNotNameSaysSo) {
+    build_.reset();
+    build_.emplace(false);
+    installMailClient(0);
+    open();
+    for (const IndexPath row :
+         {IndexPath{1, 0}, IndexPath{1, 1}, IndexPath{1, 2}, IndexPath{2, 0}, IndexPath{2, 1}}) {
+        SCOPED_TRACE(row.row + 10 * row.section);
+        const std::string title = cell(row)->textLabel()->text();
+        select(row);
+        EXPECT_EQ(alertTexts(),
+                  (std::vector<std::string>{"Error|" + title + " is not available in this build."}));
+        ui::AlertView::reset();
+        EXPECT_FALSE(navigation_->presentedViewController());
+        EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    }
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(fs::exists(record_));
 }
 
 TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
