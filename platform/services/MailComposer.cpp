@@ -146,46 +146,50 @@ void handOverEnded(GPid pid, gint status, gpointer data) {
 
 }  // namespace
 
-foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
+namespace {
+
+// Starts xdg-email on the message through `spawn` (argv, GError**) and answers why no client could be
+// asked, or nullptr once the program runs.
+template <typename Spawn>
+foundation::ErrorPtr startMail(const MailMessage& message, Spawn&& spawn) {
     // Whatever happens below, the files written for this mail must not outlive it for long.
     LeftoverAttachments::shared().add(message.temporaryAttachments);
     const std::string program = usableProgram();
     if (program.empty()) {
         removeFiles(message.temporaryAttachments);
-        return mailError(1, kNoMailClientText);
+        return mailError(1, MailComposer::kNoMailClientText);
     }
     auto args = commandLine(program, message);
     auto argv = argvOf(args);
-    gint status = 0;
     GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
-                                      nullptr, nullptr, nullptr, &status, &error);
-    if (!ran) {
+    if (!spawn(argv.data(), &error)) {
         if (error) g_error_free(error);
         removeFiles(message.temporaryAttachments);
-        return mailError(2, kNoMailClientText);
+        return mailError(2, MailComposer::kNoMailClientText);
     }
+    return nullptr;
+}
+
+}  // namespace
+
+foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
+    gint status = 0;
+    if (auto error = startMail(message, [&](char** argv, GError** spawnError) {
+            return g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, nullptr,
+                                nullptr, &status, spawnError);
+        }))
+        return error;
     return endedWith(status, message);
 }
 
 foundation::ErrorPtr MailComposer::handOver(MailMessage message, Completion ended) {
     foundation::assertMainThread();
-    LeftoverAttachments::shared().add(message.temporaryAttachments);
-    const std::string program = usableProgram();
-    if (program.empty()) {
-        removeFiles(message.temporaryAttachments);
-        return mailError(1, kNoMailClientText);
-    }
-    auto args = commandLine(program, message);
-    auto argv = argvOf(args);
     GPid pid = 0;
-    GError* error = nullptr;
     const auto flags = GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL);
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, &pid, &error)) {
-        if (error) g_error_free(error);
-        removeFiles(message.temporaryAttachments);
-        return mailError(2, kNoMailClientText);
-    }
+    if (auto error = startMail(message, [&](char** argv, GError** spawnError) {
+            return g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, &pid, spawnError);
+        }))
+        return error;
     // The child's end arrives through GLib's main context, which runs between our own main-thread work.
     GLibMainContextPump::start();
     g_child_watch_add(pid, handOverEnded, new HandedOver{std::move(message), std::move(ended)});
