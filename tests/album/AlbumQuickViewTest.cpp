@@ -23,6 +23,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
@@ -388,6 +389,18 @@ TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) 
         EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
         EXPECT_EQ(driver_->textOf("quickViewMessage"),
                   foundation::localizedString("This photo cannot be shown."));
+        // Readable on the light pattern behind it: the contrast of text on a page (4.5 to 1) at least.
+        const auto pattern = ui::imageNamed("diagonal-noise.png")->convertedTo(graphics::PixelFormat::RGBA);
+        double lightness = 0;
+        for (int y = 0; y < pattern->pixelHeight(); ++y)
+            for (int x = 0; x < pattern->pixelWidth(); ++x) {
+                const uint8_t* p = pattern->pixels() + size_t(y) * pattern->bytesPerRow() + size_t(x) * 4;
+                lightness += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255;
+            }
+        lightness /= double(pattern->pixelWidth()) * pattern->pixelHeight();
+        const auto text = driver_->find<ui::Label>("quickViewMessage")->textColor();
+        const double ink = 0.2126 * text.red + 0.7152 * text.green + 0.0722 * text.blue;
+        EXPECT_GE((std::max(lightness, ink) + 0.05) / (std::min(lightness, ink) + 0.05), 4.5);
 
         ASSERT_TRUE(driver_->tap("shareButton"));
         driver_->advance(1);

@@ -47,6 +47,8 @@ class MailComposerTest : public ::testing::Test {
 protected:
     void SetUp() override { foundation::testing::useManualClock(); }
     void TearDown() override {
+        // A client a failed test left waiting must not outlive it.
+        if (fs::exists(gate_)) release();
         MailComposer::setMailProgram(std::nullopt);
         desktop_.installMailHelper(false);
     }
@@ -56,9 +58,13 @@ protected:
         const std::string path = desktop_.root + "/mail-client-" + std::to_string(status);
         fs::remove(gate_);
         if (held) ::mkfifo(gate_.c_str(), 0600);
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '"
-                            << record_ << ".part' '" << record_ << "'\n"
-                            << (held ? "read line < '" + gate_ + "'\n" : std::string()) << "exit " << status
+        // A held client takes hold of its gate before it records, so the gate is open by the time the
+        // record shows and a release cannot be lost.
+        std::ofstream(path) << "#!/bin/sh\n"
+                            << (held ? "exec 3<> '" + gate_ + "'\n" : std::string())
+                            << "printf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '" << record_
+                            << ".part' '" << record_ << "'\n"
+                            << (held ? std::string("read line <&3\n") : std::string()) << "exit " << status
                             << "\n";
         fs::permissions(path, fs::perms::owner_all);
         MailComposer::setMailProgram(path);
