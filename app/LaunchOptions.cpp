@@ -65,6 +65,8 @@ const char* LaunchOptions::helpText() {
            "  TWINKLENOOK_CAMERA         the camera, as --camera\n"
            "  TWINKLENOOK_DEVICE         the device profile, as --profile\n"
            "  TWINKLENOOK_DEVICE_MODEL   the hardware model the device checks read\n"
+           "  TWINKLENOOK_SENSOR_ROTATION  how far the camera's sensor is turned (0, 90, 180 or 270 "
+           "degrees)\n"
            "  TWINKLENOOK_MOTION         \"simulated\" turns the device with the keyboard instead of the\n"
            "                             accelerometer\n"
            "  TWINKLENOOK_IIO_ROOT       where the accelerometer is looked for (default "

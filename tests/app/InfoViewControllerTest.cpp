@@ -239,7 +239,10 @@ TEST_F(InfoViewControllerTest, ARowWhoseAddressTheBuildDoesNotNameSaysSo) {
 TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
     installMailClient(0);
     open();
-    select({1, 1});
+    // The form as it slides in: once shown it hands the mail over and goes.
+    ASSERT_TRUE(cell({1, 1}));
+    driver_->tap(*cell({1, 1}));
+    driver_->pump();
     auto form = std::dynamic_pointer_cast<services::MailComposeViewController>(
         navigation_->presentedViewController());
     ASSERT_TRUE(form);
@@ -248,6 +251,7 @@ TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
     EXPECT_TRUE(form->toRecipients().empty());
     EXPECT_EQ(form->messageBody().find("%@"), std::string::npos);
     EXPECT_NE(form->messageBody().find(BuildSettings::shared()->promotionImageURL()), std::string::npos);
+    driver_->advance(1);
     ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(record_); }, 20));
     // The client has it: the form goes, no alert.
     ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(

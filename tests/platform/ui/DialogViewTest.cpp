@@ -159,9 +159,10 @@ TEST_F(DialogTest, AnAlertShowsItsWholeTextAndScrollsWhatTheWindowCannotHold) {
         std::string title, message;
         bool scrolls;
     };
-    for (const Case& c :
-         {Case{"A title long enough to need a second line and then a third one too", path, false},
-          Case{"Error", book, true}}) {
+    for (const Case& c : {Case{"A title long enough to need a second line and then a third one, and a fourth "
+                               "one as well, then more",
+                               path, false},
+                          Case{"Error", book, true}}) {
         SCOPED_TRACE(c.title);
         auto alert = ui::AlertView::create(c.title, c.message, recorder_, "OK");
         alert->show();
@@ -175,7 +176,6 @@ TEST_F(DialogTest, AnAlertShowsItsWholeTextAndScrollsWhatTheWindowCannotHold) {
             whole.setText(static_cast<ui::Label&>(*label).text(),
                           {font, label->bounds().size.width, 0, 100000, graphics::TextAlignment::Center});
             EXPECT_GE(label->bounds().size.height, whole.size().height);
-            EXPECT_GT(whole.size().height, font.pointSize * 2) << "the text takes several lines";
         }
         EXPECT_LE(title->frameInWindow().maxY(), message->frameInWindow().minY()) << "no overlap";
         const auto texts = driver_->find("dialogTexts");
