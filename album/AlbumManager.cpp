@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "album/CacheManager.h"
@@ -104,11 +106,18 @@ int AlbumManager::removeStaleTemporaryFiles() {
                                                kStaleTemporaryFileAge);
 }
 
-bool AlbumManager::deleteFile(const std::string& fullPath) {
+bool AlbumManager::deleteFile(const std::string& fullPath, foundation::ErrorPtr* error) {
     // The photo goes first: a thumbnail being made meanwhile is written only while the photo exists, and
     // looks again after writing, so the entries removed here cannot come back.
     struct stat info {};
     const bool removed = ::lstat(fullPath.c_str(), &info) == 0 && ::unlink(fullPath.c_str()) == 0;
+    if (!removed && error) {
+        const int code = errno;
+        *error = foundation::makeError(
+            "AlbumManager", code,
+            foundation::format(foundation::localizedString("The photo \u201c%@\u201d cannot be deleted: %@."),
+                               lastPathComponent(fullPath), std::string(std::strerror(code))));
+    }
     const std::string key = lastPathComponent(fullPath);
     auto cache = CacheManager::defaultManager();
     cache->removeCacheForKey(key, kThumbCacheSubpath);

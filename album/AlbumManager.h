@@ -43,8 +43,9 @@ public:
     // in progress (in this or another process) can own them. Run at start-up; answers how many went.
     int removeStaleTemporaryFiles();
 
-    // Removes the photo, then its cached thumbnail and preview; true only when a file was removed.
-    bool deleteFile(const std::string& fullPath);
+    // Removes the photo, then its cached thumbnail and preview; true only when a file was removed,
+    // else the reason in *error when asked for.
+    bool deleteFile(const std::string& fullPath, foundation::ErrorPtr* error = nullptr);
 
     // Copies the photo into the photo-library album named by the application's short title, waiting
     // until the copy is done. Answers whether it succeeded; a failure is also shown in an alert.

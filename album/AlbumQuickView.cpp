@@ -142,7 +142,8 @@ void AlbumQuickView::awakeFromNib() {
         ui::Label::create(Rect::make(20, bounds().size.height / 2 - 30, bounds().size.width - 40, 60));
     messageLabel_->setAccessibilityIdentifier("quickViewMessage");
     messageLabel_->setText(foundation::localizedString("This photo cannot be shown."));
-    messageLabel_->setTextColor(graphics::Color::gray(0.9f));
+    // Dark on the light pattern the viewer lies on.
+    messageLabel_->setTextColor(graphics::Color::gray(0.1f));
     messageLabel_->setTextAlignment(ui::TextAlignment::Center);
     messageLabel_->setNumberOfLines(2);
     messageLabel_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);

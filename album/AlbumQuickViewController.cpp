@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "album/AlbumManager.h"
 #include "album/AlbumQuickView.h"
 #include "app/CommonFilePath.h"
 #include "app/ImageHelpers.h"
@@ -10,6 +9,7 @@
 #include "imaging/LSLens.h"
 #include "imaging/SourceManager.h"
 #include "platform/gpu/PictureSource.h"
+#include "platform/ui/interface/InterfaceClassRegistry.h"
 
 std::shared_ptr<AlbumQuickViewController> AlbumQuickViewController::create() {
     return std::shared_ptr<AlbumQuickViewController>(new AlbumQuickViewController());
@@ -35,19 +35,31 @@ void AlbumQuickViewController::viewWillAppear(bool animated) {
 }
 
 bool AlbumQuickViewController::loadImageToShow() {
-    if (!imageFullPath_) {
-        // Nobody named a photo (the screen was opened on its own): the newest one is what the camera
-        // hands over after every shot, so show that.
-        const auto entries = AlbumManager::defaultManager()->list();
-        if (!entries || entries->empty()) return false;
-        const std::filesystem::path name(entries->front().path);
-        imageFullPath_ =
-            name.is_absolute() ? name.string() : CommonFilePath::documentDirectory() + "/" + name.string();
-    }
-    if (!quickView_) return false;
+    if (!imageFullPath_ || !quickView_) return false;
     quickView_->showWithImageFullPath(*imageFullPath_, nullptr, true);
     return true;
 }
+
+namespace {
+
+// A script opens the screen by its class name and names the photo as a property; a bare file name
+// is one of the album's.
+const bool kScriptableImageFullPath = [] {
+    ui::InterfaceClassRegistry::shared().registerProperties(
+        "AlbumQuickViewController",
+        [](const ui::InterfaceObject& object, const std::string& key, const ui::InterfaceProperty& value) {
+            const auto screen = object.as<AlbumQuickViewController>();
+            const auto path = value.string();
+            if (!screen || key != "imageFullPath" || !path || path->empty()) return false;
+            const std::filesystem::path file(*path);
+            screen->setImageFullPath(
+                file.has_parent_path() ? file.string() : CommonFilePath::documentDirectory() + "/" + *path);
+            return true;
+        });
+    return true;
+}();
+
+}  // namespace
 
 void AlbumQuickViewController::viewDidUnload() {
     releaseQuickViewAndOverlay();

@@ -256,12 +256,7 @@ bool AlbumQuickViewHost::copyIntoPhotoLibrary(const std::string& fullPath) {
     // hears of it as of any other; the store alone would pass over it in silence.
     auto image = graphics::ImageFile::read(fullPath);
     if (!image) {
-        runAsynchronouslyOnMainQueue([] {
-            if (auto presenter = services::DialogPresenter::current())
-                presenter->showAlert(foundation::localizedString("Error"),
-                                     foundation::localizedString("The photo cannot be read."),
-                                     foundation::localizedString("OK"));
-        });
+        showErrorAlert(foundation::localizedString("The photo cannot be read."));
         return false;
     }
     // Blocks until the photo is in the library; a failure is shown in the store's own alert.
@@ -281,8 +276,21 @@ void AlbumQuickViewHost::saveToCameraRollWithFullPath(const std::optional<std::s
     if (fullPath) copyIntoPhotoLibrary(*fullPath);
 }
 
+void AlbumQuickViewHost::showErrorAlert(const std::string& message) {
+    runAsynchronouslyOnMainQueue([message] {
+        if (auto presenter = services::DialogPresenter::current())
+            presenter->showAlert(foundation::localizedString("Error"), message,
+                                 foundation::localizedString("OK"));
+    });
+}
+
 bool AlbumQuickViewHost::deleteFile(const std::string& fullPath) {
-    return AlbumManager::defaultManager()->deleteFile(fullPath);
+    // A photo that stays (a read-only album, a file another program holds) is said as a failed save
+    // is; the photo staying in view alone would look as if the button did nothing.
+    foundation::ErrorPtr error;
+    if (AlbumManager::defaultManager()->deleteFile(fullPath, &error)) return true;
+    if (error) showErrorAlert(error->localizedDescription());
+    return false;
 }
 
 void AlbumQuickViewHost::deleteSelectedFile(const std::optional<std::string>& fullPath) {

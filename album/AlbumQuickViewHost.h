@@ -111,8 +111,10 @@ protected:
         SavingMark& operator=(const SavingMark&) = delete;
     };
 
-    // The store's deletion of one album file.
+    // The store's deletion of one album file; a failure is shown in the "Error" alert with its reason.
     virtual bool deleteFile(const std::string& fullPath);
+    // The "Error" alert with one "OK", queued on the main thread from whichever thread fails.
+    static void showErrorAlert(const std::string& message);
     // After the shown photo's file went, on the worker thread, before the trash animation.
     virtual void didDeleteShownPhoto() {}
 

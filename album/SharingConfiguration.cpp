@@ -18,6 +18,8 @@ std::string SharingConfiguration::appName() const {
 }
 
 std::string SharingConfiguration::appURL() const {
+    // A build without the maker's site links nothing.
+    if (settings_->webHost().empty()) return {};
     return "https://" + settings_->webHost() + "/app/glimora";
 }
 

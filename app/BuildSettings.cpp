@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -40,21 +41,50 @@ std::map<std::string, std::string> readStrings(const std::string& path) {
     return values;
 }
 
+std::mutex& sharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const BuildSettings>& standIn() {
+    static std::shared_ptr<const BuildSettings> settings;
+    return settings;
+}
+
 }  // namespace
 
+const BuildSettings::Values& BuildSettings::configuredValues() {
+    // Written by the configure step from the -DTWINKLENOOK_<NAME> cache variables that are set.
+    static const Values values = {
+#include "ConfiguredBuildSettings.inc"
+    };
+    return values;
+}
+
 std::shared_ptr<const BuildSettings> BuildSettings::shared() {
+    {
+        std::lock_guard lock(sharedMutex());
+        if (standIn()) return standIn();
+    }
     static const std::shared_ptr<const BuildSettings> settings = [] {
         const auto path = foundation::Bundle::mainBundle().pathForResource("build-settings", "json");
-        return load(path.value_or(std::string()));
+        return load(path.value_or(std::string()), {}, configuredValues());
     }();
     return settings;
 }
 
-std::shared_ptr<const BuildSettings> BuildSettings::load(const std::string& jsonPath,
-                                                         Environment environment) {
+void BuildSettings::setShared(std::shared_ptr<const BuildSettings> settings) {
+    std::lock_guard lock(sharedMutex());
+    standIn() = std::move(settings);
+}
+
+std::shared_ptr<const BuildSettings> BuildSettings::load(const std::string& jsonPath, Environment environment,
+                                                         const Values& configured) {
     if (!environment) environment = processEnvironment;
-    std::map<std::string, std::string> values;
-    for (auto& [key, value] : readStrings(jsonPath)) {
+    Values values = readStrings(jsonPath);
+    for (const auto& [key, value] : configured) values[key] = value;
+    for (auto it = values.begin(); it != values.end();) {
+        auto& [key, value] = *it;
         if (isSecret(key)) {
             // Name only: the value itself must never reach a log.
             if (!value.empty())
@@ -62,9 +92,10 @@ std::shared_ptr<const BuildSettings> BuildSettings::load(const std::string& json
                                        key +
                                            " in the committed settings is ignored; secrets come "
                                            "from the environment or TWINKLENOOK_SECRETS_FILE");
+            it = values.erase(it);
             continue;
         }
-        values[key] = value;
+        ++it;
     }
     if (const auto secretsFile = environment("TWINKLENOOK_SECRETS_FILE");
         secretsFile && !secretsFile->empty()) {

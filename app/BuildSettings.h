@@ -7,19 +7,29 @@
 #include <string>
 
 // Values chosen by whoever builds the application: identifiers, hosts, addresses, and the keys of the
-// online services. Plain values come from resources/build-settings.json; any of them can be overridden
-// by the environment variable TWINKLENOOK_<NAME> (storeIdentifier -> TWINKLENOOK_STORE_IDENTIFIER).
+// online services. The repository ships them empty; a build names its own in
+// resources/build-settings.json or when it is configured (cmake -DTWINKLENOOK_STORE_IDENTIFIER=...),
+// and at run time the environment variable TWINKLENOOK_<NAME> overrides either
+// (storeIdentifier -> TWINKLENOOK_STORE_IDENTIFIER). An empty value means the build has none: what
+// needs it says it is not available instead of using a broken address.
 // Secrets (service keys and consumer secrets) are never committed: they come only from the
 // environment or from the JSON file named by TWINKLENOOK_SECRETS_FILE, kept outside the repository.
 class BuildSettings {
 public:
     using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+    using Values = std::map<std::string, std::string>;
 
     // The application's settings, read once.
     static std::shared_ptr<const BuildSettings> shared();
-    // Settings from a JSON file and an environment (the process's when none is given).
+    // Tests stand in settings of their own; nullptr goes back to the build's.
+    static void setShared(std::shared_ptr<const BuildSettings> settings);
+    // Settings from a JSON file, the values given when the build was configured over them, and an
+    // environment over both (the process's when none is given).
     static std::shared_ptr<const BuildSettings> load(const std::string& jsonPath,
-                                                     Environment environment = {});
+                                                     Environment environment = {},
+                                                     const Values& configured = {});
+    // What the build was configured with; secrets are never among them.
+    static const Values& configuredValues();
 
     // The value, or "" when the build supplies none.
     std::string value(const std::string& key) const;
@@ -49,6 +59,6 @@ public:
     std::string infoFooterText() const { return value("infoFooterText"); }
 
 private:
-    explicit BuildSettings(std::map<std::string, std::string> values) : values_(std::move(values)) {}
-    std::map<std::string, std::string> values_;
+    explicit BuildSettings(Values values) : values_(std::move(values)) {}
+    Values values_;
 };

@@ -28,10 +28,11 @@ std::function<CommonInfo::DeviceScreen()>& provider() {
     return instance;
 }
 
-// The store page of the build's address for the identifier, or "" when the build names none.
+// The store page of the build's address for the identifier, or "" when the build names no address
+// or no identifier: a page without its identifier is no page of this application.
 std::string storeURL(const std::string& setting, const std::string& appID) {
     const std::string pattern = BuildSettings::shared()->value(setting);
-    if (pattern.empty()) return {};
+    if (pattern.empty() || appID.empty()) return {};
     return foundation::format(pattern, CommonInfo::percentEscaped(appID));
 }
 

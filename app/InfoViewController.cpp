@@ -29,6 +29,26 @@ void showErrorAlert(const std::string& message) {
     });
 }
 
+// The row's title, as the table shows it and as its alerts name it.
+std::string rowTitle(const ui::IndexPath& path) {
+    if (path == ui::IndexPath{0, 0}) return localizedString("Also Save to PhotoAlbum");
+    if (path == ui::IndexPath{1, 0}) return localizedString("Rate it \u2605\u2605\u2605\u2605\u2605");
+    if (path == ui::IndexPath{1, 1}) return localizedString("Tell a Friend");
+    if (path == ui::IndexPath{1, 2})
+        return foundation::format(localizedString("%@ on Facebook"), localizedString("NUVEL_AppTitle"));
+    if (path == ui::IndexPath{2, 0}) return localizedString("More Applications");
+    if (path == ui::IndexPath{2, 1}) return localizedString("Email to Developer");
+    if (path == ui::IndexPath{2, 2}) return localizedString("Version");
+    return {};
+}
+
+// A row whose address the build does not name says so rather than opening a broken one.
+bool availableInThisBuild(const std::string& address, const ui::IndexPath& row) {
+    if (!address.empty()) return true;
+    showErrorAlert(foundation::format(localizedString("%@ is not available in this build."), rowTitle(row)));
+    return false;
+}
+
 // Names and addresses go into the mail's HTML as text, never as markup.
 std::string htmlEscaped(const std::string& text) {
     std::string out;
@@ -171,26 +191,16 @@ std::shared_ptr<ui::TableViewCell> InfoViewController::tableViewCellForRowAtInde
     std::shared_ptr<ui::View> accessoryView;
     auto selection = ui::TableViewCellSelectionStyle::Blue;
     const ui::IndexPath options{0, 0}, version{2, 2};
+    title = rowTitle(path);
     if (path == options) {
-        title = localizedString("Also Save to PhotoAlbum");
         accessory = ui::TableViewCellAccessoryType::None;
         if (saveIntoPhotoAlbumSwitch_)
             saveIntoPhotoAlbumSwitch_->setOn(Setting::sharedInstance()->alsoSaveToPhotoAlbum());
         accessoryView = saveIntoPhotoAlbumSwitch_;
         selection = ui::TableViewCellSelectionStyle::None;
-    } else if (path == ui::IndexPath{1, 0}) {
-        title = localizedString("Rate it \u2605\u2605\u2605\u2605\u2605");
-    } else if (path == ui::IndexPath{1, 1}) {
-        title = localizedString("Tell a Friend");
-    } else if (path == ui::IndexPath{1, 2}) {
-        title = foundation::format(localizedString("%@ on Facebook"), localizedString("NUVEL_AppTitle"));
     } else if (path == ui::IndexPath{2, 0}) {
-        title = localizedString("More Applications");
         image = ui::imageNamed("ico_gift_32.png");
-    } else if (path == ui::IndexPath{2, 1}) {
-        title = localizedString("Email to Developer");
     } else if (path == version) {
-        title = localizedString("Version");
         detail = CommonInfo::version();
         accessory = ui::TableViewCellAccessoryType::None;
         selection = ui::TableViewCellSelectionStyle::None;
@@ -208,11 +218,13 @@ void InfoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, 
     table.deselectRowAtIndexPath(path, true);
     const auto settings = BuildSettings::shared();
     if (path == ui::IndexPath{1, 0}) {
-        CommonInfo::openReviewInAppStoreWithAppID(settings->storeIdentifier());
+        if (availableInThisBuild(CommonInfo::reviewURLForAppID(settings->storeIdentifier()), path))
+            CommonInfo::openReviewInAppStoreWithAppID(settings->storeIdentifier());
     } else if (path == ui::IndexPath{1, 1}) {
         openTellFriends();
     } else if (path == ui::IndexPath{1, 2}) {
-        CommonInfo::openInSafari(settings->socialPageURL());
+        if (availableInThisBuild(settings->socialPageURL(), path))
+            CommonInfo::openInSafari(settings->socialPageURL());
     } else if (path == ui::IndexPath{2, 0}) {
         openMoreApps();
     } else if (path == ui::IndexPath{2, 1}) {
@@ -225,6 +237,8 @@ std::string InfoViewController::tellAFriendTemplatePath() const {
 }
 
 void InfoViewController::openTellFriends() {
+    // The mail is an invitation to the application's page; without one there is nothing to send.
+    if (!availableInThisBuild(BuildSettings::shared()->appWebPageURL(), {1, 1})) return;
     const std::string path = tellAFriendTemplatePath();
     const auto text = path.empty() ? std::nullopt : foundation::readFile(path);
     if (!text) {
@@ -244,6 +258,7 @@ void InfoViewController::openTellFriends() {
 }
 
 void InfoViewController::openEmailToDeveloper() {
+    if (!availableInThisBuild(BuildSettings::shared()->supportEmail(), {2, 1})) return;
     const std::string subject = foundation::format(localizedString("%@ Feedback"), fullName());
     auto self = std::static_pointer_cast<InfoViewController>(shared_from_this());
     CommonInfo::openEmailTo(BuildSettings::shared()->supportEmail(), subject, std::nullopt, false, self,
@@ -251,6 +266,7 @@ void InfoViewController::openEmailToDeveloper() {
 }
 
 void InfoViewController::openMoreApps() {
+    if (!availableInThisBuild(MoreAppsViewController::defaultMoreAppsURL(), {2, 0})) return;
     auto moreApps = MoreAppsViewController::createWithNibName("MoreAppsViewController");
     moreApps->setTitle(localizedString("More Applications"));
     moreApps->setAppID(kMoreAppsIdentifier);

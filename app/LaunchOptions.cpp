@@ -15,6 +15,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         if (!arg.starts_with("-")) {
             if (!options.url.empty()) return fail("only one URL can be opened: " + arg);
             options.url = arg;
@@ -38,7 +42,43 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 
 const char* LaunchOptions::usage() {
     return "usage: twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] "
-           "[--script FILE] [URL]\n";
+           "[--script FILE] [--version] [--help] [URL]\n";
+}
+
+const char* LaunchOptions::helpText() {
+    return "usage: twinklenook [OPTION]... [URL]\n"
+           "A camera that shows the live picture through a lens, takes photos and keeps them in an album.\n"
+           "\n"
+           "Options:\n"
+           "  --profile phone|tall-phone|tablet  the device the window stands for (default tall-phone)\n"
+           "  --camera test|DEVICE|FILE          the test pattern, a webcam such as /dev/video0, or a video "
+           "file\n"
+           "  --home DIR                         keep the album, caches and settings in DIR\n"
+           "  --script FILE                      play the steps in FILE, print each, exit non-zero when one "
+           "fails\n"
+           "  --version                          print the version and exit\n"
+           "  -h, --help                         print this help and exit\n"
+           "  URL                                open the URL once started (the desktop passes ours here)\n"
+           "\n"
+           "Environment:\n"
+           "  TWINKLENOOK_HOME           one folder for the album, caches and settings (as --home)\n"
+           "  TWINKLENOOK_CAMERA         the camera, as --camera\n"
+           "  TWINKLENOOK_DEVICE         the device profile, as --profile\n"
+           "  TWINKLENOOK_DEVICE_MODEL   the hardware model the device checks read\n"
+           "  TWINKLENOOK_SENSOR_ROTATION  how far the camera's sensor is turned (0, 90, 180 or 270 "
+           "degrees)\n"
+           "  TWINKLENOOK_MOTION         \"simulated\" turns the device with the keyboard instead of the\n"
+           "                             accelerometer\n"
+           "  TWINKLENOOK_IIO_ROOT       where the accelerometer is looked for (default "
+           "/sys/bus/iio/devices)\n"
+           "  TWINKLENOOK_FACE_MODEL     the face landmark model file\n"
+           "  TWINKLENOOK_RESOURCES      the folder of the application's resources\n"
+           "  TWINKLENOOK_LOCALEDIR      the folder of the translations\n"
+           "  TWINKLENOOK_DEBUG          print debug lines\n"
+           "  TWINKLENOOK_THREAD_CHECKS  check which thread runs what, as debug builds do\n"
+           "  TWINKLENOOK_SECRETS_FILE   a JSON file of service keys, kept outside the repository\n"
+           "  TWINKLENOOK_<SETTING>      overrides a build setting (storeIdentifier: "
+           "TWINKLENOOK_STORE_IDENTIFIER)\n";
 }
 
 bool openLaunchURL(ui::Application& application, const LaunchOptions& options) {

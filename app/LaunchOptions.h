@@ -9,9 +9,8 @@ class Application;
 }
 
 // What the command line asks of the application:
-//   twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] [--script FILE]
-//   [URL]
-// A URL is what the desktop passes when it opens one of ours (the sharing kit's login callback).
+// the options and environment variables that helpText() lists. A URL is what the desktop passes when it
+// opens one of ours (the sharing kit's login callback).
 struct LaunchOptions {
     std::string profile = "tall-phone";
     std::string camera;
@@ -19,10 +18,14 @@ struct LaunchOptions {
     std::string script;
     std::string url;
     bool help = false;
+    bool version = false;
 
     // The options, or nothing and *error for a command line that makes no sense.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string* error);
+    // One line for a command line that was refused.
     static const char* usage();
+    // What --help prints: every option and every environment variable the program reads.
+    static const char* helpText();
 };
 
 // Hands the URL given at launch, if any, to the application's open-URL path, the one another program's

@@ -3,6 +3,7 @@
 //   --camera test|DEVICE|FILE           the camera: the test pattern, a /dev/videoN webcam, or a video file
 //   --home DIR                          keep the album, caches and settings in DIR
 //   --script FILE                       play the steps in FILE, print each, exit non-zero when one fails
+//   --version, --help                   print the version or every option and environment variable
 //   URL                                 open the URL once launched (the desktop entry passes ours here)
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "app/SavesInFlight.h"
 #include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/SourceManager.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/URLHandler.h"
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
     const auto parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &parseError);
     if (!parsed) return usage(parseError.c_str());
     const LaunchOptions& options = *parsed;
-    if (options.help) return usage(nullptr), 0;
+    if (options.help) return std::fputs(LaunchOptions::helpText(), stdout) < 0;
+    if (options.version)
+        return std::printf("twinklenook %s\n", foundation::Bundle::mainBundle().version().c_str()) < 0;
 
     ui::DeviceProfile profile;
     if (!profileNamed(options.profile, profile)) return usage(("unknown profile " + options.profile).c_str());

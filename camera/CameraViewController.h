@@ -131,6 +131,9 @@ public:
     void updateAfterVideoCameraFlip();
     void setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting);
     void setCurrentLensClass(const std::string& className, bool saveSetting);
+    // The crop, vignette and blur switches and the blur circle of one lookup lens given to another;
+    // nothing when either is not a lookup lens.
+    static void copyLensConfiguration(const std::shared_ptr<LSLens>& from, const std::shared_ptr<LSLens>& to);
     // Queued on the main queue; capture pauses and the lens is unwired while `edit` runs.
     void editSelectedLensWithBlock(std::function<void()> edit);
     void showLensesViewWithAnimated(bool animated);

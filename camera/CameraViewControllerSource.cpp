@@ -269,6 +269,18 @@ void CameraViewController::setCurrentLensClass(const std::string& className, boo
     setCurrentLens(LSLensCenter::newLensForClass(className), saveSetting);
 }
 
+void CameraViewController::copyLensConfiguration(const std::shared_ptr<LSLens>& from,
+                                                 const std::shared_ptr<LSLens>& to) {
+    const auto source = std::dynamic_pointer_cast<LSLookupLens>(from);
+    const auto target = std::dynamic_pointer_cast<LSLookupLens>(to);
+    if (!source || !target) return;
+    target->setUseCropFilter(source->useCropFilter());
+    target->setUseVignetteFilter(source->useVignetteFilter());
+    target->setUseBlurFilter(source->useBlurFilter());
+    target->setBlurCenter(source->getBlurCenterValue());
+    target->setBlurRadius(source->getBlurRadiusValue());
+}
+
 void CameraViewController::editSelectedLensWithBlock(std::function<void()> edit) {
     onMain([edit = std::move(edit)](CameraViewController& screen) {
         std::lock_guard lock(screen.lensMutex_);

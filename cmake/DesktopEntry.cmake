@@ -3,9 +3,12 @@
 # identifier handles no scheme, so its entry registers none.
 
 # The identifier as the application reads it: TWINKLENOOK_FACEBOOK_APP_ID in the environment of the
-# configure step, else resources/build-settings.json.
-function(tn_facebook_app_id out settings_json)
+# configure step, else the value the build is configured with, else resources/build-settings.json.
+function(tn_facebook_app_id out settings_json configured)
   set(id "$ENV{TWINKLENOOK_FACEBOOK_APP_ID}")
+  if(id STREQUAL "")
+    set(id "${configured}")
+  endif()
   if(id STREQUAL "" AND EXISTS "${settings_json}")
     file(READ "${settings_json}" settings)
     string(JSON id ERROR_VARIABLE json_error GET "${settings}" facebookAppId)

@@ -395,8 +395,9 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(
             outstanding = renderTargetForUnlock_;
         }
         const bool prepared = preparedForCapture_.load();
-        foundation::logInfo("gpu", "f.newCGImageFrom: " + description() + ", pre: " + (prepared ? "1" : "0") +
-                                       ", ren: " + pointerText(renderTarget().get()));
+        foundation::logDebug("gpu", "f.newCGImageFrom: " + description() +
+                                        ", pre: " + (prepared ? "1" : "0") +
+                                        ", ren: " + pointerText(renderTarget().get()));
         const bool fast = GlQueue::shared().supportsFastTextureUpload() && prepared;
         if (fast && outstanding) {
             // One image already shares this filter's pixels and will release them once; a second
@@ -454,10 +455,10 @@ graphics::ImagePtr ShaderFilter::newImageFromCurrentlyProcessedOutput(
 void ShaderFilter::unlockRenderTarget(const std::shared_ptr<uint8_t>& heldTarget) {
     {
         std::lock_guard lock(mutex_);
-        foundation::logInfo("gpu", "f.UnlockCallback: " + description() +
-                                       ", r: " + pointerText(renderTarget_.get()) +
-                                       ", ru: " + pointerText(renderTargetForUnlock_.get()) + " (" +
-                                       std::to_string(heldTarget.use_count()) + ")");
+        foundation::logDebug("gpu", "f.UnlockCallback: " + description() +
+                                        ", r: " + pointerText(renderTarget_.get()) +
+                                        ", ru: " + pointerText(renderTargetForUnlock_.get()) + " (" +
+                                        std::to_string(heldTarget.use_count()) + ")");
         if (renderTargetForUnlock_ == heldTarget) renderTargetForUnlock_.reset();
     }
     destroyFilterFBO();

@@ -1,6 +1,7 @@
 #include "platform/media/AudioOutput.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,11 @@ namespace media {
 
 namespace {
 constexpr const char* kDomain = "media.audio";
-}
+
+// The sound library prints each step of a failed device search to the terminal; one line of ours
+// says why sounds stay silent instead.
+void quietSoundLibrary(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
 
 AudioOutput& AudioOutput::shared() {
     static AudioOutput output;
@@ -30,6 +35,7 @@ bool AudioOutput::open() {
     // Short sounds over whatever else plays: the sound server mixes us in as an event stream.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Twinkle Nook");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "event");
+    snd_lib_error_set_handler(quietSoundLibrary);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         foundation::logInfo(kDomain, std::string("no audio output, sounds stay silent: ") + SDL_GetError());
         return false;

@@ -78,8 +78,10 @@ bool DocumentInteractionController::presentOpenInMenu(const std::shared_ptr<ui::
     menu.chosen = [weak, apps](int index) {
         auto self = weak.lock();
         if (!self) return;
-        self->menuClosed();
+        // The sending is told before the menu's end: owners let go of the controller (and stop
+        // listening) once its menu has closed, and must still prepare the file for the receiver.
         if (index >= 0 && index < int(apps.size())) self->sendToApplication(apps[size_t(index)].identifier);
+        self->menuClosed();
     };
     menuVisible_ = presenter->presentMenu(menu, anchor, animated);
     return menuVisible_;

@@ -61,8 +61,8 @@ public:
     void dismissMenu(bool animated);
     bool isMenuVisible() const { return menuVisible_; }
 
-    // What choosing an application in the menu does: will-begin-sending, launch on the file,
-    // did-end-sending. Answers the launch's error, or nullptr.
+    // What choosing an application in the menu does, before the menu reports that it closed:
+    // will-begin-sending, launch on the file, did-end-sending. Answers the launch's error, or nullptr.
     foundation::ErrorPtr sendToApplication(const std::string& identifier);
 
 private:

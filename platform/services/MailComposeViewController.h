@@ -8,6 +8,7 @@
 #include "platform/ui/controllers/ViewController.h"
 
 namespace ui {
+class Button;
 class Label;
 class ActivityIndicatorView;
 }  // namespace ui
@@ -29,8 +30,9 @@ public:
 };
 
 // The mail form. Here the user writes and sends in the desktop's own mail client: once shown, the
-// form hands its message over (MailComposer, off the main thread) and tells its delegate with
-// Saved when the client holds the message as a draft to send, or Failed with the reason.
+// form hands its message over (MailComposer, without waiting for the client) and closes itself; its
+// delegate hears when xdg-email ends, with Saved when the client took the message as a draft to send,
+// or Failed with the reason. Until the hand-over, Cancel ends it with Cancelled and sends nothing.
 // Main thread only.
 class MailComposeViewController : public ui::ViewController {
     TN_OBJECT(MailComposeViewController, ui::ViewController);
@@ -55,7 +57,7 @@ public:
     }
     const std::string& messageBody() const { return body_; }
     bool isHTML() const { return bodyIsHTML_; }
-    bool hasHandedOver() const { return handedOver_; }
+    bool hasHandedOver() const { return state_ != State::Waiting && state_ != State::Cancelled; }
 
     void loadView() override;
     void viewDidAppear(bool animated) override;
@@ -64,15 +66,18 @@ protected:
     MailComposeViewController() : ui::ViewController({}) {}
 
 private:
-    void finished(const foundation::ErrorPtr& error);
+    enum class State { Waiting, HandedOver, Finished, Cancelled };
+    void cancel();
+    void finished(MailComposeResult result, const foundation::ErrorPtr& error);
 
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
     std::vector<std::string> recipients_;
     std::string subject_;
     std::string body_;
     bool bodyIsHTML_ = false;
-    bool handedOver_ = false;
+    State state_ = State::Waiting;
     std::shared_ptr<ui::Label> statusLabel_;
+    std::shared_ptr<ui::Button> cancelButton_;
     std::shared_ptr<ui::ActivityIndicatorView> spinner_;
 };
 

@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
-#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ThreadChecks.h"
+#include "platform/services/GLibMainContextPump.h"
 #include "platform/services/HtmlPlainText.h"
 
 namespace services {
@@ -98,15 +100,10 @@ void MailComposer::setMailProgram(std::optional<std::string> path) {
     programOverride() = std::move(path);
 }
 
-foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
-    // Whatever happens below, the files written for this mail must not outlive it for long.
-    LeftoverAttachments::shared().add(message.temporaryAttachments);
-    const std::string program = usableProgram();
-    if (program.empty()) {
-        removeFiles(message.temporaryAttachments);
-        return mailError(1, kNoMailClientText);
-    }
+namespace {
 
+// The program and its arguments for the message.
+std::vector<std::string> commandLine(const std::string& program, const MailMessage& message) {
     std::vector<std::string> args{program, "--utf8"};
     if (!message.subject.empty()) args.insert(args.end(), {"--subject", message.subject});
     const std::string body = message.bodyIsHTML ? plainTextFromHtml(message.body) : message.body;
@@ -116,37 +113,88 @@ foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
     for (const auto& recipient : message.recipients) {
         if (!recipient.empty() && recipient.front() != '-') args.push_back(recipient);
     }
+    return args;
+}
 
+std::vector<char*> argvOf(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    return argv;
+}
 
-    gint status = 0;
+// How xdg-email's exit reads: it exits 3 when no mail client could be found and 4 when the client
+// refused. A failed mail takes its own attachments with it.
+foundation::ErrorPtr endedWith(gint status, const MailMessage& message) {
+    if (g_spawn_check_wait_status(status, nullptr)) return nullptr;
+    removeFiles(message.temporaryAttachments);
+    return mailError(3, MailComposer::kClientFailedText);
+}
+
+// A mail handed over, until its xdg-email exits.
+struct HandedOver {
+    MailMessage message;
+    MailComposer::Completion ended;
+};
+
+void handOverEnded(GPid pid, gint status, gpointer data) {
+    std::unique_ptr<HandedOver> mail(static_cast<HandedOver*>(data));
+    g_spawn_close_pid(pid);
+    auto error = endedWith(status, mail->message);
+    if (mail->ended) mail->ended(std::move(error));
+}
+
+}  // namespace
+
+namespace {
+
+// Starts xdg-email on the message through `spawn` (argv, GError**) and answers why no client could be
+// asked, or nullptr once the program runs.
+template <typename Spawn>
+foundation::ErrorPtr startMail(const MailMessage& message, Spawn&& spawn) {
+    // Whatever happens below, the files written for this mail must not outlive it for long.
+    LeftoverAttachments::shared().add(message.temporaryAttachments);
+    const std::string program = usableProgram();
+    if (program.empty()) {
+        removeFiles(message.temporaryAttachments);
+        return mailError(1, MailComposer::kNoMailClientText);
+    }
+    auto args = commandLine(program, message);
+    auto argv = argvOf(args);
     GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
-                                      nullptr, nullptr, nullptr, &status, &error);
-    if (!ran) {
+    if (!spawn(argv.data(), &error)) {
         if (error) g_error_free(error);
         removeFiles(message.temporaryAttachments);
-        return mailError(2, kNoMailClientText);
-    }
-    if (!g_spawn_check_wait_status(status, nullptr)) {
-        // xdg-email exits 3 when no mail client could be found and 4 when the client refused.
-        removeFiles(message.temporaryAttachments);
-        return mailError(3, kClientFailedText);
+        return mailError(2, MailComposer::kNoMailClientText);
     }
     return nullptr;
 }
 
-void MailComposer::composeAsync(MailMessage message, Completion completion) {
-    foundation::dispatch::globalQueue().async(
-        [message = std::move(message), completion = std::move(completion)]() mutable {
-            auto error = compose(message);
-            foundation::dispatch::mainQueue().async(
-                [completion = std::move(completion), error = std::move(error)] {
-                    if (completion) completion(error);
-                });
-        });
+}  // namespace
+
+foundation::ErrorPtr MailComposer::compose(const MailMessage& message) {
+    gint status = 0;
+    if (auto error = startMail(message, [&](char** argv, GError** spawnError) {
+            return g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, nullptr,
+                                nullptr, &status, spawnError);
+        }))
+        return error;
+    return endedWith(status, message);
+}
+
+foundation::ErrorPtr MailComposer::handOver(MailMessage message, Completion ended) {
+    foundation::assertMainThread();
+    GPid pid = 0;
+    const auto flags = GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL);
+    if (auto error = startMail(message, [&](char** argv, GError** spawnError) {
+            return g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, &pid, spawnError);
+        }))
+        return error;
+    // The child's end arrives through GLib's main context, which runs between our own main-thread work.
+    GLibMainContextPump::start();
+    g_child_watch_add(pid, handOverEnded, new HandedOver{std::move(message), std::move(ended)});
+    GLibMainContextPump::kick();
+    return nullptr;
 }
 
 }  // namespace services

@@ -28,12 +28,14 @@ public:
 
     // Whether xdg-email is installed and some application handles mailto: links.
     static bool canSendMail();
-    // Runs xdg-email with the message as separate arguments on a worker thread, so the main thread
-    // never waits for the mail client; `completion` runs on the main thread once the client has the
-    // message, with an error when none took it. xdg-email carries plain text only, so an HTML body
-    // goes as readable text with its links kept.
-    static void composeAsync(MailMessage message, Completion completion);
-    // The same on the calling thread, waiting for the hand-over.
+    // Starts xdg-email with the message as separate arguments and returns at once, on the main
+    // thread: xdg-email may stay until the user quits the mail client, so nothing waits for it.
+    // Answers nullptr once the message is handed over, and `ended` follows on the main thread when
+    // xdg-email exits, with an error when no client took the message; or answers the error when
+    // nothing could be started, and `ended` never runs. xdg-email carries plain text only, so an
+    // HTML body goes as readable text with its links kept.
+    static foundation::ErrorPtr handOver(MailMessage message, Completion ended);
+    // The same on the calling thread (never the main thread), waiting until xdg-email exits.
     static foundation::ErrorPtr compose(const MailMessage& message);
 
     // The program that takes messages with xdg-email's arguments in place of xdg-email; when set,

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "AlbumTestSupport.h"
+#include "StandInApplications.h"
 #include "album/AlbumQuickView.h"
 #include "album/AlbumQuickViewController.h"
 #include "album/CacheManager.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
@@ -387,6 +389,18 @@ TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) 
         EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
         EXPECT_EQ(driver_->textOf("quickViewMessage"),
                   foundation::localizedString("This photo cannot be shown."));
+        // Readable on the light pattern behind it: the contrast of text on a page (4.5 to 1) at least.
+        const auto pattern = ui::imageNamed("diagonal-noise.png")->convertedTo(graphics::PixelFormat::RGBA);
+        double lightness = 0;
+        for (int y = 0; y < pattern->pixelHeight(); ++y)
+            for (int x = 0; x < pattern->pixelWidth(); ++x) {
+                const uint8_t* p = pattern->pixels() + size_t(y) * pattern->bytesPerRow() + size_t(x) * 4;
+                lightness += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255;
+            }
+        lightness /= double(pattern->pixelWidth()) * pattern->pixelHeight();
+        const auto text = driver_->find<ui::Label>("quickViewMessage")->textColor();
+        const double ink = 0.2126 * text.red + 0.7152 * text.green + 0.0722 * text.blue;
+        EXPECT_GE((std::max(lightness, ink) + 0.05) / (std::min(lightness, ink) + 0.05), 4.5);
 
         ASSERT_TRUE(driver_->tap("shareButton"));
         driver_->advance(1);
@@ -474,6 +488,22 @@ TEST_F(AlbumQuickViewTest, DeleteRemovesThePhotoAndItsPreviewThenTheScreenCloses
     EXPECT_FALSE(root_->presentedViewController());
 }
 
+TEST_F(AlbumQuickViewTest, ADeleteThatFailsSaysWhyAndKeepsThePhotoShown) {
+    const auto path = photo("kept.jpg", 120, 80);
+    auto screen = present(path);
+    // Something that cannot be unlinked now stands where the photo was, whoever runs the test.
+    fs::remove(path);
+    fs::create_directories(path + "/inside");
+    ASSERT_TRUE(driver_->tap("deleteButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Delete")));
+    finishOverlay(screen);
+    ASSERT_EQ(menus_->alerts.size(), 1u);
+    EXPECT_EQ(menus_->alerts[0], "Error: The photo \u201ckept.jpg\u201d cannot be deleted: Is a directory.");
+    EXPECT_FALSE(screen->quickView()->isHidden());
+    EXPECT_EQ(root_->presentedViewController(), screen);
+}
+
 TEST_F(AlbumQuickViewTest, OpenInAndTheHandOffReachTheirControllers) {
     const auto path = photo("p.jpg", 700, 700);
     auto screen = present(path);
@@ -494,27 +524,32 @@ TEST_F(AlbumQuickViewTest, OpenInAndTheHandOffReachTheirControllers) {
     EXPECT_EQ(screen->interactionController()->annotation().at(OpenInHelper::kInstagramCaptionKey),
               "#TWINKLENOOK");
     EXPECT_EQ(events("QuickView Instagram"), 1);
+    // A second touch closes the menu again.
+    screen->albumQuickViewOpenInstagramButtonTouched(*view, nullptr);
+    driver_->advance(1);
+    EXPECT_FALSE(screen->interactionController());
 
-    // Handing over to the photo-sharing application shows the overlay until the sending has ended:
-    // on a desktop this application never goes to the background and back.
-    auto controller = services::DocumentInteractionController::create(path);
-    screen->documentInteractionControllerWillBeginSendingToApplication(*controller, "com.burbn.instagram");
-    ASSERT_TRUE(screen->hud());
-    screen->documentInteractionControllerDidEndSendingToApplication(*controller, "com.burbn.instagram");
+    // Through the real menu, choosing the photo-sharing stand-in reaches the screen while the photo is
+    // handed over: the overlay shows until the sending has ended (on a desktop this application never
+    // goes to the background and back).
+    const auto& desktop = album::testing::StandInApplications::instance();
+    fs::remove(desktop.launchRecord);
+    services::DialogPresenter::setCurrent(nullptr);
+    screen->albumQuickViewOpenInstagramButtonTouched(*view, nullptr);
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap("Example Gram")) << driver_->describe();
+    EXPECT_TRUE(screen->hud());
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(desktop.launchRecord); }));
     driver_->advance(1);
     EXPECT_FALSE(screen->hud());
-    // Another receiver gets no overlay at all.
-    screen->documentInteractionControllerWillBeginSendingToApplication(*controller, "org.gnome.eog");
-    EXPECT_FALSE(screen->hud());
+    EXPECT_FALSE(screen->interactionController());
 }
 
-TEST_F(AlbumQuickViewTest, WithoutAPathTheScreenShowsTheNewestPhoto) {
-    const auto older = photo("older.jpg", 100, 100);
-    const auto newer = photo("newer.jpg", 100, 100);
-    setModificationTime(older, 1000);
-    setModificationTime(newer, 2000);
+TEST_F(AlbumQuickViewTest, WithoutAPathTheScreenShowsNothing) {
+    photo("newest.jpg", 100, 100);
     auto screen = present(std::nullopt);
-    EXPECT_EQ(screen->quickView()->imageFullPath(), newer);
+    EXPECT_FALSE(screen->loadImageToShow());
+    EXPECT_FALSE(screen->quickView()->imageFullPath());
 }
 
 }  // namespace

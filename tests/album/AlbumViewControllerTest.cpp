@@ -6,6 +6,7 @@
 #include <set>
 
 #include "AlbumTestSupport.h"
+#include "StandInApplications.h"
 #include "album/AlbumPlaceholderView.h"
 #include "album/AlbumQuickView.h"
 #include "album/AlbumViewCell.h"
@@ -348,13 +349,20 @@ TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWh
         std::vector<std::string> listed;
         std::vector<std::string> selected;
         const char* title;
+        std::vector<std::string> alerts;
     };
     const Case cases[] = {
-        {"two of five", false, {"p4.jpg", "p2.jpg", "p0.jpg"}, {}, "Select Photos"},
-        {"one of them already gone", true, {"p4.jpg", "p2.jpg", "p1.jpg", "p0.jpg"}, {"p1.jpg"}, "1 Photo"},
+        {"two of five", false, {"p4.jpg", "p2.jpg", "p0.jpg"}, {}, "Select Photos", {}},
+        {"one of them already gone",
+         true,
+         {"p4.jpg", "p2.jpg", "p1.jpg", "p0.jpg"},
+         {"p1.jpg"},
+         "1 Photo",
+         {"Error: The photo \u201cp1.jpg\u201d cannot be deleted: No such file or directory."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        menus_->alerts.clear();
         fs::remove_all(documents());
         fs::create_directories(documents());
         writePhotos(5);
@@ -384,6 +392,7 @@ TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWh
         EXPECT_EQ(album_->gridView()->numberOfItems(), int(c.listed.size()));
         EXPECT_TRUE(album_->selectionMode());
         EXPECT_TRUE(driver_->isVisible(c.title));
+        EXPECT_EQ(menus_->alerts, c.alerts);
         window_->setRootViewController(nullptr);
         album_.reset();
     }
@@ -548,25 +557,32 @@ TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
 
 // On a desktop the other application opens beside this one, which never leaves the foreground: the
 // hand-off overlay goes when the sending ends, or when the application comes back all the same.
+// Through the real menu: the photo-sharing stand-in gets the overlay while the photo is handed over,
+// the viewer registered for the same type gets none; the overlay goes once the sending has ended.
 TEST_F(AlbumViewControllerTest, HandOffOverlayGoesWhenTheSendingEnds) {
+    const auto& desktop = album::testing::StandInApplications::instance();
+    services::DialogPresenter::setCurrent(nullptr);
     writePhotos(1);
     open();
-    auto controller = services::DocumentInteractionController::create(documents() + "/p0.jpg");
-    album_->documentInteractionControllerWillBeginSendingToApplication(*controller, "org.gnome.eog");
-    EXPECT_FALSE(album_->hud()) << "only the photo-sharing application gets the overlay";
-    for (bool sendingEnds : {true, false}) {
-        SCOPED_TRACE(sendingEnds);
-        album_->documentInteractionControllerWillBeginSendingToApplication(*controller,
-                                                                           "com.burbn.instagram");
-        ASSERT_TRUE(album_->hud());
-        EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
-        EXPECT_EQ(album_->hud()->labelText(), "");
-        if (sendingEnds)
-            album_->documentInteractionControllerDidEndSendingToApplication(*controller,
-                                                                            "com.burbn.instagram");
-        else
-            foundation::NotificationCenter::defaultCenter().post(
-                ui::kApplicationWillEnterForegroundNotification);
+    tapItem(0);
+    driver_->advance(1);
+    const auto viewer = album_->quickView();
+    for (const char* application : {"Example Viewer", "Example Gram"}) {
+        SCOPED_TRACE(application);
+        const bool photoSharing = std::string(application) == "Example Gram";
+        fs::remove(desktop.launchRecord);
+        album_->albumQuickViewOpenInstagramButtonTouched(*viewer, nullptr);
+        driver_->advance(1);
+        ASSERT_TRUE(album_->interactionController());
+        ASSERT_TRUE(driver_->tap(application)) << driver_->describe();
+        EXPECT_EQ(bool(album_->hud()), photoSharing);
+        if (album_->hud()) EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+        EXPECT_FALSE(album_->interactionController()) << "the closed menu let go of its controller";
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return fs::exists(desktop.launchRecord); }));
+        std::ifstream record(desktop.launchRecord);
+        std::string launchedOn;
+        std::getline(record, launchedOn);
+        EXPECT_EQ(launchedOn, documents() + "/p0.jpg");
         advanceClock(1);
         EXPECT_FALSE(album_->hud());
     }

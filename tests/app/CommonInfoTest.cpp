@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ConfiguredBuild.h"
 #include "app/CommonInfo.h"
 #include "platform/foundation/URLOpener.h"
 #include "platform/ui/core/DeviceProfile.h"
@@ -38,6 +39,7 @@ TEST(CommonInfoTest, PadAndTallScreenChecks) {
 }
 
 TEST(CommonInfoTest, StoreAndWebLinksGoThroughTheURLHook) {
+    const app_testing::BuildSettingsStandIn configured(true);
     std::vector<std::string> opened;
     foundation::setOpenURLHandler([&](const std::string& url) {
         opened.push_back(url);
@@ -54,8 +56,23 @@ TEST(CommonInfoTest, StoreAndWebLinksGoThroughTheURLHook) {
                       }));
     // An identifier cannot add query parameters or path steps.
     EXPECT_EQ(CommonInfo::appPageURLForAppID("1&x=/../y"), "https://apps.apple.com/app/id1%26x%3D%2F..%2Fy");
+    // No identifier is no page of this application.
+    EXPECT_EQ(CommonInfo::reviewURLForAppID(""), "");
+    EXPECT_FALSE(CommonInfo::openReviewInAppStoreWithAppID(""));
+    EXPECT_EQ(opened.size(), 3u);
     foundation::setOpenURLHandler(nullptr);
     EXPECT_FALSE(CommonInfo::openInSafari("https://example.org"));
+}
+
+TEST(CommonInfoTest, ABuildWithoutAStoreAddressOpensNoStorePage) {
+    const app_testing::BuildSettingsStandIn unconfigured(false);
+    int opened = 0;
+    foundation::setOpenURLHandler([&](const std::string&) { return ++opened, true; });
+    EXPECT_EQ(CommonInfo::reviewURLForAppID("123456789"), "");
+    EXPECT_FALSE(CommonInfo::openReviewInAppStoreWithAppID("123456789"));
+    EXPECT_FALSE(CommonInfo::openAppPageInAppStoreWithAppID("123456789"));
+    EXPECT_EQ(opened, 0);
+    foundation::setOpenURLHandler(nullptr);
 }
 
 TEST(CommonInfoTest, VersionAndLocaleCodes) {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "ConfiguredBuild.h"
 #include "app/BuildSettings.h"
 #include "app/CommonInfo.h"
 #include "app/InfoViewController.h"
@@ -113,6 +115,8 @@ protected:
         return texts;
     }
 
+    // A build that names all its addresses; the shipped build is tried on its own below.
+    std::optional<app_testing::BuildSettingsStandIn> build_{std::in_place, true};
     foundation::testing::TemporaryFolder folder_{"tn-info"};
     std::string record_ = folder_.file("mail-args.txt");
     std::vector<std::string> opened_;
@@ -212,10 +216,33 @@ TEST_F(InfoViewControllerTest, RateAndSocialRowsOpenTheBuildsAddresses) {
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
 }
 
+TEST_F(InfoViewControllerTest, ARowWhoseAddressTheBuildDoesNotNameSaysSo) {
+    build_.reset();
+    build_.emplace(false);
+    installMailClient(0);
+    open();
+    for (const IndexPath row :
+         {IndexPath{1, 0}, IndexPath{1, 1}, IndexPath{1, 2}, IndexPath{2, 0}, IndexPath{2, 1}}) {
+        SCOPED_TRACE(row.row + 10 * row.section);
+        const std::string title = cell(row)->textLabel()->text();
+        select(row);
+        EXPECT_EQ(alertTexts(),
+                  (std::vector<std::string>{"Error|" + title + " is not available in this build."}));
+        ui::AlertView::reset();
+        EXPECT_FALSE(navigation_->presentedViewController());
+        EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    }
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(fs::exists(record_));
+}
+
 TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
     installMailClient(0);
     open();
-    select({1, 1});
+    // The form as it slides in: once shown it hands the mail over and goes.
+    ASSERT_TRUE(cell({1, 1}));
+    driver_->tap(*cell({1, 1}));
+    driver_->pump();
     auto form = std::dynamic_pointer_cast<services::MailComposeViewController>(
         navigation_->presentedViewController());
     ASSERT_TRUE(form);
@@ -224,6 +251,7 @@ TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
     EXPECT_TRUE(form->toRecipients().empty());
     EXPECT_EQ(form->messageBody().find("%@"), std::string::npos);
     EXPECT_NE(form->messageBody().find(BuildSettings::shared()->promotionImageURL()), std::string::npos);
+    driver_->advance(1);
     ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(record_); }, 20));
     // The client has it: the form goes, no alert.
     ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(

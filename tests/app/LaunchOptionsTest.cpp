@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
 #include "app/LaunchOptions.h"
 #include "platform/ui/controllers/Application.h"
 
@@ -32,6 +37,40 @@ TEST(LaunchOptionsTest, CommandLinesAreReadOrRefused) {
         EXPECT_EQ(options->url, c.url);
         EXPECT_EQ(options->home, c.home);
     }
+}
+
+TEST(LaunchOptionsTest, HelpAndVersionNeedNoValue) {
+    for (const std::string flag : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(flag);
+        std::string error;
+        const auto options = LaunchOptions::parse({flag}, &error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->help, flag != "--version");
+        EXPECT_EQ(options->version, flag == "--version");
+    }
+}
+
+// Whatever the program reads from the environment is found in its sources; the help names each one.
+TEST(LaunchOptionsTest, HelpNamesEveryOptionAndEveryVariableTheProgramReads) {
+    const std::string help = LaunchOptions::helpText();
+    for (const char* option : {"--profile", "--camera", "--home", "--script", "--version", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    std::set<std::string> variables;
+    const std::regex name("\"(TWINKLENOOK_[A-Z_]+)\"");
+    for (const char* folder : {"app", "album", "camera", "imaging", "effects", "platform"}) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(TN_SOURCE_DIR) + "/" + folder)) {
+            if (entry.path().extension() != ".cpp" ||
+                entry.path().string().find("/testing/") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+                variables.insert((*it)[1]);
+        }
+    }
+    EXPECT_GE(variables.size(), 10u);
+    for (const auto& variable : variables) EXPECT_NE(help.find(variable), std::string::npos) << variable;
 }
 
 struct URLRecorder : ui::ApplicationDelegate {

@@ -102,21 +102,26 @@ TEST_F(AppDelegateTest, TheHandOffFolderIsEmptiedOnlyWhenTheSettingsAskForIt) {
     touch(folder / "photo.ig");
     touch(folder / "sub" / "deeper.ig");
 
-    Setting::sharedInstance()->setClearCacheNeeded(false);
-    launch();
-    EXPECT_TRUE(fs::exists(folder / "photo.ig"));
-
-    // The emptying itself, as the thread start-up begins runs it; it leaves the folder and the flag.
+    // Asked for: start-up itself starts the emptying, on a thread of its own, and leaves the folder
+    // and the flag.
     Setting::sharedInstance()->setClearCacheNeeded(true);
-    AppDelegate::clearCache();
-    EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_TRUE(fs::is_empty(folder));
+    launch();
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+        [&] { return fs::is_directory(folder) && fs::is_empty(folder); }));
     EXPECT_TRUE(Setting::sharedInstance()->clearCacheNeeded());
     // Already empty, or missing: nothing happens.
     AppDelegate::clearCache();
     fs::remove_all(folder);
     AppDelegate::clearCache();
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(AppDelegateTest, TheHandOffFolderIsLeftAloneWhenTheSettingsDoNotAsk) {
+    const fs::path folder = caches() / "igs";
+    touch(folder / "photo.ig");
+    Setting::sharedInstance()->setClearCacheNeeded(false);
+    launch();
+    EXPECT_TRUE(fs::exists(folder / "photo.ig"));
 }
 
 // The delegate passes the application's background and foreground on to the camera screen.

@@ -15,7 +15,10 @@
 #include "app/SavesInFlight.h"
 #include "camera/ArcProgressView.h"
 #include "camera/CaptureOptionLimits.h"
+#include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
+#include "imaging/LSSimpleLookupLens.h"
+#include "imaging/SourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/ui/controllers/ProgressHud.h"
@@ -356,6 +359,97 @@ TEST_F(CameraCaptureTest, CaptureWithoutAnAttachedLensLeavesNothingOnScreen) {
     EXPECT_TRUE(albumFiles().empty());
     EXPECT_FALSE(Setting::sharedInstance()->isSaving());
     EXPECT_EQ(alerts_->alerts.front().rfind("Error: ", 0), 0u);
+}
+
+// A lens whose full-size still comes out as `still` answers: nothing (the still fails as a camera's
+// would), or a strip wider than any collage canvas may be (no collage can be composed of it).
+class StillLens : public LSSimpleLookupLens {
+    TN_OBJECT(StillLens, LSSimpleLookupLens);
+
+public:
+    static std::shared_ptr<StillLens> create(std::function<graphics::ImagePtr()> still) {
+        auto lens = std::shared_ptr<StillLens>(new StillLens());
+        lens->setImageName("lookup_f_sepia.png");
+        lens->still_ = std::move(still);
+        return lens;
+    }
+    graphics::ImagePtr newCGImageByFilteringCGImage(const graphics::ImagePtr&,
+                                                    graphics::ImageOrientation) override {
+        return still_();
+    }
+
+private:
+    std::function<graphics::ImagePtr()> still_;
+};
+
+// Whatever fails on the way to the album, the user hears why, no overlay or selected button stays, no
+// photo is claimed, the save is released and the camera runs again for the next try.
+TEST_F(CameraCaptureTest, AShotThatCannotBeStoredSaysWhyAndLeavesTheCameraReady) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const std::string documents = CommonFilePath::documentDirectory();
+    const Case cases[] = {
+        {"the JPEG cannot be written",
+         [&] {
+             std::filesystem::remove_all(documents);
+             std::ofstream(documents) << "a file where the album's folder should be";
+         },
+         nullptr},
+        {"the still fails",
+         [&] { screen_->setCurrentLens(StillLens::create([] { return nullptr; }), false); },
+         "The lens gave no picture for the photo."},
+        {"the collage cannot be composed",
+         [&] {
+             Setting::sharedInstance()->setCaptureFrameBorderWidth(1);
+             screen_->setCurrentLens(
+                 StillLens::create(
+                     [] { return graphics::Image::create(40000, 1, graphics::PixelFormat::RGBA); }),
+                 false);
+         },
+         "The collage could not be composed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts_->alerts.clear();
+        c.arrange();
+        driver_->pump();
+        ASSERT_TRUE(screen_->isAttachedToSource());
+        ASSERT_TRUE(driver_->tap("takeButton"));
+        ASSERT_TRUE(pumpUntil([&] { return !alerts_->alerts.empty(); }));
+        driver_->advance(1);
+        ASSERT_EQ(alerts_->alerts.size(), 1u);
+        EXPECT_EQ(alerts_->alerts.front().rfind("Error: ", 0), 0u);
+        if (c.reason) EXPECT_EQ(alerts_->alerts.front(), std::string("Error: ") + c.reason);
+        EXPECT_FALSE(quickView());
+        EXPECT_EQ(screen_->hud(), nullptr);
+        EXPECT_FALSE(takeButtonSelected());
+        EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+        EXPECT_TRUE(pumpUntil([&] { return SourceManager::defaultManager()->videoCamera()->isRunning(); }));
+        // Put back for the next case.
+        if (!std::filesystem::is_directory(documents)) {
+            std::filesystem::remove(documents);
+            std::filesystem::create_directories(documents);
+        }
+        EXPECT_TRUE(albumFiles().empty());
+        Setting::sharedInstance()->setCaptureFrameBorderWidth(0);
+        screen_->setCurrentLens(LSSimpleLookupLens::createWithImageName("lookup_f_sepia.png"), false);
+    }
+}
+
+TEST_F(CameraCaptureTest, AFailedPhotoLibraryCopyIsSaidAndKeepsTheAlbumsPhoto) {
+    Setting::sharedInstance()->setAlsoSaveToPhotoAlbum(true);
+    // A file where the library's folder should be: the copy cannot be made.
+    std::ofstream(home_.file("Pictures")) << "in the way";
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(waitForQuickView());
+    ASSERT_TRUE(pumpUntil([&] { return !alerts_->alerts.empty(); }));
+    EXPECT_EQ(alerts_->alerts.size(), 1u);
+    EXPECT_EQ(alerts_->alerts.front().rfind("Error: ", 0), 0u);
+    EXPECT_EQ(albumFiles().size(), 1u);
+    EXPECT_FALSE(Setting::sharedInstance()->isSaving());
 }
 
 TEST_F(CameraCaptureTest, TwoByTwoCollageWithBorderGivesOneComposedJpeg) {

@@ -369,6 +369,28 @@ TEST_F(CameraViewControllerTest, ChoosingALensInThePickerReplacesTheScreensLens)
     EXPECT_EQ(screen_->selectedLens(), after);
 }
 
+TEST_F(CameraViewControllerTest, CopyingALensConfigurationCarriesEverySwitchAndTheBlurCircle) {
+    auto from = LSSimpleLookupLens::createWithImageName("lookup_f_sepia.png");
+    from->setUseCropFilter(true);
+    from->setUseVignetteFilter(true);
+    // Blur off: the circle still goes, ready for when the switch is turned on.
+    from->setUseBlurFilter(false);
+    from->setBlurCenter({0.2f, 0.7f});
+    from->setBlurRadius(0.3f);
+    auto to = LSSimpleLookupLens::createWithImageName("lookup_f_sepia.png");
+    to->setUseBlurFilter(true);
+    CameraViewController::copyLensConfiguration(from, to);
+    EXPECT_TRUE(to->useCropFilter());
+    EXPECT_TRUE(to->useVignetteFilter());
+    EXPECT_FALSE(to->useBlurFilter());
+    EXPECT_EQ(to->getBlurCenterValue(), (graphics::Point{0.2f, 0.7f}));
+    EXPECT_FLOAT_EQ(to->getBlurRadiusValue(), 0.3f);
+
+    auto untouched = LSSimpleLookupLens::createWithImageName("lookup_f_sepia.png");
+    CameraViewController::copyLensConfiguration(nullptr, untouched);
+    EXPECT_FALSE(untouched->useCropFilter());
+}
+
 // A memory warning lets go of the lens picker only while it is off screen; caught while it slides
 // in, the picker stays and still answers the screen.
 TEST_F(CameraViewControllerTest, AMemoryWarningReleasesTheLensPickerOnlyWhenItIsNotShown) {

@@ -1,6 +1,11 @@
 #include "platform/ui/controllers/DialogView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/core/ViewAnimation.h"
 
 namespace ui {
@@ -9,6 +14,17 @@ namespace {
 constexpr float kMargin = 12;
 constexpr float kButtonHeight = 44;
 constexpr float kSpacing = 8;
+// Kept free above and below the panel.
+constexpr float kWindowMargin = 10;
+
+// The height of the text wrapped in `width` as a label with no line limit draws it.
+float measuredTextHeight(const std::string& text, const Font& font, float width) {
+    graphics::TextLayout layout;
+    // As high as any text gets, and well inside what the layout's fixed-point units can hold.
+    constexpr float kUnlimited = 100000;
+    layout.setText(text, {font, width, 0, kUnlimited, graphics::TextAlignment::Center});
+    return layout.size().height;
+}
 }  // namespace
 
 std::string DialogView::buttonTitleAtIndex(int index) const {
@@ -32,7 +48,15 @@ void DialogView::build(const graphics::Rect& bounds) {
     // The panel's width is known from a first guess of its height; then texts and buttons fill it.
     const float width = panelFrame(bounds, 0).size.width;
     const float textWidth = width - 2 * kMargin;
-    float y = kMargin;
+    const bool pair = buttonsSideBySide() && numberOfButtons() == 2;
+    const int buttonRows = pair ? 1 : numberOfButtons();
+    const float buttonsHeight = buttonRows * (kButtonHeight + kSpacing);
+
+    // Title and message whole, each as tall as the layout that draws it makes it; when they are
+    // taller than the window leaves room for, they scroll above the buttons, which stay in reach.
+    auto texts = ScrollView::create();
+    texts->setShowsHorizontalScrollIndicator(false);
+    float textsHeight = 0;
     auto addText = [&](const std::string& text, const Font& font) {
         if (text.empty()) return;
         auto label = Label::create();
@@ -41,15 +65,23 @@ void DialogView::build(const graphics::Rect& bounds) {
         label->setTextColor(graphics::Color::whiteColor());
         label->setTextAlignment(TextAlignment::Center);
         label->setNumberOfLines(0);
-        const auto size = label->sizeThatFits({textWidth, 1000});
-        label->setFrame(graphics::Rect::make(kMargin, y, textWidth, std::ceil(size.height)));
-        panel_->addSubview(label);
-        y += std::ceil(size.height) + kSpacing;
+        const float height = std::ceil(measuredTextHeight(text, font, textWidth));
+        label->setFrame(graphics::Rect::make(0, textsHeight, textWidth, height));
+        texts->addSubview(label);
+        textsHeight += height + kSpacing;
     };
     addText(title_, Font::boldSystemFont(17));
     addText(message(), Font::systemFont(15));
+    const float roomForTexts =
+        std::max(kButtonHeight, bounds.size.height - 2 * kWindowMargin - 2 * kMargin - buttonsHeight);
+    const float shownTexts = std::min(textsHeight, roomForTexts);
+    texts->setFrame(graphics::Rect::make(kMargin, kMargin, textWidth, shownTexts));
+    texts->setContentSize({textWidth, textsHeight});
+    texts->setScrollEnabled(textsHeight > shownTexts);
+    texts->setAccessibilityIdentifier("dialogTexts");
+    panel_->addSubview(texts);
+    float y = kMargin + shownTexts + (textsHeight > shownTexts ? kSpacing : 0);
 
-    const bool pair = buttonsSideBySide() && numberOfButtons() == 2;
     for (int i = 0; i < numberOfButtons(); ++i) {
         // A plain button: the rounded-rect type paints a white plate that would hide the white titles.
         auto button = Button::create(ButtonType::Custom);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ViewQuery.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/interface/InterfaceClassRegistry.h"
 
 namespace ui {
 
@@ -391,9 +393,19 @@ bool present(Play& p) {
     auto controller = foundation::ClassRegistry::shared().make<ViewController>(w[1]);
     if (!controller) return p.fail("no view controller class \"" + w[1] + "\"");
     std::shared_ptr<ViewController> shown = controller;
-    if (w.size() > 2) {
-        if (w[2] != "navigation") return p.fail("\"" + w[2] + "\" is not \"navigation\"");
-        shown = NavigationController::create(controller);
+    for (size_t i = 2; i < w.size(); ++i) {
+        const size_t equals = w[i].find('=');
+        if (equals == std::string::npos) {
+            if (w[i] != "navigation")
+                return p.fail("\"" + w[i] + "\" is neither \"navigation\" nor KEY=VALUE");
+            shown = NavigationController::create(controller);
+            continue;
+        }
+        const nlohmann::json value = w[i].substr(equals + 1);
+        const std::string key = w[i].substr(0, equals);
+        if (!InterfaceClassRegistry::shared().setProperty(w[1], InterfaceObject{"", w[1], controller}, key,
+                                                          InterfaceProperty(&value)))
+            return p.fail("\"" + w[1] + "\" takes no property \"" + key + "\" of that value");
     }
     auto presenter = p.host.scriptWindow()->rootViewController();
     if (!presenter) return p.fail("the window has no root view controller");
@@ -428,7 +440,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"key", {1, 1, key}},
         {"expect-text", {1, 1, expectText}},
         {"expect-color", {2, 3, expectColor}},
-        {"present", {1, 2, present}},
+        {"present", {1, 8, present}},
     };
     return table;
 }

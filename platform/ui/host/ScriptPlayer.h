@@ -45,8 +45,9 @@ public:
 //   key NAME                     (a DeviceKey by name: volume-up, background, memory-warning...)
 //   expect-text TEXT             (some visible view shows exactly TEXT)
 //   expect-color NAME #RRGGBB [TOLERANCE]   (the last screenshot at the centre of the view)
-//   present CLASS [navigation]   (a view controller made by class name, shown over what is in
-//                                 front; in a navigation controller when asked)
+//   present CLASS [navigation] [KEY=VALUE]...   (a view controller made by class name, given the
+//                                 properties its class lets interface files set, shown over what is
+//                                 in front; in a navigation controller when asked)
 // A NAME written "class:NAME" is any visible view of that class. Coordinates are window points.
 class ScriptPlayer {
 public:

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "platform/foundation/Log.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/ShaderFilter.h"
 #include "tests/platform/gpu/GpuTestSupport.h"
@@ -148,6 +149,21 @@ TEST_F(GlTest, SmoothScalingAveragesWhenShrinking) {
             EXPECT_EQ(red, 255);
         }
     }
+}
+
+// The read-back's trace is for debugging only: a run that did not ask for it prints nothing.
+TEST_F(GlTest, AReadBackPrintsNothingUnlessDebugLinesAreAskedFor) {
+    if (foundation::debugLoggingEnabled()) GTEST_SKIP() << "debug lines were asked for";
+    auto picture = PictureSource::create(makeImage(4, 4, [](int, int) { return Rgba{9, 9, 9, 255}; }));
+    auto filter = ShaderFilter::create(kPassthroughFragmentShader);
+    filter->prepareForImageCapture();
+    picture->addTarget(filter);
+    ::testing::internal::CaptureStderr();
+    picture->synchronizedProcessImage();
+    filter->newImageFromCurrentlyProcessedOutput().reset();
+    picture->synchronizedProcessImage();
+    EXPECT_TRUE(filter->newImageFromCurrentlyProcessedOutput());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/media/AudioOutput.h"
 #include "platform/media/SoundData.h"
@@ -80,6 +84,28 @@ TEST(SoundPlayer, PlaysOverlapAndStop) {
     SystemSound::play(0);  // no such sound: nothing, quietly
     EXPECT_EQ(SystemSound::playCount(0), 0u);
     EXPECT_TRUE(output.isAvailable());
+}
+
+// A machine without a sound card: the device search is said once, in one line, whatever the sound
+// library would print on the way.
+TEST(AudioOutputDeathTest, AMissingSoundDeviceIsSaidOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            setenv("ALSA_CARD", "tn-no-such-card", 1);
+            char log[] = "/tmp/tn-audio-log-XXXXXX";
+            const int fd = mkstemp(log);
+            dup2(fd, STDERR_FILENO);
+            const bool closed = !AudioOutput::shared().isAvailable() && !AudioOutput::shared().isAvailable();
+            std::ifstream in(log);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            unlink(log);
+            const bool once = lines.size() == 1 && lines[0].find("no audio") != std::string::npos;
+            std::exit(closed && once ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // With no usable audio driver at all the output stays closed and every play is a quiet no-op.

@@ -75,7 +75,7 @@ TEST_F(DocumentInteractionTest, ChoosingFromTheMenuLaunchesTheApplicationOnTheFi
 
     ASSERT_TRUE(desktop_.waitForLaunch([&] { presenter_->menus[0].chosen(0); }));
     EXPECT_EQ(delegate->events,
-              (std::vector<std::string>{"dismissed", "will:org.example.Viewer", "did:org.example.Viewer"}));
+              (std::vector<std::string>{"will:org.example.Viewer", "did:org.example.Viewer", "dismissed"}));
     std::ifstream record(desktop_.launchRecord);
     std::string argument;
     std::getline(record, argument);

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include "platform/services/MailComposeViewController.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 namespace {
 
@@ -43,17 +47,35 @@ class MailComposerTest : public ::testing::Test {
 protected:
     void SetUp() override { foundation::testing::useManualClock(); }
     void TearDown() override {
+        // A client a failed test left waiting must not outlive it.
+        if (fs::exists(gate_)) release();
         MailComposer::setMailProgram(std::nullopt);
         desktop_.installMailHelper(false);
     }
-    // A mail client that records its arguments, one a line, and exits with `status`.
-    std::string installClient(int status) {
+    // A mail client that records its arguments, one a line, and exits with `status`; with `held`,
+    // it stays, as xdg-email does while the client it started runs, until release() is called.
+    std::string installClient(int status, bool held = false) {
         const std::string path = desktop_.root + "/mail-client-" + std::to_string(status);
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '"
-                            << record_ << ".part' '" << record_ << "'\nexit " << status << "\n";
+        fs::remove(gate_);
+        if (held) ::mkfifo(gate_.c_str(), 0600);
+        // A held client takes hold of its gate before it records, so the gate is open by the time the
+        // record shows and a release cannot be lost.
+        std::ofstream(path) << "#!/bin/sh\n"
+                            << (held ? "exec 3<> '" + gate_ + "'\n" : std::string())
+                            << "printf '%s\\n' \"$@\" > '" << record_ << ".part' && /bin/mv '" << record_
+                            << ".part' '" << record_ << "'\n"
+                            << (held ? std::string("read line <&3\n") : std::string()) << "exit " << status
+                            << "\n";
         fs::permissions(path, fs::perms::owner_all);
         MailComposer::setMailProgram(path);
         return path;
+    }
+    // Lets a held client end. The gate is opened for reading and writing, so this never blocks.
+    void release() {
+        const int fd = ::open(gate_.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "\n", 1), 1);
+        ::close(fd);
     }
     std::vector<std::string> recorded() const {
         std::ifstream in(record_);
@@ -64,11 +86,12 @@ protected:
     foundation::ErrorPtr composeAndWait(MailMessage message) {
         bool done = false;
         foundation::ErrorPtr result;
-        MailComposer::composeAsync(std::move(message), [&](foundation::ErrorPtr error) {
+        auto started = MailComposer::handOver(std::move(message), [&](foundation::ErrorPtr error) {
             result = error;
             done = true;
         });
-        // The hand-over runs off the main thread; the answer comes back on it.
+        if (started) return started;
+        // The client's end comes back later, on the main thread.
         EXPECT_FALSE(done);
         EXPECT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return done; }, 20));
         return result;
@@ -76,6 +99,7 @@ protected:
 
     const services::testing::TestDesktop& desktop_ = services::testing::TestDesktop::instance();
     std::string record_ = desktop_.root + "/mail-args.txt";
+    std::string gate_ = desktop_.root + "/mail-gate";
 };
 
 TEST_F(MailComposerTest, AnHtmlBodyReachesTheClientAsReadableText) {
@@ -130,7 +154,38 @@ public:
     bool onMainThread = false;
 };
 
-TEST_F(MailComposerTest, TheFormHandsItsMessageOverOnceShownAndTellsItsDelegate) {
+// Shows mail forms the way the application does, over a screen in a window.
+class MailFormTest : public MailComposerTest {
+protected:
+    void SetUp() override {
+        MailComposerTest::SetUp();
+        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
+        root_ = ui::ViewController::create();
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        driver_ = ui::TestDriver::create(window_);
+    }
+    void TearDown() override {
+        window_->setRootViewController(nullptr);
+        MailComposerTest::TearDown();
+    }
+    std::shared_ptr<services::MailComposeViewController> present() {
+        auto form = services::MailComposeViewController::create();
+        form->setMailComposeDelegate(delegate_);
+        form->setToRecipients({"dev@example.org"});
+        form->setSubject("Feedback");
+        root_->presentViewController(form, true);
+        return form;
+    }
+
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::ViewController> root_;
+    std::shared_ptr<ui::TestDriver> driver_;
+    std::shared_ptr<FormDelegate> delegate_ = std::make_shared<FormDelegate>();
+};
+
+// xdg-email may stay for as long as the mail client it started runs: the form never waits for it.
+TEST_F(MailFormTest, TheFormClosesOnceTheMailIsHandedOverAndReportsWhenTheClientEnds) {
     struct Case {
         int status;
         services::MailComposeResult result;
@@ -138,33 +193,49 @@ TEST_F(MailComposerTest, TheFormHandsItsMessageOverOnceShownAndTellsItsDelegate)
     for (const Case c :
          {Case{0, services::MailComposeResult::Saved}, Case{3, services::MailComposeResult::Failed}}) {
         SCOPED_TRACE(c.status);
-        installClient(c.status);
+        installClient(c.status, true);
         fs::remove(record_);
-        auto window = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
-        auto root = ui::ViewController::create();
-        window->setRootViewController(root);
-        auto delegate = std::make_shared<FormDelegate>();
-        auto form = services::MailComposeViewController::create();
-        form->setMailComposeDelegate(delegate);
-        form->setToRecipients({"dev@example.org"});
-        form->setSubject("Feedback");
+        delegate_ = std::make_shared<FormDelegate>();
+        auto form = present();
         // Nothing goes before the form shows.
         EXPECT_FALSE(fs::exists(record_));
-        root->presentViewController(form, false);
-        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return delegate->calls > 0; }, 20));
-        foundation::testing::pumpMainQueue();
-        EXPECT_EQ(delegate->calls, 1);
-        EXPECT_TRUE(delegate->onMainThread);
-        EXPECT_EQ(delegate->result, c.result);
-        EXPECT_EQ(bool(delegate->error), c.status != 0);
+        driver_->advance(1);
+        driver_->advance(1);
+        EXPECT_TRUE(form->hasHandedOver());
+        EXPECT_FALSE(root_->presentedViewController()) << "the form went while the client still runs";
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return fs::exists(record_); }, 20));
         EXPECT_EQ(recorded(),
                   (std::vector<std::string>{"--utf8", "--subject", "Feedback", "dev@example.org"}));
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate_->calls, 0);
+
+        release();
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return delegate_->calls > 0; }, 20));
+        foundation::testing::pumpMainQueue();
+        EXPECT_EQ(delegate_->calls, 1);
+        EXPECT_TRUE(delegate_->onMainThread);
+        EXPECT_EQ(delegate_->result, c.result);
+        EXPECT_EQ(bool(delegate_->error), c.status != 0);
         // Shown again after something covered it, it sends nothing twice.
         form->viewDidAppear(false);
         foundation::testing::pumpMainQueue();
-        EXPECT_EQ(delegate->calls, 1);
-        window->setRootViewController(nullptr);
+        EXPECT_EQ(delegate_->calls, 1);
     }
+}
+
+TEST_F(MailFormTest, CancelBeforeTheHandOverSendsNothing) {
+    installClient(0);
+    fs::remove(record_);
+    auto form = present();
+    driver_->pump();
+    ASSERT_TRUE(driver_->tap("Cancel"));
+    EXPECT_EQ(delegate_->calls, 1);
+    EXPECT_EQ(delegate_->result, services::MailComposeResult::Cancelled);
+    driver_->advance(1);
+    EXPECT_FALSE(form->hasHandedOver());
+    foundation::testing::pumpMainQueue();
+    EXPECT_FALSE(fs::exists(record_));
+    EXPECT_EQ(delegate_->calls, 1);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/DialogView.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/core/TextMeasurer.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
@@ -142,6 +145,51 @@ TEST_F(DialogTest, DialogButtonsShowTheirWhiteTitlesOnADarkPlate) {
         EXPECT_LT((p[0] + p[1] + p[2]) / 3, 160) << "plate at " << x << "," << y;
     }
     ui::TextMeasurer::setCurrent(nullptr);
+}
+
+// Title and message are shown whole, each as high as the layout that draws it sets it in the label's
+// width; a message taller than the window scrolls above buttons that stay on screen.
+TEST_F(DialogTest, AnAlertShowsItsWholeTextAndScrollsWhatTheWindowCannotHold) {
+    const std::string path =
+        "cannot write /home/someone/.local/share/twinklenook/Documents/"
+        ".20261215_013005_123.jpg.tmp: No space left on device";
+    std::string book;
+    for (int i = 0; i < 60; ++i) book += "A sentence that goes on for a while, line after line. ";
+    struct Case {
+        std::string title, message;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{"A title long enough to need a second line and then a third one, and a fourth "
+                               "one as well, then more",
+                               path, false},
+                          Case{"Error", book, true}}) {
+        SCOPED_TRACE(c.title);
+        auto alert = ui::AlertView::create(c.title, c.message, recorder_, "OK");
+        alert->show();
+        advanceClock(ui::DialogView::kAnimationDuration);
+        const auto title = driver_->find(c.title);
+        const auto message = driver_->find(c.message);
+        ASSERT_TRUE(title && message);
+        for (const auto& [label, font] :
+             {std::pair{title, ui::Font::boldSystemFont(17)}, std::pair{message, ui::Font::systemFont(15)}}) {
+            graphics::TextLayout whole;
+            whole.setText(static_cast<ui::Label&>(*label).text(),
+                          {font, label->bounds().size.width, 0, 100000, graphics::TextAlignment::Center});
+            EXPECT_GE(label->bounds().size.height, whole.size().height);
+        }
+        EXPECT_LE(title->frameInWindow().maxY(), message->frameInWindow().minY()) << "no overlap";
+        const auto texts = driver_->find("dialogTexts");
+        ASSERT_TRUE(texts);
+        const auto& scroll = static_cast<ui::ScrollView&>(*texts);
+        EXPECT_EQ(scroll.contentSize().height > scroll.bounds().size.height, c.scrolls);
+        const auto ok = driver_->find("OK");
+        ASSERT_TRUE(ok);
+        const auto button = ok->frameInWindow();
+        EXPECT_TRUE(button.minY() >= 0 && button.maxY() <= window_->bounds().maxY())
+            << "the button stays in reach";
+        EXPECT_TRUE(driver_->tap("OK"));
+        advanceClock(ui::DialogView::kAnimationDuration);
+    }
 }
 
 }  // namespace
