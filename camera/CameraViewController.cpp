@@ -155,6 +155,7 @@ void CameraViewController::viewDidLoad() {
     updateCaptureBarLayout();
     updateValueSliderLayout();
     updateDisplayViewLayout();
+    laidOutSize_ = view()->bounds().size;
     addGestureRecognizers();
 
     if (cropSquareButton_) cropSquareButton_->setSelected(setting->useCrop());
@@ -274,6 +275,19 @@ void CameraViewController::updateDisplayViewLayout() {
     const float top = topToolbar_ ? topToolbar_->frame().size.height : 0;
     const float bottom = captureBar_ ? captureBar_->frame().size.height : 0;
     displayView_->setFrame(Rect::make(0, top, size.width, size.height - top - bottom));
+}
+
+void CameraViewController::viewDidLayoutSubviews() {
+    // Autoresizing has moved every view already; what the screen lays out itself follows the new size.
+    const auto size = view()->bounds().size;
+    if (size == laidOutSize_) return;
+    laidOutSize_ = size;
+    updateCaptureBarLayout();
+    updateValueSliderLayout();
+    if (inPictureMode())
+        layoutDisplayViewForPicture();
+    else
+        updateDisplayViewLayout();
 }
 
 void CameraViewController::loadCaptureOptionView() {

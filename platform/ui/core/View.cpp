@@ -232,7 +232,22 @@ void View::autoresize(Size oldSuper, Size newSuper) {
                m & FlexibleRightMargin);
     distribute(newSuper.height - oldSuper.height, top, m & FlexibleTopMargin, height, m & FlexibleHeight,
                bottom, m & FlexibleBottomMargin);
-    setFrame(Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height)));
+    const Rect wanted = Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height));
+    const AffineTransform& t = transform();
+    // A screen turned a quarter (or flipped, or scaled) still fills the window it was made for: its
+    // bounds take the new extent through the turn. Other turns only keep their place.
+    const bool straight = t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0;
+    const bool quarter = t.a == 0 && t.d == 0 && t.b != 0 && t.c != 0;
+    if (t.isIdentity() || (!straight && !quarter)) {
+        setFrame(wanted);
+        return;
+    }
+    const Size extent = straight
+                            ? Size{wanted.size.width / std::abs(t.a), wanted.size.height / std::abs(t.d)}
+                            : Size{wanted.size.height / std::abs(t.b), wanted.size.width / std::abs(t.c)};
+    setBounds(Rect{bounds().origin, extent});
+    const Rect placed = frame();
+    setCenter({center().x + wanted.midX() - placed.midX(), center().y + wanted.midY() - placed.midY()});
 }
 
 void View::layoutIfNeeded() {
@@ -240,6 +255,7 @@ void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
+        if (layoutObserver_) layoutObserver_();
     }
     // Copy: layout may add or remove subviews.
     const auto subs = subviews_;

@@ -23,6 +23,9 @@ public:
     virtual graphics::ImagePtr screenshot() = 0;
     virtual void turnDevice(DeviceTurn turn) = 0;
     virtual void pressKey(DeviceKey key) = 0;
+    // Gives the window a new size in points, as a person resizing it would, and answers the size it
+    // took. Where no real window shows it, the window's view tree simply takes the size.
+    virtual graphics::Size resize(graphics::Size points);
 };
 
 // Plays a list of steps, one per line, words split on blanks, "double quotes" around words with
@@ -41,6 +44,7 @@ public:
 //   expect-color NAME #RRGGBB [TOLERANCE]   (the last screenshot at the centre of the view)
 //   present CLASS [navigation]   (a view controller made by class name, shown over what is in
 //                                 front; in a navigation controller when asked)
+//   resize W H                   (the window becomes W × H points; the device stays what it was)
 // Coordinates are window points.
 class ScriptPlayer {
 public:
