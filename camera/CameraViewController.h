@@ -290,6 +290,8 @@ private:
     std::weak_ptr<CameraViewController> weakSelf();
     void onMain(std::function<void(CameraViewController&)> work);
     void showValueSliderForLens();
+    // The capture bar's background: the named tile, fitted to the bar's height.
+    void setCaptureBarPattern(const char* name);
     // A library photo's preview: the photo's shape fitted between the margins of the screen.
     void layoutDisplayViewForPicture();
     void setOptionsShown(bool shown, bool animated);

@@ -449,6 +449,13 @@ protected:
     }
 };
 
+// The capture bar's gradient fills the bar once, as on the tall phone, leaving no seam across it.
+TEST_F(CameraViewControllerOnTabletTest, TheCaptureBarsBackgroundIsOneTileHigh) {
+    const auto bar = named("captureBar");
+    ASSERT_TRUE(bar->backgroundPatternImage());
+    EXPECT_EQ(bar->backgroundPatternImage()->size().height, bar->bounds().size.height);
+}
+
 // On a tablet the picker sits in a popover over the running screen, which never disappears: however
 // the popover closes, the camera must run again or the screen stays frozen.
 TEST_F(CameraViewControllerOnTabletTest, ThePickersPopoverLeavesTheCameraRunningWhenClosedWithoutAPick) {
