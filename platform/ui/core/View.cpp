@@ -234,17 +234,19 @@ void View::autoresize(Size oldSuper, Size newSuper) {
                bottom, m & FlexibleBottomMargin);
     const Rect wanted = Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height));
     const AffineTransform& t = transform();
-    // A screen turned a quarter (or flipped, or scaled) still fills the window it was made for: its
-    // bounds take the new extent through the turn. Other turns only keep their place.
-    const bool straight = t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0;
-    const bool quarter = t.a == 0 && t.d == 0 && t.b != 0 && t.c != 0;
+    // A screen turned a quarter or a half (or flipped, or scaled) still fills the window it was made
+    // for: its bounds take the new extent through the turn. Other turns only keep their place. A turn
+    // made from an angle carries rounding where its zeros should be.
+    const auto zero = [](float v) { return std::abs(v) < 1e-5f; };
+    const bool straight = zero(t.b) && zero(t.c) && !zero(t.a) && !zero(t.d);
+    const bool quarter = zero(t.a) && zero(t.d) && !zero(t.b) && !zero(t.c);
     if (t.isIdentity() || (!straight && !quarter)) {
         setFrame(wanted);
         return;
     }
-    const Size extent = straight
-                            ? Size{wanted.size.width / std::abs(t.a), wanted.size.height / std::abs(t.d)}
-                            : Size{wanted.size.height / std::abs(t.b), wanted.size.width / std::abs(t.c)};
+    const auto factor = [](float v) { return std::abs(std::abs(v) - 1) < 1e-5f ? 1.0f : std::abs(v); };
+    const Size extent = straight ? Size{wanted.size.width / factor(t.a), wanted.size.height / factor(t.d)}
+                                 : Size{wanted.size.height / factor(t.b), wanted.size.width / factor(t.c)};
     setBounds(Rect{bounds().origin, extent});
     const Rect placed = frame();
     setCenter({center().x + wanted.midX() - placed.midX(), center().y + wanted.midY() - placed.midY()});

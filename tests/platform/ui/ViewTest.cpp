@@ -144,21 +144,29 @@ TEST(ViewLayout, TurnedViewsTakeTheNewExtentThroughTheirTurn) {
         AffineTransform turn;
         Size screen;  // bounds of a full-window screen at 320 x 568 with that turn
     };
-    for (const Case& c :
-         {Case{{}, {320, 568}}, Case{quarter, {568, 320}}, Case{{-1, 0, 0, -1, 0, 0}, {320, 568}}}) {
+    for (const Case& c : {Case{{}, {320, 568}}, Case{quarter, {568, 320}},
+                          Case{AffineTransform::makeRotation(std::numbers::pi_v<float>), {320, 568}}}) {
         auto window = View::create(Rect::make(0, 0, 320, 568));
         auto screen = View::create(Rect{{0, 0}, c.screen});
         screen->setCenter({160, 284});
         screen->setTransform(c.turn);
         screen->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         window->addSubview(screen);
-        ASSERT_EQ(screen->frame(), Rect::make(0, 0, 320, 568));
+        // A turn made from an angle lands a rounding error off whole points.
+        const auto onScreen = [&] {
+            const Rect f = screen->frame();
+            return Rect::make(std::round(f.origin.x), std::round(f.origin.y), std::round(f.size.width),
+                              std::round(f.size.height));
+        };
+        ASSERT_EQ(onScreen(), Rect::make(0, 0, 320, 568));
 
         window->setFrame(Rect::make(0, 0, 768, 1024));
-        EXPECT_EQ(screen->frame(), Rect::make(0, 0, 768, 1024));
+        EXPECT_EQ(onScreen(), Rect::make(0, 0, 768, 1024));
         EXPECT_EQ(screen->transform(), c.turn);
-        const bool sideways = c.turn.a == 0;
-        EXPECT_EQ(screen->bounds().size, (sideways ? Size{1024, 768} : Size{768, 1024}));
+        const bool sideways = std::abs(c.turn.a) < 0.5f;
+        const Size extent = screen->bounds().size;
+        EXPECT_EQ((Size{std::round(extent.width), std::round(extent.height)}),
+                  (sideways ? Size{1024, 768} : Size{768, 1024}));
     }
 
     auto bar = View::create(Rect::make(0, 0, 320, 96));
