@@ -74,11 +74,12 @@ void AlbumCellLoadOperation::finish() {
 }
 
 graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fullPath,
-                                                           graphics::Size boxPixels) {
+                                                           graphics::Size boxPixels,
+                                                           foundation::ErrorPtr* error) {
     // One read serves both the size and the pixels.
-    const auto bytes = graphics::ImageFile::readBytes(fullPath);
+    const auto bytes = graphics::ImageFile::readBytes(fullPath, error);
     if (!bytes) return nullptr;
-    const auto info = graphics::ImageFile::infoOf(*bytes);
+    const auto info = graphics::ImageFile::infoOf(*bytes, error);
     if (!info || info->pixelWidth <= 0 || info->pixelHeight <= 0 || boxPixels.isEmpty()) return nullptr;
     const graphics::Size shown = info->displayPixelSize();
     const float ratio = std::min(boxPixels.width / shown.width, boxPixels.height / shown.height);
@@ -88,7 +89,7 @@ graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fu
     // Let the decoder shrink in the DCT as far as the box allows; it never goes below the long side asked.
     graphics::DecodeOptions options;
     options.minimumLongSide = std::max(width, height);
-    const auto image = graphics::ImageFile::decode(*bytes, options);
+    const auto image = graphics::ImageFile::decode(*bytes, options, error);
     if (!image) return nullptr;
     return graphics::resizeImage(*image, width, height, graphics::InterpolationQuality::Default);
 }
@@ -104,8 +105,20 @@ void AlbumCellLoadOperation::main() {
         const graphics::Size bounds = resizeBounds();
         const float scale = Common::preperedScale();
         const std::string fullPath = CommonFilePath::documentDirectory() + "/" + *path;
-        image = thumbnailOfFile(fullPath, graphics::Size{bounds.width * scale, bounds.height * scale});
-        if (image) cache->cacheImageOfFile(*image, *path, kThumbCacheSubpath, fullPath);
+        // Taken before the read: a photo that changes while it is read is judged again next time.
+        const auto version = CacheManager::versionOfFile(fullPath);
+        if (version && !cache->hasFailedForKey(*path, kThumbCacheSubpath, *version)) {
+            foundation::ErrorPtr error;
+            image = thumbnailOfFile(fullPath, graphics::Size{bounds.width * scale, bounds.height * scale},
+                                    &error);
+            if (image) {
+                cache->cacheImageOfFile(*image, *path, kThumbCacheSubpath, fullPath);
+            } else if (error && error->code() != int(graphics::ImageErrorCode::Unreadable)) {
+                // Damaged or too large, which only a new version of the photo can change; a file that
+                // could not be read this time may be readable the next.
+                cache->rememberFailureForKey(*path, kThumbCacheSubpath, *version);
+            }
+        }
     }
     if (isCancelled()) return;
 

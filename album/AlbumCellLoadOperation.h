@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -32,8 +33,10 @@ public:
     void finish();
 
     // The photo at `fullPath` scaled to fit a box of `boxPixels` with its aspect ratio kept, at scale 1,
-    // upright. Decodes a JPEG only as large as the box needs. Nothing when the file cannot be read.
-    static graphics::ImagePtr thumbnailOfFile(const std::string& fullPath, graphics::Size boxPixels);
+    // upright. Decodes a JPEG only as large as the box needs. Nothing, and *error when the file says why,
+    // when the file cannot be read.
+    static graphics::ImagePtr thumbnailOfFile(const std::string& fullPath, graphics::Size boxPixels,
+                                              foundation::ErrorPtr* error = nullptr);
 
 protected:
     void main() override;

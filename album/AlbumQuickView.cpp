@@ -175,44 +175,44 @@ void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const st
                                            bool animated) {
     foundation::assertMainThread();
     imageFullPath_ = fullPath;
-    image_ = graphics::ImageFile::read(fullPath);
+    image_ = nullptr;
     isImagePreview_ = false;
-    previewPending_.reset();
+    // Decoding a photo takes long for a large one and, for a damaged one, as long as the decoder's bounds
+    // allow: it runs on the preview queue, and the view opens at once with its spinner.
+    picturePending_ = fullPath;
 
     std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
-    graphics::ImagePtr fullImage;
-    if (image_) {
-        const Size size = image_->size();
-        if (size.width > kPreviewSizeLimit || size.height > kPreviewSizeLimit) {
-            fullImage = std::move(image_);
-            image_ = nullptr;
-            previewPending_ = fullPath;
-            runAsynchronouslyOnMainQueue([weakSelf] {
-                if (auto self = weakSelf.lock(); self && self->activityIndicatorView_)
-                    self->activityIndicatorView_->startAnimating();
-            });
-        }
-    }
-    if (!previewPending_ && activityIndicatorView_) activityIndicatorView_->stopAnimating();
-
-    // The show is queued before the job is submitted, so that a job answered at once from the cache
-    // still finds the view shown. A hide or another show before it runs makes it stale.
+    runAsynchronouslyOnMainQueue([weakSelf, fullPath] {
+        auto self = weakSelf.lock();
+        if (self && self->picturePending_ == fullPath && self->activityIndicatorView_)
+            self->activityIndicatorView_->startAnimating();
+    });
+    // The show is queued before the job is submitted, so that a job answered at once still finds the view
+    // shown. A hide or another show before it runs makes it stale.
     runAsynchronouslyOnMainQueue([weakSelf, fullPath, from, animated] {
         auto self = weakSelf.lock();
         if (!self || self->imageFullPath_ != fullPath) return;
         self->showWithImage(self->image_, from, animated);
     });
-    if (fullImage) {
-        submitPreviewJob([weakSelf, fullPath, fullImage = std::move(fullImage)]() mutable {
-            makePreview(weakSelf, fullPath, std::move(fullImage));
-        });
-    }
+    submitPreviewJob([weakSelf, fullPath] { loadPicture(weakSelf, fullPath); });
 }
 
 // Runs on the preview queue and holds the view only weakly, so that the view is never released
 // there; what it made reaches the view through the main queue.
-void AlbumQuickView::makePreview(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath,
-                                 graphics::ImagePtr fullImage) {
+void AlbumQuickView::loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath) {
+    graphics::ImagePtr picture = graphics::ImageFile::read(fullPath);
+    bool isPreview = false;
+    if (picture &&
+        (picture->size().width > kPreviewSizeLimit || picture->size().height > kPreviewSizeLimit)) {
+        picture = makePreview(fullPath, std::move(picture));
+        isPreview = true;
+    }
+    runAsynchronouslyOnMainQueue([weakSelf, fullPath, picture, isPreview] {
+        if (auto self = weakSelf.lock()) self->pictureLoaded(fullPath, picture, isPreview);
+    });
+}
+
+graphics::ImagePtr AlbumQuickView::makePreview(const std::string& fullPath, graphics::ImagePtr fullImage) {
     // Keyed by the path the job was submitted for, never by what the view shows now.
     const std::string key = std::filesystem::path(fullPath).filename().string();
     auto cache = CacheManager::defaultManager();
@@ -224,21 +224,17 @@ void AlbumQuickView::makePreview(const std::weak_ptr<AlbumQuickView>& weakSelf, 
         // Written only while the photo still exists: a photo deleted meanwhile leaves no preview behind.
         if (preview) cache->cacheImageOfFile(*preview, key, kPreviewCacheSubpath, fullPath);
     }
-    fullImage.reset();
-    runAsynchronouslyOnMainQueue([weakSelf, fullPath, preview] {
-        if (auto self = weakSelf.lock()) self->previewFinished(fullPath, preview);
-    });
+    return preview;
 }
 
-void AlbumQuickView::previewFinished(const std::string& fullPath, const graphics::ImagePtr& preview) {
+void AlbumQuickView::pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture,
+                                   bool isPreview) {
     foundation::assertMainThread();
     // The user may have moved on to another photo or closed the viewer while the job ran.
-    if (imageFullPath_ != fullPath || previewPending_ != fullPath || isHidden()) return;
-    previewPending_.reset();
-    if (preview) {
-        image_ = preview;
-        isImagePreview_ = true;
-    }
+    if (imageFullPath_ != fullPath || picturePending_ != fullPath || isHidden()) return;
+    picturePending_.reset();
+    image_ = picture;
+    isImagePreview_ = picture && isPreview;
     if (activityIndicatorView_) activityIndicatorView_->stopAnimating();
     if (imageView_) imageView_->setImage(image_);
     refreshImage();
@@ -267,7 +263,7 @@ void AlbumQuickView::refreshImage() {
 void AlbumQuickView::updateMessage() {
     if (!messageLabel_) return;
     // A file that is set but gave no picture, and no preview on its way: the photo cannot be shown.
-    messageLabel_->setHidden(!(imageFullPath_ && !image_ && !previewPending_));
+    messageLabel_->setHidden(!(imageFullPath_ && !image_ && !picturePending_));
 }
 
 void AlbumQuickView::showWithImage(const graphics::ImagePtr& image, const std::shared_ptr<ui::View>& from,
@@ -336,7 +332,7 @@ void AlbumQuickView::hideWithAnimated(bool animated) {
     foundation::assertMainThread();
     image_ = nullptr;
     imageFullPath_.reset();
-    previewPending_.reset();
+    picturePending_.reset();
     if (activityIndicatorView_) activityIndicatorView_->stopAnimating();
     if (shouldRotateToMotionOrientation_) removeObserveMotionOrientation();
     if (!animated) {
@@ -365,7 +361,7 @@ void AlbumQuickView::hideWithAnimated(bool animated) {
 
 void AlbumQuickView::trashWithAnimated(bool animated) {
     foundation::assertMainThread();
-    previewPending_.reset();
+    picturePending_.reset();
     if (activityIndicatorView_) activityIndicatorView_->stopAnimating();
     if (shouldRotateToMotionOrientation_) removeObserveMotionOrientation();
     if (!animated || !imageView_) {
@@ -510,8 +506,10 @@ bool AlbumQuickView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&,
 }
 
 graphics::ImagePtr AlbumQuickView::imageToShare() const {
-    // A preview, or nothing yet while the preview is made: the photo itself is read again.
-    if (imageFullPath_ && (isImagePreview_ || !image_)) return graphics::ImageFile::read(*imageFullPath_);
+    // A preview, or nothing yet while the picture is on its way: the photo itself is read again. A photo
+    // that could not be read is not tried again here, on the main thread.
+    if (imageFullPath_ && (isImagePreview_ || (!image_ && picturePending_)))
+        return graphics::ImageFile::read(*imageFullPath_);
     return image_;
 }
 

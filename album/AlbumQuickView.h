@@ -26,10 +26,11 @@ class AlbumQuickViewDelegate;
 
 // The full-screen viewer of one album photo: a patterned background, the photo in a zooming scroll
 // view, a toolbar of the photo's actions and a spinner. It comes from the interface file of the screen
-// that holds it and passes every button and a tap on the background to its delegate. Photos larger
-// than 1024 points a side are shown as a preview made on a background queue and kept in the preview
-// cache; sharing gets the full photo. A view, so main thread only; the preview job touches only the
-// full image it was handed, the cache and the path it was submitted for.
+// that holds it and passes every button and a tap on the background to its delegate. A photo's file is
+// decoded on a background queue while the spinner turns; photos larger than 1024 points a side are
+// shown as a preview made there too and kept in the preview cache; sharing gets the full photo. A view,
+// so main thread only; the background job touches only the file and the path it was submitted for, the
+// pictures it makes and the cache.
 class AlbumQuickView : public ui::View,
                        public ui::InterfaceConnectable,
                        public ui::ScrollViewDelegate,
@@ -104,7 +105,8 @@ public:
     // Says that the photo cannot be shown (an unreadable file); hidden otherwise.
     const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
 
-    // Where preview jobs run: the global queue unless set (nullptr puts it back).
+    // Where the jobs that decode a photo and make its preview run: the global queue unless set (nullptr puts
+    // it back).
     static void setPreviewQueue(std::shared_ptr<foundation::dispatch::Queue> queue);
 
     static constexpr float kPreviewSizeLimit = 1024;
@@ -117,9 +119,10 @@ protected:
 
 private:
     void setUp();
-    static void makePreview(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath,
-                            graphics::ImagePtr fullImage);
-    void previewFinished(const std::string& fullPath, const graphics::ImagePtr& preview);
+    static void loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath);
+    // The preview of a large photo: from the cache, or else made and cached. Nothing when it cannot be made.
+    static graphics::ImagePtr makePreview(const std::string& fullPath, graphics::ImagePtr fullImage);
+    void pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture, bool isPreview);
     graphics::Rect layoutRect() const;
     void setSideViewsAlpha(float alpha);
     void rotateToMotionOrientation();
@@ -142,6 +145,7 @@ private:
     std::shared_ptr<ui::Label> messageLabel_;
     std::shared_ptr<ui::TapGestureRecognizer> tap_;
     std::shared_ptr<foundation::ObserverToken> orientationObserver_;
-    // The path a preview is being made for; a show of another photo or a hide leaves it behind.
-    std::optional<std::string> previewPending_;
+    // The path whose picture is being decoded (and, for a large photo, reduced to a preview); a show of
+    // another photo or a hide leaves it behind.
+    std::optional<std::string> picturePending_;
 };

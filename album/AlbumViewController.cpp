@@ -12,6 +12,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Thread.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -88,7 +89,7 @@ void AlbumViewController::viewDidLoad() {
     if (toolbarShadowView_) toolbarShadowView_->setBackgroundPatternImage(ui::imageNamed("nav_shadow.png"));
     if (toolbar_) toolbar_->setBackgroundImage(ui::imageNamed("nuvel_topbar_bg.png"));
 
-    std::thread([self = self()] { self->reloadData(); }).detach();
+    foundation::startThread([self = self()] { self->reloadData(); }).detach();
     firstAppearancePending_ = true;
     observeApplication();
 }

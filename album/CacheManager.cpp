@@ -76,9 +76,37 @@ void CacheManager::cacheData(const std::vector<uint8_t>& data, const std::string
                                     foundation::Durability::Rebuildable);
 }
 
+std::optional<CacheManager::SourceVersion> CacheManager::versionOfFile(const std::string& sourcePath) {
+    struct stat info {};
+    if (::stat(sourcePath.c_str(), &info) != 0) return std::nullopt;
+    return SourceVersion{int64_t(info.st_size),
+                         int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+void CacheManager::rememberFailureForKey(const std::string& key, const std::string& subpath,
+                                         SourceVersion version) {
+    const auto path = entryPath(key, subpath);
+    if (!path) return;
+    std::lock_guard lock(failuresMutex_);
+    failures_[*path] = version;
+}
+
+bool CacheManager::hasFailedForKey(const std::string& key, const std::string& subpath,
+                                   SourceVersion version) const {
+    const auto path = entryPath(key, subpath);
+    if (!path) return false;
+    std::lock_guard lock(failuresMutex_);
+    const auto failure = failures_.find(*path);
+    return failure != failures_.end() && failure->second == version;
+}
+
 bool CacheManager::removeCacheForKey(const std::string& key, const std::string& subpath) {
     const auto path = entryPath(key, subpath);
     if (!path) return false;
+    {
+        std::lock_guard lock(failuresMutex_);
+        failures_.erase(*path);
+    }
     struct stat info {};
     if (::lstat(path->c_str(), &info) != 0) return false;
     ::unlink(path->c_str());

@@ -91,6 +91,7 @@ public:
     // each end (false) releases one; the flag answers whether any is still running.
     bool isSaving() const { return savesInFlight_.load() > 0; }
     void setIsSaving(bool value);
+    int savesInFlight() const { return savesInFlight_.load(); }
 
     std::shared_ptr<foundation::UserDefaults> userDefaults() const;
     void setUserDefaults(std::shared_ptr<foundation::UserDefaults> userDefaults);

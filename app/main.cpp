@@ -12,6 +12,7 @@
 
 #include "album/AlbumManager.h"
 #include "app/LaunchOptions.h"
+#include "app/SavesInFlight.h"
 #include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/ClassRegistry.h"
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
 
     ui::DeviceProfile profile;
     if (!profileNamed(options.profile, profile)) return usage(("unknown profile " + options.profile).c_str());
+    // Without a display the window would be drawn off screen and never seen; a script may run so on
+    // purpose, since it shows what it needs in its screenshots.
+    if (std::string error; options.script.empty() && !ui::WindowHost::displayAvailable(&error)) {
+        std::fprintf(stderr, "twinklenook: %s\n", error.c_str());
+        return 1;
+    }
     // Before anything asks where the application's folders are.
     if (!options.home.empty()) setenv("TWINKLENOOK_HOME", options.home.c_str(), 1);
     if (!options.camera.empty()) media::CameraSelection::setOption(options.camera);
@@ -110,10 +117,11 @@ int main(int argc, char** argv) {
         // Let the first screen settle before the first step.
         host->wait(0.2);
         status = script->play(*host, std::cout) ? 0 : 1;
-        host->waitForBackgroundWork();
     } else {
         host->run();
     }
+    // Closed: the photos still on their way to the album are finished, the window still turning.
+    SavesInFlight::waitBeforeQuitting([&host](double seconds) { host->wait(seconds); });
     application.terminate();
     // The screen's camera keeps delivering frames to the GL queue until the screen goes away;
     // that must happen before the process's static objects are torn down.

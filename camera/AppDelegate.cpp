@@ -16,6 +16,7 @@
 #include "camera/CameraViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Thread.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/RatingPrompt.h"
@@ -68,7 +69,8 @@ bool AppDelegate::didFinishLaunching(ui::Application& /*application*/) {
 
     MotionOrientation::initialize();
 
-    if (Setting::sharedInstance()->clearCacheNeeded()) std::thread(&AppDelegate::clearCache).detach();
+    if (Setting::sharedInstance()->clearCacheNeeded())
+        foundation::startThread(&AppDelegate::clearCache).detach();
     return true;
 }
 

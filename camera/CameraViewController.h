@@ -190,14 +190,16 @@ public:
     void setCaptureInputDevicePoint(graphics::Point point, bool focus, bool exposure);
     static bool focusAtPoint(graphics::Point pointOfInterest, media::CameraDeviceInput& device);
     void setCaptureInputDeviceContinuousAutoFocusAtCenter();
-    // Within [0, 1] on both axes, whatever the tap.
+    // A point of the preview as a point of the sensor, within [0, 1] on both axes whatever the tap:
+    // the picture's corners are the sensor's corners, through the turn the camera gives its frames.
     graphics::Point convertToPointOfInterestFromViewCoordinates2(graphics::Point viewPoint) const;
     graphics::Rect previewFrame() const;
     // How the preview fits the camera's picture into its frame, as the focus point needs it.
     enum class VideoGravity { Resize, ResizeAspect, ResizeAspectFill };
     // Always the fit: the whole picture shows with its aspect ratio kept.
     VideoGravity previewVideoGravity() const { return VideoGravity::ResizeAspect; }
-    bool isPreviewMirrored() const { return useFrontCamera(); }
+    // The preview shows the front camera's frames as the sensor saw them, so nothing is mirrored.
+    bool isPreviewMirrored() const { return false; }
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 2; }
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -316,12 +318,21 @@ private:
     void dettachLocked();
     void setOtherButtonsEnabled(bool enabled);
     // One picture from the press to its end: the overlay it shows and, for a collage (a bordered
-    // single shot or a multi-shot), the collage it fills. Main thread only.
+    // single shot or a multi-shot), the collage it fills. Main thread only, but for its count in
+    // Setting's isSaving: held from the press until the shot ends or is let go, on whatever thread,
+    // so that quitting and the background wait for the photo before its write has even begun.
     struct Shot {
+        Shot();
+        ~Shot() { endSaving(); }
+        Shot(const Shot&) = delete;
+        Shot& operator=(const Shot&) = delete;
+        void endSaving();
+
         std::shared_ptr<ui::ProgressHud> overlay;
         std::shared_ptr<MultiShotData> collage;
         bool single = true;  // counted in singleShotsInFlight_
         bool ended = false;
+        std::atomic<bool> saving{true};
     };
     using ShotPtr = std::shared_ptr<Shot>;
     // What a capture, a collage frame or a rendering reports when nothing came out of the lens.

@@ -38,7 +38,20 @@ void showErrorAlert(const foundation::ErrorPtr& error) {
 
 constexpr const char* kCaptureErrorDomain = "CameraScreen";
 
+// The settings file may hold any number; a hand-edited one must not count down for ever.
+double storedCaptureDelay() {
+    return clampedCaptureDelay(Setting::sharedInstance()->captureDelay());
+}
+
 }  // namespace
+
+CameraViewController::Shot::Shot() {
+    Setting::sharedInstance()->setIsSaving(true);
+}
+
+void CameraViewController::Shot::endSaving() {
+    if (saving.exchange(false)) Setting::sharedInstance()->setIsSaving(false);
+}
 
 // --- Take button and self-timer ---
 
@@ -51,14 +64,14 @@ void CameraViewController::takeButtonTouched() {
             stopSelfTimer();
         return;
     }
-    const double delay = Setting::sharedInstance()->captureDelay();
+    const double delay = storedCaptureDelay();
     if (delay > 0) {
         // The fractional part of the delay comes first, so the count shows whole seconds.
         const auto nanoseconds = static_cast<int64_t>((delay - std::floor(delay)) * 1e9);
         foundation::dispatch::mainQueue().after(double(nanoseconds) / 1e9, [weak = weakSelf()] {
             auto screen = weak.lock();
             if (!screen) return;
-            if (Setting::sharedInstance()->captureDelay() < 1)
+            if (storedCaptureDelay() < 1)
                 screen->takePicture();
             else
                 screen->startSelfTimer();
@@ -82,7 +95,7 @@ void CameraViewController::startSelfTimer() {
     hideOptionsWithAnimated(false);
     if (selfTimer_) selfTimer_->invalidate();
     selfTimer_.reset();
-    remainSeconds_ = static_cast<int32_t>(std::floor(Setting::sharedInstance()->captureDelay()));
+    remainSeconds_ = static_cast<int32_t>(std::floor(storedCaptureDelay()));
     updateRemainSecondsViewAnimated(true);
     selfTimer_ = foundation::Timer::scheduledTimer(1.0, true, [weak = weakSelf()](foundation::Timer&) {
         if (auto screen = weak.lock()) screen->selfTimerInvoked();
@@ -233,6 +246,7 @@ void CameraViewController::endShot(const ShotPtr& shot, bool failed) {
     if (shot) {
         if (shot->ended) return;
         shot->ended = true;
+        shot->endSaving();
         hideOverlay(shot->overlay, true);
         if (shot->single && singleShotsInFlight_ > 0) --singleShotsInFlight_;
         if (shot->collage && multiShotData_ == shot->collage) multiShotData_.reset();

@@ -6,6 +6,7 @@
 #include "app/ShutterSound.h"
 #include "camera/BlurGuideView.h"
 #include "camera/CameraViewController.h"
+#include "camera/CaptureOptionLimits.h"
 #include "camera/CaptureOptionView.h"
 #include "camera/FocusView.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
+#include "platform/gpu/Rotation.h"
 #include "platform/media/CameraDeviceInput.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -95,21 +97,17 @@ std::shared_ptr<ui::TableViewCell> CameraViewController::tableViewCellForRowAtIn
 
 void CameraViewController::optionTimerSegmentedControlValueChanged() {
     const auto setting = Setting::sharedInstance();
-    switch (optionTimerSegmentedControl_->selectedSegmentIndex()) {
-        case 0:
-            setting->setCameraMode(0);
-            break;
-        case 1:
-            setting->setCameraMode(1);
-            setting->setCameraTimerDelaySeconds(2);
-            break;
-        case 2:
-            setting->setCameraMode(1);
-            setting->setCameraTimerDelaySeconds(4);
-            break;
-        default:
-            break;
+    const int segment = optionTimerSegmentedControl_->selectedSegmentIndex();
+    if (segment < 0 || segment >= int(kTimerSegmentDelays.size())) return;
+    const double delay = kTimerSegmentDelays[size_t(segment)];
+    if (segment == 0) {
+        setting->setCameraMode(0);
+    } else {
+        setting->setCameraMode(1);
+        setting->setCameraTimerDelaySeconds(static_cast<int32_t>(delay));
     }
+    // The shot waits for captureDelay: without it the segment would change the icon and nothing else.
+    setting->setCaptureDelay(delay);
     onMain([](CameraViewController& screen) { screen.updateViewsForOptions(); });
 }
 
@@ -214,6 +212,8 @@ void CameraViewController::hideCaptureOptionView() {
     onMain([](CameraViewController& screen) {
         if (screen.captureOptionView_) screen.captureOptionView_->hide(true);
         if (screen.captureOptionAlphaView_) screen.captureOptionAlphaView_->setUserInteractionEnabled(false);
+        // The panel's timer may have switched the self-timer on or off: the take button says so now.
+        screen.updateViewsForOptions();
     });
 }
 
@@ -344,23 +344,25 @@ Point CameraViewController::convertToPointOfInterestFromViewCoordinates2(Point v
     float x = viewPoint.x;
     const float y = viewPoint.y;
     if (isPreviewMirrored()) x = fw - x;
+    // The camera's frames stand upright as the preview shows them; the lens hears their size with
+    // every frame.
+    const auto lens = selectedLens();
+    const graphics::Size picture = lens ? lens->inputSize() : graphics::Size{};
+    if (picture.width <= 0 || picture.height <= 0) return {0.5f, 0.5f};
+    // The box the picture fills inside the preview: stretched over it, fitted inside it, or
+    // filling it and cut.
+    float w = fw, h = fh;
+    const auto gravity = previewVideoGravity();
+    if (gravity != VideoGravity::Resize) {
+        const float fit = std::min(fw / picture.width, fh / picture.height);
+        const float fill = std::max(fw / picture.width, fh / picture.height);
+        const float scale = gravity == VideoGravity::ResizeAspect ? fit : fill;
+        w = picture.width * scale;
+        h = picture.height * scale;
+    }
     // A tap on the bars beside the picture would name a point off the sensor, which the device
     // cannot focus on: it is held to the picture's edge.
-    const auto onSensor = [](float px, float py) {
-        return Point{std::clamp(px, 0.0f, 1.0f), std::clamp(py, 0.0f, 1.0f)};
-    };
-    const auto gravity = previewVideoGravity();
-    if (gravity == VideoGravity::Resize) return onSensor(y / fh, 1 - x / fw);
-    // The camera's picture as the sensor gives it (landscape); the lens hears its size with every frame.
-    const auto lens = selectedLens();
-    const graphics::Size aperture = lens ? lens->inputSize() : graphics::Size{};
-    if (aperture.width <= 0 || aperture.height <= 0) return {0.5f, 0.5f};
-    const float aw = aperture.width, ah = aperture.height;
-    const bool viewIsNarrower = fw / fh <= ah / aw;
-    // The box the picture fills inside the preview: fitted inside it, or filling it and cut.
-    const bool fitWidth = (gravity == VideoGravity::ResizeAspect) == viewIsNarrower;
-    const float w = fitWidth ? fw : ah * fh / aw;
-    const float h = fitWidth ? aw * fw / ah : fh;
-    const float bx = (fw - w) / 2, by = (fh - h) / 2;
-    return onSensor((y - by) / h, 1 - (x - bx) / w);
+    const Point upright{std::clamp((x - (fw - w) / 2) / w, 0.0f, 1.0f),
+                        std::clamp((y - (fh - h) / 2) / h, 0.0f, 1.0f)};
+    return gpu::rotatedPoint(upright, sourceManager()->videoCamera()->sensorRotation());
 }

@@ -10,6 +10,11 @@ std::int32_t clampedCaptureFrame(std::int32_t captureFrame) {
     return offered ? frame : kDefaultCaptureFrame;
 }
 
+double clampedCaptureDelay(double seconds) {
+    if (!std::isfinite(seconds)) return 0;
+    return std::clamp(seconds, kMinimumCaptureDelay, kMaximumCaptureDelay);
+}
+
 double clampedCaptureInterval(double seconds) {
     if (!std::isfinite(seconds)) return kDefaultCaptureInterval;
     return std::clamp(seconds, kMinimumCaptureInterval, kMaximumCaptureInterval);

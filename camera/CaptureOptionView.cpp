@@ -6,6 +6,7 @@
 #include "app/Setting.h"
 #include "app/ShutterSound.h"
 #include "camera/BarSlider.h"
+#include "camera/CaptureOptionLimits.h"
 #include "camera/CaptureOptionViewDelegate.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-constexpr float kTimerMinimum = 0;
-constexpr float kTimerMaximum = 3;
-constexpr float kIntervalMinimum = 0.25f;
-constexpr float kIntervalMaximum = 2.0f;
 // The value labels float this far above the panel's top edge, clear of the finger on a slider.
 constexpr float kValueLabelRise = 70;
 
@@ -82,13 +79,13 @@ void CaptureOptionView::refreshControls() {
     foundation::assertMainThread();
     const auto store = setting();
     if (timerBarSlider_) {
-        timerBarSlider_->setMinimumValue(kTimerMinimum);
-        timerBarSlider_->setMaximumValue(kTimerMaximum);
-        timerBarSlider_->setValue(static_cast<float>(store->captureDelay()));
+        timerBarSlider_->setMinimumValue(kMinimumCaptureDelay);
+        timerBarSlider_->setMaximumValue(kMaximumCaptureDelay);
+        timerBarSlider_->setValue(static_cast<float>(clampedCaptureDelay(store->captureDelay())));
     }
     if (intervalBarSlider_) {
-        intervalBarSlider_->setMinimumValue(kIntervalMinimum);
-        intervalBarSlider_->setMaximumValue(kIntervalMaximum);
+        intervalBarSlider_->setMinimumValue(kMinimumCaptureInterval);
+        intervalBarSlider_->setMaximumValue(kMaximumCaptureInterval);
         intervalBarSlider_->setValue(static_cast<float>(store->captureInterval()));
     }
     const std::int32_t borderStep = store->captureFrameBorderWidth();
@@ -147,11 +144,24 @@ void CaptureOptionView::timerBarSliderValueChaged(ui::Control& sender) {
     const auto store = setting();
     // Whole seconds, halves away from zero: the slider glides, the delay does not.
     store->setCaptureDelay(std::round(slider->value()));
-    const double delay = store->captureDelay();
+    const double delay = clampedCaptureDelay(store->captureDelay());
+    storeTimerChoice(*store, delay);
     if (timerLabel_) {
         timerLabel_->setText(delay > 0 ? foundation::format(foundation::localizedString("%1.0f secs"), delay)
                                        : foundation::localizedString("OFF"));
     }
+}
+
+void CaptureOptionView::storeTimerChoice(Setting& store, double delay) {
+    // The take button's icon and the options table's timer control follow the delay chosen here: a
+    // delay the control offers selects its segment, any other keeps the control where it is.
+    if (delay == kTimerSegmentDelays[0]) {
+        store.setCameraMode(0);
+        return;
+    }
+    store.setCameraMode(1);
+    for (const double offered : kTimerSegmentDelays)
+        if (delay == offered) store.setCameraTimerDelaySeconds(static_cast<std::int32_t>(offered));
 }
 
 void CaptureOptionView::intervalBarSliderValueChanged(ui::Control& sender) {

@@ -78,6 +78,7 @@ protected:
 private:
     void setUp();
     void refreshControls();
+    static void storeTimerChoice(Setting& store, double delay);
     static std::shared_ptr<Setting> setting();
 
     std::shared_ptr<ui::Label> timerLabel_;

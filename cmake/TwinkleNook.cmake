@@ -35,6 +35,9 @@ endfunction()
 function(tn_link_executable target)
   tn_link_items(deps ${ARGN})
   target_link_libraries(${target} PRIVATE ${deps})
+  if(TN_SANITIZER_DEFAULTS)
+    target_sources(${target} PRIVATE ${TN_SANITIZER_DEFAULTS})
+  endif()
 endfunction()
 
 # The project's modules that <module> depends on, directly or not.
@@ -88,7 +91,8 @@ function(tn_test target)
     return()
   endif()
   # Tests run with the thread assertions on, as a debug build has them, whatever the build type.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 seconds.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT 300)
 endfunction()
 

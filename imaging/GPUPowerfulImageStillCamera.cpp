@@ -87,7 +87,7 @@ void GPUPowerfulImageStillCamera::pushStillThroughLiveChain(const graphics::Imag
     const media::CameraFrame frame{fitting, 0};
     gpu::GlQueue::shared().runSync([&] {
         if (auto d = delegate()) d->willOutputSampleBuffer(frame);
-        processVideoFrame(frame);
+        processUprightFrame(frame);
     });
 }
 

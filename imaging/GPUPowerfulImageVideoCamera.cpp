@@ -3,19 +3,21 @@
 #include "imaging/GPUPowerfulImageInput.h"
 #include "platform/gpu/GlQueue.h"
 
+// The frames stand upright for the portrait interface and are not mirrored (gpu::CameraSource), so
+// this is how the scene stands in them once the device is turned: a quarter turn of the device
+// turns the back camera's picture one way and the front camera's, which looks the other way, the
+// other.
 int GPUPowerfulImageVideoCamera::exifOrientation() const {
     const bool front = isFrontFacingCamera();
     switch (deviceOrientation()) {
-        case 1:
-            return front ? 6 : 5;
         case 2:
-            return front ? 8 : 7;
+            return 3;
         case 3:
-            return front ? 3 : 2;
+            return front ? 6 : 8;
         case 4:
-            return front ? 1 : 4;
+            return front ? 8 : 6;
         default:
-            return 6;
+            return 1;
     }
 }
 
@@ -83,7 +85,7 @@ void GPUPowerfulImageVideoCamera::captureOutput(const std::shared_ptr<const gpu:
         return;
     }
     // A copy the caller owns: the camera reuses the frame's memory as soon as we return.
-    auto image = frame.image ? frame.image->convertedTo(graphics::PixelFormat::BGRX) : nullptr;
+    auto image = frame.image ? uprightStill(frame.image->convertedTo(graphics::PixelFormat::BGRX)) : nullptr;
     if (image)
         pending(std::move(image), nullptr);
     else

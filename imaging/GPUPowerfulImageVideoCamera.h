@@ -19,7 +19,8 @@ class GPUPowerfulImageVideoCamera : public gpu::StillCameraSource {
 public:
     using StillImageCompletion = std::function<void(graphics::ImagePtr, foundation::ErrorPtr)>;
 
-    // 1-8, from the stored device orientation and camera side.
+    // 1-8: how the scene stands in the frames for the stored device orientation and camera side;
+    // 1 while the device is held in portrait or lies flat.
     int exifOrientation() const;
     // Sends the EXIF orientation to every target that takes one, from a snapshot of the targets:
     // this runs on the orientation service's queue while others add and remove targets.

@@ -17,18 +17,6 @@ namespace foundation {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 constexpr int kNameAttempts = 100;
 
 // Letters and digits, as mkstemp picks them, so every temporary name keeps one shape.
@@ -42,6 +30,18 @@ std::string randomNameSuffix() {
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
 
 ErrorPtr posixError(const std::string& what, const std::string& path, int code) {
     return makeError("NSPOSIXErrorDomain", code, what + " " + path + ": " + std::strerror(code));

@@ -30,6 +30,9 @@ inline constexpr std::size_t kTemporarySuffixLength = 6;
 ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,
                             std::string* temporaryPath, Durability durability = Durability::Synced);
 
+// Writes all of `bytes` to `fd`, resuming after interruptions. Answers false with errno set on failure.
+bool writeAll(int fd, std::string_view bytes);
+
 // A rename or link in `folder` survives a crash only once the folder itself is on disk.
 void syncFolder(const std::string& folder);
 

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Thread.h"
 
 namespace foundation::dispatch {
 
@@ -47,7 +48,7 @@ public:
                 spawn = true;
             }
         }
-        if (spawn) std::thread([this] { workerLoop(); }).detach();
+        if (spawn) foundation::startThread([this] { workerLoop(); }).detach();
         condition_.notify_one();
     }
 
@@ -144,7 +145,7 @@ thread_local const void* gCurrentSerialState = nullptr;
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {
     state_->name = name_;
-    state_->thread = std::thread([state = state_] {
+    state_->thread = foundation::startThread([state = state_] {
         gCurrentSerialState = state.get();
         std::unique_lock lock(state->mutex);
         while (true) {
@@ -206,10 +207,10 @@ bool SerialQueue::isCurrent() const {
 }
 
 void Semaphore::signal() {
-    {
-        std::lock_guard lock(mutex_);
-        ++value_;
-    }
+    // Notified under the lock: the woken waiter may destroy the semaphore as soon as it can take the lock,
+    // which must not be while notify_one still touches the condition.
+    std::lock_guard lock(mutex_);
+    ++value_;
     condition_.notify_one();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Thread.h"
 
 namespace foundation {
 
@@ -82,7 +83,8 @@ void OperationQueue::setMaxConcurrentOperationCount(int count) {
         spawn = std::max(0, wanted - state_->runners);
         state_->runners += spawn;
     }
-    for (int i = 0; i < spawn; ++i) std::thread([state = state_] { runOperations(state); }).detach();
+    for (int i = 0; i < spawn; ++i)
+        foundation::startThread([state = state_] { runOperations(state); }).detach();
 }
 
 int OperationQueue::maxConcurrentOperationCount() const {
@@ -101,7 +103,7 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
             spawn = true;
         }
     }
-    if (spawn) std::thread([state = state_] { runOperations(state); }).detach();
+    if (spawn) foundation::startThread([state = state_] { runOperations(state); }).detach();
 }
 
 void OperationQueue::addOperation(std::function<void()> block) {

@@ -4,8 +4,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/gpu/Program.h"
+#include "platform/gpu/ShaderFilter.h"
 #include "platform/gpu/Texture.h"
 #include "platform/gpu/TextureUpload.h"
+#include "platform/graphics/ImageScaling.h"
 
 namespace gpu {
 
@@ -23,6 +26,34 @@ Rotation rotationForInterfaceOrientation(int orientation) {
             return Rotation::RotateRight;
         default:
             return Rotation::None;
+    }
+}
+
+// The device's quarter turn counter-clockwise as the pipeline's rotation of a source's frames.
+Rotation rotationForSensor(int degrees) {
+    switch (degrees) {
+        case 90:
+            return Rotation::RotateLeft;
+        case 180:
+            return Rotation::Rotate180;
+        case 270:
+            return Rotation::RotateRight;
+        default:
+            return Rotation::None;
+    }
+}
+
+// The same turn said as the orientation a still carries until it is drawn upright.
+graphics::ImageOrientation orientationForSensor(Rotation rotation) {
+    switch (rotation) {
+        case Rotation::RotateLeft:
+            return graphics::ImageOrientation::Left;
+        case Rotation::Rotate180:
+            return graphics::ImageOrientation::Down;
+        case Rotation::RotateRight:
+            return graphics::ImageOrientation::Right;
+        default:
+            return graphics::ImageOrientation::Up;
     }
 }
 
@@ -58,8 +89,16 @@ void CameraSource::attach(const std::shared_ptr<media::CameraDevice>& device) {
         // Letting the last reference go here would stop the device from its own capture thread.
         if (self.use_count() == 1) foundation::dispatch::globalQueue().async([last = std::move(self)] {});
     });
+    sensorRotation_.store(int(rotationForSensor(device->sensorRotation())));
     std::lock_guard lock(mutex_);
     device_ = device;
+}
+
+graphics::ImagePtr CameraSource::uprightStill(const graphics::ImagePtr& still) const {
+    const Rotation rotation = sensorRotation();
+    if (!still || rotation == Rotation::None) return still;
+    return graphics::uprightImage(
+        *still->withScaleAndOrientation(still->scale(), orientationForSensor(rotation)));
 }
 
 std::shared_ptr<media::CameraDevice> CameraSource::device() const {
@@ -173,6 +212,27 @@ std::shared_ptr<Texture> CameraSource::uploadToOwnTexture(const graphics::Image&
 }
 
 void CameraSource::processVideoFrame(const media::CameraFrame& frame) {
+    deliverFrame(frame, true);
+}
+
+void CameraSource::processUprightFrame(const media::CameraFrame& frame) {
+    deliverFrame(frame, false);
+}
+
+std::shared_ptr<Texture> CameraSource::turnedUpright(const std::shared_ptr<Texture>& raw, FrameTime time) {
+    GlQueue::assertCurrent();
+    const Rotation rotation = sensorRotation();
+    if (rotation == Rotation::None) return raw;
+    if (!turning_) turning_ = ShaderFilter::create(kPassthroughFragmentShader);
+    if (!turning_) return nullptr;
+    turning_->setInputRotation(rotation, 0);
+    turning_->setInputSize({float(raw->width()), float(raw->height())}, 0);
+    turning_->setInputTexture(raw, 0);
+    turning_->newFrameReadyAtTime(time, 0);
+    return turning_->outputTexture();
+}
+
+void CameraSource::deliverFrame(const media::CameraFrame& frame, bool turn) {
     GlQueue::assertCurrent();
     if (capturePaused_.load() || !frame.image) return;
     const auto& image = *frame.image;
@@ -182,6 +242,8 @@ void CameraSource::processVideoFrame(const media::CameraFrame& frame) {
     // a recycled texture per frame; the other packs the rows and updates the camera's one texture.
     const bool fast = GlQueue::shared().supportsFastTextureUpload();
     auto texture = fast ? uploadImage(imageFittingTextureLimit(frame.image)) : uploadToOwnTexture(image);
+    const FrameTime time = FrameTime::at(frame.timestamp);
+    if (texture && turn) texture = turnedUpright(texture, time);
     if (!texture) return;
     const graphics::Size size{float(texture->width()), float(texture->height())};
     {
@@ -191,7 +253,6 @@ void CameraSource::processVideoFrame(const media::CameraFrame& frame) {
     }
     const Rotation rotation = outputRotation();
     const auto ignored = targetToIgnoreForUpdates();
-    const FrameTime time = FrameTime::at(frame.timestamp);
     for (const auto& [target, index] : targetsWithIndices()) {
         if (!target->enabled()) continue;
         target->setInputRotation(rotation, index);

@@ -15,6 +15,7 @@
 
 namespace gpu {
 
+class ShaderFilter;
 class Texture;
 
 // What the capture session is asked for. Photo takes the device's largest frames; our devices
@@ -34,10 +35,21 @@ private:
 // A live camera as a pipeline source. Frames arrive on the device's own capture thread and are
 // rendered on the GL queue one at a time: a frame that comes while the previous one still renders
 // is dropped (the one-slot frame semaphore), so a slow GPU lowers the frame rate instead of
-// building a queue. Our devices deliver frames upright as the user sees them in portrait.
+// building a queue.
+//
+// The orientation model, which everything downstream relies on: a sensor is mounted turned by its
+// sensor rotation (media::SensorRotation; phones are usually at 90 or 270, webcams at 0), and this
+// source turns every frame and still by it before anyone sees them. So its targets get frames that
+// stand upright as the portrait interface shows them, with no input rotation, exactly like a
+// library picture: texture row 0 is the top of the scene, the input size is the upright size, and
+// nothing is mirrored, the front camera included (the preview shows what the sensor saw, turned
+// upright). What was derived from sensor-turned frames is derived from this instead: the EXIF
+// orientation lenses are told is 1 while the device is held in portrait, effect lenses treat
+// camera frames as they treat a picture, and a focus point goes back through the turn to the sensor.
+//
 // Started, stopped and turned from the main thread or the orientation service's queue while frames
 // render: the device, the textures, the frame size and the delegate are under mutex_, the switches
-// and orientation atomic.
+// and orientation atomic; the turning pass is used on the GL queue only.
 class CameraSource : public FilterOutput {
 public:
     static std::shared_ptr<CameraSource> create(CaptureSessionPreset preset = CaptureSessionPreset::Photo,
@@ -68,6 +80,10 @@ public:
     int outputImageOrientation() const { return outputImageOrientation_.load(); }
     void setOutputImageOrientation(int interfaceOrientation);
     Rotation outputRotation() const { return Rotation(outputRotation_.load()); }
+    // The turn that stands the device's frames and stills upright (None for an upright sensor).
+    Rotation sensorRotation() const { return Rotation(sensorRotation_.load()); }
+    // A still as the device delivered it, turned upright; the still itself when the sensor is upright.
+    graphics::ImagePtr uprightStill(const graphics::ImagePtr& still) const;
 
     // One slot: taken by a frame from routing to the end of its delivery, and by a full-size
     // still from its request until it has been filtered.
@@ -84,8 +100,11 @@ public:
     // without waiting, or drops the frame; then delivers on the GL queue and gives the slot back.
     virtual void captureOutput(const std::shared_ptr<const CaptureOutput>& output,
                                const media::CameraFrame& frame);
-    // Frame delivery, on the GL queue: uploads the frame and hands it to every enabled target.
+    // Frame delivery, on the GL queue: uploads the frame, turns it upright and hands it to every
+    // enabled target. A frame that stands upright already (a still pushed through the live chain)
+    // skips the turn.
     virtual void processVideoFrame(const media::CameraFrame& frame);
+    void processUprightFrame(const media::CameraFrame& frame);
 
     std::shared_ptr<Texture> outputTexture() const override;
     graphics::Size outputFrameSize() const override;
@@ -99,6 +118,9 @@ protected:
 private:
     void attach(const std::shared_ptr<media::CameraDevice>& device);
     std::shared_ptr<Texture> uploadToOwnTexture(const graphics::Image& image);  // on the GL queue
+    void deliverFrame(const media::CameraFrame& frame, bool turn);              // on the GL queue
+    // The sensor's frame drawn upright by the turning pass; on the GL queue.
+    std::shared_ptr<Texture> turnedUpright(const std::shared_ptr<Texture>& raw, FrameTime time);
 
     CaptureSessionPreset preset_ = CaptureSessionPreset::Photo;
     mutable std::mutex mutex_;
@@ -111,6 +133,8 @@ private:
     std::atomic<bool> capturePaused_{false};
     std::atomic<int> outputImageOrientation_{1};
     std::atomic<int> outputRotation_{int(Rotation::None)};
+    std::atomic<int> sensorRotation_{int(Rotation::None)};
+    std::shared_ptr<ShaderFilter> turning_;  // GL queue only
     foundation::dispatch::Semaphore frameRenderingSemaphore_{1};
     std::shared_ptr<const CaptureOutput> videoOutput_ = std::make_shared<CaptureOutput>("video");
 };

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Thread.h"
 
 namespace gpu {
 
@@ -18,7 +19,7 @@ GlQueue& GlQueue::shared() {
 GlQueue::GlQueue() {
     std::promise<void> ready;
     auto started = ready.get_future();
-    thread_ = std::thread([this, &ready] { threadMain(&ready); });
+    thread_ = foundation::startThread([this, &ready] { threadMain(&ready); });
     threadId_ = thread_.get_id();
     started.wait();
     // The thread lives as long as the process; nothing joins it.

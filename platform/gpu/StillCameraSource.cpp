@@ -24,7 +24,12 @@ void StillCameraSource::captureStillImageAsynchronously(StillCompletion completi
         });
         return;
     }
-    d->captureStillImage(std::move(completion));
+    // Turned upright here, on the still thread, so that a still and the live frames stand alike.
+    auto self = std::static_pointer_cast<StillCameraSource>(shared_from_this());
+    d->captureStillImage(
+        [self, completion = std::move(completion)](graphics::ImagePtr still, foundation::ErrorPtr error) {
+            completion(self->uprightStill(still), std::move(error));
+        });
 }
 
 void StillCameraSource::removeInputsAndOutputs() {

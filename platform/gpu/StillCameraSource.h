@@ -8,7 +8,8 @@
 namespace gpu {
 
 // A camera with a still output besides its live frames: the next frame at the device's largest
-// size, as a picture that owns its pixels (BGRX), handed over on the device's still thread.
+// size, turned upright as the live frames are, as a picture that owns its pixels, handed over on
+// the device's still thread.
 class StillCameraSource : public CameraSource {
 public:
     using StillCompletion = media::CameraDevice::StillCompletion;

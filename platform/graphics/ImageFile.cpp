@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,11 +68,18 @@ std::optional<std::vector<uint8_t>> ImageFile::readBytes(const std::string& path
                                                          foundation::ErrorPtr* error) {
     File file = openForReading(path, error);
     if (!file) return std::nullopt;
-    auto bytes = readUpTo(file.get(), size_t(kMaximumFileBytes) + 1, error);
-    if (bytes && bytes->size() > size_t(kMaximumFileBytes)) {
+    const auto tooLarge = [error] {
         setError(error, makeImageError(ImageErrorCode::TooLarge, "The file is too large to be a picture."));
         return std::nullopt;
-    }
+    };
+    // Asked of the open file before any byte is read: reading a gigabyte only to refuse it takes seconds.
+    // What is not a plain file tells no size and is held to the limit while it is read.
+    struct stat status {};
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size > kMaximumFileBytes)
+        return tooLarge();
+    auto bytes = readUpTo(file.get(), size_t(kMaximumFileBytes) + 1, error);
+    if (bytes && bytes->size() > size_t(kMaximumFileBytes)) return tooLarge();
     return bytes;
 }
 

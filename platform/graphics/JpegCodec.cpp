@@ -66,12 +66,12 @@ J_COLOR_SPACE colorSpaceFor(PixelFormat format) {
     return JCS_EXT_RGBA;
 }
 
-// libjpeg's error handling: a fatal error jumps back to the reader; warnings are collected, because
-// one of them says the data ended early, and libjpeg then fills the rest of the picture with grey.
+// libjpeg's error handling: a fatal error jumps back to the reader. Data that ends early is only a warning
+// to libjpeg, which would go on to fill the rest of the picture with grey, scan after scan; we refuse such a
+// file, so it jumps back at once instead of doing that work first.
 struct ErrorHandler {
     jpeg_error_mgr library{};  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump{};
-    bool endedEarly = false;
     char message[JMSG_LENGTH_MAX] = {};
 
     static void exit(j_common_ptr info) {
@@ -81,13 +81,11 @@ struct ErrorHandler {
     }
     static void emit(j_common_ptr info, int level) {
         if (level >= 0) return;  // trace output
-        auto* self = reinterpret_cast<ErrorHandler*>(info->err);
         ++info->err->num_warnings;
         // Read by code, not by text: the library's wording differs between its versions and messages.
         const int code = info->err->msg_code;
         if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
-            self->endedEarly = true;
-            (*info->err->format_message)(info, self->message);
+            exit(info);
         } else if (foundation::debugLoggingEnabled()) {
             char text[JMSG_LENGTH_MAX];
             (*info->err->format_message)(info, text);
@@ -96,8 +94,22 @@ struct ErrorHandler {
     }
 };
 
+// Each scan of a progressive file passes over every block of the picture again, however little data it
+// holds, so a small file of endless empty scans costs minutes. Encoders write about ten; a file with many
+// more than that is refused when its next scan starts.
+constexpr int kMaximumScans = 100;
+
+void watchScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaximumScans) return;
+    auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
+    std::snprintf(handler->message, sizeof handler->message, "the file has more than %d scans",
+                  kMaximumScans);
+    std::longjmp(handler->jump, 1);
+}
+
 // One decompression through libjpeg. Every libjpeg call that can fail must be made under the setjmp of
-// the caller (on handler().jump); the object outlives the jump and cleans up.
+// the caller (on handler().jump); the object outlives the jump and cleans up, the pixels decoded so far
+// included: they live here rather than in a local of the caller, which the jump may leave stale.
 class Decompression {
 public:
     explicit Decompression(std::span<const uint8_t> data) {
@@ -106,6 +118,8 @@ public:
         handler_.library.emit_message = &ErrorHandler::emit;
         jpeg_create_decompress(&info_);
         jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
+        progress_.progress_monitor = &watchScans;
+        info_.progress = &progress_;
     }
     ~Decompression() { jpeg_destroy_decompress(&info_); }
     Decompression(const Decompression&) = delete;
@@ -113,11 +127,28 @@ public:
 
     ErrorHandler& handler() { return handler_; }
     jpeg_decompress_struct& info() { return info_; }
+    ImagePtr& output() { return output_; }
 
 private:
     ErrorHandler handler_;
+    ImagePtr output_;
+    jpeg_progress_mgr progress_{};
     jpeg_decompress_struct info_{};
 };
+
+// Every block of every component costs at least one bit in its first scan with Huffman coding, so a file
+// smaller than that cannot hold the picture it declares; refusing it here spares allocating for a header's
+// word. Arithmetic coding has no such floor: a few bytes of it validly describe a flat picture of any size,
+// which is then decoded like any other within the pixel limit.
+bool holdsDeclaredPicture(const jpeg_decompress_struct& info, size_t fileBytes) {
+    if (info.arith_code) return true;
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& component = info.comp_info[i];
+        blocks = std::max(blocks, uint64_t(component.width_in_blocks) * component.height_in_blocks);
+    }
+    return uint64_t(fileBytes) * 8 >= blocks;
+}
 
 // The bytes to decode: the file itself, or a repaired copy when its EXIF segment's length is broken.
 std::span<const uint8_t> decodable(std::span<const uint8_t> data,
@@ -186,7 +217,6 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     if (!startsLikeAJpeg(file, error)) return nullptr;
     std::optional<std::vector<uint8_t>> repaired;
     const std::span<const uint8_t> data = decodable(file, repaired);
-    ImagePtr image;
     // Construction cannot fail: libjpeg only allocates, and its allocations do not fail here.
     Decompression decompression(data);
     jpeg_decompress_struct& info = decompression.info();
@@ -200,10 +230,16 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
         setError(error, tooLargeImageError(fullWidth, fullHeight));
         return nullptr;
     }
+    if (!holdsDeclaredPicture(info, data.size())) {
+        setError(error, corruptImageError("the file is too small for the " + std::to_string(fullWidth) +
+                                          " by " + std::to_string(fullHeight) + " pixels it declares"));
+        return nullptr;
+    }
     info.out_color_space = colorSpaceFor(options.format);
     info.scale_num = 1;
     info.scale_denom = unsigned(shrinkFactorFor(fullWidth, fullHeight, options.minimumLongSide));
     jpeg_start_decompress(&info);
+    ImagePtr& image = decompression.output();
     image = allocateDecodedImage(int(info.output_width), int(info.output_height), options,
                                  orientationFromExif(readJpegExifOrientation(data)), error);
     if (!image) return nullptr;
@@ -211,14 +247,10 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
         JSAMPROW row = image->mutablePixels() + size_t(info.output_scanline) * image->bytesPerRow();
         jpeg_read_scanlines(&info, &row, 1);
     }
-    jpeg_finish_decompress(&info);
     // Other warnings, such as stray bytes before a marker, still leave the whole picture, as every viewer
-    // shows it; data that ended early leaves part of it grey, and that we refuse.
-    if (decompression.handler().endedEarly) {
-        setError(error, corruptImageError(decompression.handler().message));
-        return nullptr;
-    }
-    return image;
+    // shows it; data that ends early, even only its end marker, jumps to the refusal above.
+    jpeg_finish_decompress(&info);
+    return std::move(image);
 }
 
 std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> file, foundation::ErrorPtr* error) {

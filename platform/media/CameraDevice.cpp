@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Thread.h"
 #include "platform/media/GstSupport.h"
+#include "platform/media/SensorRotation.h"
 #include "platform/media/StillQueue.h"
 
 namespace media {
@@ -35,12 +37,25 @@ struct MappedSample {
     }
 };
 
-std::string pipelineDescription(const CameraDescriptor& d) {
+// The test pattern stands in for a sensor mounted as its rotation says: the scene is made upright
+// and turned the way such a sensor would deliver it, at the sensor's own landscape size.
+std::string testPatternDescription(int sensorRotation) {
+    const bool sideways = sensorRotation == 90 || sensorRotation == 270;
+    const int width = sideways ? kPatternHeight : kPatternWidth;
+    const int height = sideways ? kPatternWidth : kPatternHeight;
+    const char* mounting = sensorRotation == 90    ? " ! videoflip video-direction=90r"
+                           : sensorRotation == 180 ? " ! videoflip video-direction=180"
+                           : sensorRotation == 270 ? " ! videoflip video-direction=90l"
+                                                   : "";
+    return "videotestsrc name=src is-live=true ! video/x-raw,format=BGRx,width=" + std::to_string(width) +
+           ",height=" + std::to_string(height) + ",framerate=30/1,pixel-aspect-ratio=1/1" + mounting +
+           " ! appsink name=sink";
+}
+
+std::string pipelineDescription(const CameraDescriptor& d, int sensorRotation) {
     switch (d.kind) {
         case CameraDescriptor::Kind::TestPattern:
-            return "videotestsrc name=src is-live=true ! video/x-raw,format=BGRx,width=" +
-                   std::to_string(kPatternWidth) + ",height=" + std::to_string(kPatternHeight) +
-                   ",framerate=30/1,pixel-aspect-ratio=1/1 ! appsink name=sink";
+            return testPatternDescription(sensorRotation);
         case CameraDescriptor::Kind::Webcam:
             return "v4l2src name=src ! capsfilter name=caps ! decodebin ! videoconvert ! "
                    "video/x-raw,format=BGRx ! appsink name=sink";
@@ -55,9 +70,10 @@ std::string pipelineDescription(const CameraDescriptor& d) {
 
 class CameraDevice::Impl {
 public:
-    explicit Impl(const CameraDescriptor& d) : descriptor(d), input(CameraDeviceInput::create(d)) {
+    explicit Impl(const CameraDescriptor& d)
+        : descriptor(d), input(CameraDeviceInput::create(d)), sensorRotation(SensorRotation::forCamera(d)) {
         if (d.kind == CameraDescriptor::Kind::TestPattern) width = kPatternWidth, height = kPatternHeight;
-        stillThread = std::thread([queue = stills] { queue->run(); });
+        stillThread = foundation::startThread([queue = stills] { queue->run(); });
     }
 
     ~Impl() {
@@ -76,6 +92,7 @@ public:
 
     CameraDescriptor descriptor;
     std::shared_ptr<CameraDeviceInput> input;
+    const int sensorRotation;
     std::atomic<int> width{0}, height{0};
     std::atomic<bool> running{false}, paused{false};
     std::mutex controlMutex;  // start, stop, pause, resume one at a time
@@ -99,7 +116,7 @@ private:
 foundation::ErrorPtr CameraDevice::Impl::start() {
     if (auto error = gst::initialize()) return error;
     GError* parseError = nullptr;
-    pipeline = gst_parse_launch(pipelineDescription(descriptor).c_str(), &parseError);
+    pipeline = gst_parse_launch(pipelineDescription(descriptor, sensorRotation).c_str(), &parseError);
     if (!pipeline || parseError) {
         auto error = foundation::makeError(
             kDomain, 10,
@@ -146,7 +163,7 @@ foundation::ErrorPtr CameraDevice::Impl::start() {
     }
     running = true;
     paused = false;
-    busThread = std::thread([this] { busLoop(); });
+    busThread = foundation::startThread([this] { busLoop(); });
     return nullptr;
 }
 
@@ -281,6 +298,9 @@ const CameraDescriptor& CameraDevice::descriptor() const {
 const std::shared_ptr<CameraDeviceInput>& CameraDevice::input() const {
     return impl_->input;
 }
+int CameraDevice::sensorRotation() const {
+    return impl_->sensorRotation;
+}
 int CameraDevice::pixelWidth() const {
     return impl_->width;
 }
@@ -311,7 +331,7 @@ void CameraDevice::stop() {
     if (deliveringCamera == impl_.get()) {
         // Stopping waits for the streaming thread, which is this one; let another thread do it.
         foundation::logWarning(kDomain, "camera stopped from its own frame handler; stopping asynchronously");
-        std::thread([self = shared_from_this()] { self->stop(); }).detach();
+        foundation::startThread([self = shared_from_this()] { self->stop(); }).detach();
         return;
     }
     std::lock_guard lock(impl_->controlMutex);

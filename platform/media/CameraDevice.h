@@ -32,7 +32,12 @@ public:
     const CameraDescriptor& descriptor() const;
     CameraPosition position() const { return descriptor().position; }
     const std::shared_ptr<CameraDeviceInput>& input() const;
-    // Frame size in pixels once known (after start for webcams and files); 0 before.
+    // The quarter turn (degrees counter-clockwise) that stands the frames and stills upright for
+    // the portrait interface (SensorRotation); read once, when the camera is made. The frames are
+    // delivered as the sensor gives them: turning them is the camera source's work.
+    int sensorRotation() const;
+    // Frame size in pixels as the sensor gives them, once known (after start for webcams and
+    // files); 0 before.
     int pixelWidth() const;
     int pixelHeight() const;
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/foundation/Thread.h"
+
 namespace media {
 
 std::shared_ptr<MotionSensor> MotionSensor::shared() {
@@ -48,7 +50,7 @@ void MotionSensor::startAccelerometerUpdates(Executor executor, Handler handler)
         handler_ = std::make_shared<Handler>(std::move(handler));
         sampling_ = true;
         first = simulated_;
-        if (accelerometer_) thread_ = std::thread([this] { sampleLoop(); });
+        if (accelerometer_) thread_ = foundation::startThread([this] { sampleLoop(); });
     }
     if (!accelerometer_) deliver(first, nullptr);
 }

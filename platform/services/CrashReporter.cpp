@@ -1,18 +1,23 @@
 #include "platform/services/CrashReporter.h"
 
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Thread.h"
 
 namespace services {
 
@@ -31,8 +36,9 @@ constexpr FatalSignal kFatalSignals[] = {
 char gFolder[1024];
 char gVersion[64];
 bool gKeyGiven = false;
-// A stack of its own, so that a stack overflow on the starting (main) thread can still be reported.
-std::vector<char> gAlternateStack;
+// The thread writing the report, 0 while none is. Faults of other threads meanwhile wait for the report
+// to end the process, instead of ending it half written.
+std::atomic<pid_t> gReportingThread{0};
 
 void writeText(int fd, const char* text) {
     size_t left = std::strlen(text);
@@ -69,7 +75,22 @@ const char* signalName(int number) {
     return "signal";
 }
 
-void handleFatalSignal(int number, siginfo_t*, void*) {
+// The default action of the signal ends the process as it would have without us: at once when raised
+// here, or when the handler returns to the faulting instruction.
+[[noreturn]] void endProcess(int number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, number);
+    raise(number);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    _exit(128 + number);
+}
+
+void writeReport(int number) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     char seconds[24], pid[24], signalNumber[24];
@@ -110,8 +131,46 @@ void handleFatalSignal(int number, siginfo_t*, void*) {
         ::close(fd);
         ::rename(partPath, finalPath);
     }
-    // SA_RESETHAND put the default action back: the signal ends the process as it would have without us.
-    raise(number);
+}
+
+void handleFatalSignal(int number, siginfo_t*, void*) {
+    const pid_t self = gettid();
+    pid_t reporter = 0;
+    if (!gReportingThread.compare_exchange_strong(reporter, self)) {
+        // A fault inside the report itself ends it; any other thread waits for the report to end the
+        // process.
+        if (reporter == self) endProcess(number);
+        for (;;) pause();
+    }
+    writeReport(number);
+    endProcess(number);
+}
+
+// "." + "crash-" + digits + ".part", as the handler names a report it is writing.
+bool isPartialReportName(const std::string& name, pid_t* pid) {
+    constexpr std::string_view prefix = ".crash-", suffix = ".part";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return false;
+    *pid = static_cast<pid_t>(std::stol(digits));
+    return true;
+}
+
+// A report cut short (the process was killed while writing it) is never finished by anyone; one whose
+// process still runs may be in the making.
+void removePartialReports(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(listing)) {
+        pid_t pid = 0;
+        if (isPartialReportName(entry->d_name, &pid) &&
+            (pid == getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)))
+            leftovers.push_back(entry->d_name);
+    }
+    ::closedir(listing);
+    for (const auto& name : leftovers) ::unlink((folder + "/" + name).c_str());
 }
 
 }  // namespace
@@ -146,15 +205,14 @@ void CrashReporter::start(const std::string& apiKey, const std::string& version)
     void* warmUp[2];
     backtrace(warmUp, 2);
 
-    gAlternateStack.resize(std::max<size_t>(SIGSTKSZ, 64 * 1024));
-    stack_t stack{};
-    stack.ss_sp = gAlternateStack.data();
-    stack.ss_size = gAlternateStack.size();
-    sigaltstack(&stack, nullptr);
+    // A stack overflow on this thread can still be reported; the project's other threads take theirs
+    // when they start.
+    foundation::ensureSignalStack();
+    removePartialReports(reportFolder_);
 
     struct sigaction action {};
     action.sa_sigaction = handleFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (const auto& s : kFatalSignals) sigaction(s.number, &action, nullptr);
     started_ = true;

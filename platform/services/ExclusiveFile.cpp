@@ -40,6 +40,30 @@ int systemRenameNoReplace(const char* from, const char* to) {
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
+// How a file system says it cannot do a call at all, as opposed to failing it this once.
+bool isUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+// Creates `target` only where no file has the name, writes `bytes` into it and flushes it. A copy cut
+// short is removed, since the name was ours alone. Answers 0, or -1 with errno set.
+int writeExclusively(const std::string& target, std::string_view bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    const auto fail = [&](bool open) {
+        const int code = errno;
+        if (open) ::close(fd);
+        ::unlink(target.c_str());
+        errno = code;
+        return -1;
+    };
+    if (!foundation::writeAll(fd, bytes) || ::fsync(fd) != 0) return fail(true);
+    if (::close(fd) != 0) return fail(false);
+    return 0;
+}
+
+enum class Claim { Rename, Link, Copy };
+
 }  // namespace
 
 const NameClaimCalls& NameClaimCalls::system() {
@@ -58,19 +82,25 @@ foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& 
     if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary))
         return error;
 
-    // Both calls fail with EEXIST instead of replacing, which is what makes the name ours alone. The
+    // Every way fails with EEXIST instead of replacing, which is what makes the name ours alone. The
     // rename is tried first because vfat and exFAT, the file systems of memory cards, have no hard links;
-    // link() serves file systems that cannot rename this way.
-    bool useLink = false;
+    // link() serves file systems that cannot rename this way. Memory cards mounted through FUSE can do
+    // neither, and take a copy made under a name created exclusively.
+    Claim claim = Claim::Rename;
     for (int n = 0; n < kMaximumSuffix; ++n) {
         const std::string target = candidate(folder, stem, extension, n);
         int result = -1;
-        if (!useLink) {
+        if (claim == Claim::Rename) {
             result = calls.renameNoReplace(temporary.c_str(), target.c_str());
-            useLink = result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP);
+            if (result != 0 && isUnsupported(errno)) claim = Claim::Link;
         }
-        if (useLink) {
+        if (claim == Claim::Link) {
             result = calls.link(temporary.c_str(), target.c_str());
+            if (result == 0) ::unlink(temporary.c_str());
+            if (result != 0 && (errno == EPERM || isUnsupported(errno))) claim = Claim::Copy;
+        }
+        if (claim == Claim::Copy) {
+            result = writeExclusively(target, bytes);
             if (result == 0) ::unlink(temporary.c_str());
         }
         if (result == 0) {

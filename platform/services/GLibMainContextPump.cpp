@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Thread.h"
 #include "platform/foundation/ThreadChecks.h"
 
 namespace services {
@@ -36,7 +37,7 @@ public:
         context_ = g_main_context_default();
         g_main_context_acquire(context_);
         wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        std::thread([this] { helperLoop(); }).detach();
+        foundation::startThread([this] { helperLoop(); }).detach();
         turn();
     }
 

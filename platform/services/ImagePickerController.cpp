@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/graphics/ImageFile.h"
@@ -26,9 +27,27 @@ void ImagePickerController::showAlbum(const PhotoLibrary::Album& album) {
 
 void ImagePickerController::pickPhotoAtPath(const std::string& path) {
     foundation::assertMainThread();
-    foundation::ErrorPtr error;
-    const auto image = graphics::ImageFile::read(path, {}, &error);
-    const auto upright = image ? graphics::uprightImage(*image) : nullptr;
+    if (hud_) return;
+    // A large picture takes a while to read, and a damaged one as long as the decoder's bounds allow: the
+    // picker waits under its spinner, and the main thread goes on drawing and answering.
+    hud_ = ui::ProgressHud::showHUDAddedTo(view(), true);
+    hud_->setRemoveFromSuperViewOnHide(true);
+    std::weak_ptr<ImagePickerController> weak =
+        std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto& queue = decodeQueue_ ? *decodeQueue_ : foundation::dispatch::globalQueue();
+    queue.async([weak, path] {
+        const auto image = graphics::ImageFile::read(path);
+        graphics::ImagePtr upright = image ? graphics::uprightImage(*image) : nullptr;
+        foundation::dispatch::mainQueue().async([weak, path, upright] {
+            if (auto self = weak.lock()) self->photoRead(path, upright);
+        });
+    });
+}
+
+void ImagePickerController::photoRead(const std::string& path, const graphics::ImagePtr& upright) {
+    foundation::assertMainThread();
+    if (hud_) hud_->hide(true);
+    hud_ = nullptr;
     if (!upright) {
         const std::string name = std::filesystem::path(path).filename().string();
         ui::AlertView::create(

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ProgressHud.h"
 
 namespace services {
 
@@ -32,9 +34,11 @@ public:
 };
 
 // Picks one picture from the photo library: a list of albums (the library's own folder and its album
-// folders), then a grid of an album's thumbnails; a tap reads the whole picture (JPEG or PNG). A picture that
-// cannot be read says so in an alert and the picker stays open. Shown modally on phones and in a popover on
-// tablets, by its presenter. Main thread only.
+// folders), then a grid of an album's thumbnails; a tap reads the whole picture (JPEG or PNG) on the decoding
+// queue, under a spinner that takes every touch until the picture is read. A picture that cannot be read
+// says so in an alert and the picker stays open. Shown modally on phones and in a popover on tablets, by its
+// presenter. Main thread only, except the decoding of a picked picture, which touches only its path and
+// the picture it makes.
 class ImagePickerController : public ui::NavigationController {
     TN_OBJECT(ImagePickerController, ui::NavigationController);
 
@@ -53,16 +57,27 @@ public:
 
     // From the picker's own screens.
     void showAlbum(const PhotoLibrary::Album& album);
+    // Ignored while an earlier pick is still being read.
     void pickPhotoAtPath(const std::string& path);
     void cancel();
 
+    // The spinner shown while a picked picture is read; nullptr otherwise.
+    const std::shared_ptr<ui::ProgressHud>& progressHud() const { return hud_; }
+    // Where picked pictures are read: the global queue unless set.
+    void setDecodeQueue(std::shared_ptr<foundation::dispatch::Queue> queue) {
+        decodeQueue_ = std::move(queue);
+    }
+
 private:
     explicit ImagePickerController(std::shared_ptr<PhotoLibrary> library) : library_(std::move(library)) {}
+    void photoRead(const std::string& path, const graphics::ImagePtr& upright);
 
     std::shared_ptr<PhotoLibrary> library_;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;
     ImagePickerControllerSourceType sourceType_ = ImagePickerControllerSourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes_{kImagePickerMediaTypeImage};
+    std::shared_ptr<ui::ProgressHud> hud_;
+    std::shared_ptr<foundation::dispatch::Queue> decodeQueue_;
 };
 
 }  // namespace services

@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "AlbumTestSupport.h"
 #include "album/AlbumQuickView.h"
@@ -9,6 +13,7 @@
 #include "app/Setting.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controllers/Application.h"
@@ -19,6 +24,7 @@
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "tests/platform/graphics/CraftedJpeg.h"
 
 namespace fs = std::filesystem;
 using foundation::testing::pumpMainQueueUntil;
@@ -110,12 +116,19 @@ protected:
         writeJpeg(path, width, height);
         return path;
     }
-    // The quick-view screen presented on the photo, its fade-in finished.
-    std::shared_ptr<AlbumQuickViewController> present(const std::optional<std::string>& path) {
+    // The quick-view screen presented on the photo, its fade-in finished, the photo's decode (and the
+    // making of its preview) still held.
+    std::shared_ptr<AlbumQuickViewController> presentWhileDecoding(const std::optional<std::string>& path) {
         auto screen = AlbumQuickViewController::create();
         screen->setImageFullPath(path);
         root_->presentViewController(screen, false);
         driver_->advance(1);
+        return screen;
+    }
+    // The same, with the photo decoded and shown.
+    std::shared_ptr<AlbumQuickViewController> present(const std::optional<std::string>& path) {
+        auto screen = presentWhileDecoding(path);
+        runPreviewJobs();
         return screen;
     }
     void runPreviewJobs() {
@@ -163,7 +176,6 @@ TEST_F(AlbumQuickViewTest, PhotoOpensFittedAndCentredWithinItsZoomLimits) {
         auto view = screen->quickView();
         ASSERT_TRUE(view);
         EXPECT_FALSE(view->isHidden());
-        EXPECT_EQ(jobs_->pending(), 0u);
         EXPECT_FALSE(view->isImagePreview());
         EXPECT_EQ(sizeOf(view->imageView()->image()), (Size{float(c.width), float(c.height)}));
         const auto scroll = view->scrollView();
@@ -185,7 +197,7 @@ TEST_F(AlbumQuickViewTest, PhotoOpensFittedAndCentredWithinItsZoomLimits) {
 
 TEST_F(AlbumQuickViewTest, LargePhotoShowsTheSpinnerThenAPreviewKeptInTheCache) {
     const auto path = photo("wide.jpg", 1025, 10);
-    auto view = present(path)->quickView();
+    auto view = presentWhileDecoding(path)->quickView();
     // While the preview is made: the spinner and no photo, and no word of an unreadable photo.
     EXPECT_TRUE(view->activityIndicatorView()->isAnimating());
     EXPECT_FALSE(view->imageView()->image());
@@ -213,7 +225,7 @@ TEST_F(AlbumQuickViewTest, LargePhotoShowsTheSpinnerThenAPreviewKeptInTheCache) 
 TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
     const auto first = photo("first.jpg", 2000, 1000);
     const auto second = photo("second.jpg", 1000, 2000);
-    auto screen = present(first);
+    auto screen = presentWhileDecoding(first);
     auto view = screen->quickView();
     view->showWithImageFullPath(second, nullptr, false);
     driver_->pump();
@@ -242,11 +254,64 @@ TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
 }
 
 TEST_F(AlbumQuickViewTest, PreviewOfAPhotoDeletedMeanwhileLeavesNoCacheFile) {
-    const auto path = photo("gone.jpg", 3000, 2000);
-    auto view = present(path)->quickView();
+    // The photo is a pipe, so its decode holds the file open, on a thread of its own, until this test has
+    // deleted the photo.
+    const std::string path = documents() + "/gone.jpg";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto view = presentWhileDecoding(path)->quickView();
+    ASSERT_EQ(jobs_->pending(), 1u);
+    std::thread job([this] { jobs_->runNext(); });
+    const int pipe = ::open(path.c_str(), O_WRONLY);  // returns once the decode has opened the file
+    ASSERT_GE(pipe, 0);
+    const auto bytes = graphics::JpegCodec::encode(*makePhoto(3000, 2000), 0.9f);
+    ASSERT_EQ(::write(pipe, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     fs::remove(path);
-    runPreviewJobs();
+    ::close(pipe);
+    job.join();
+    driver_->pump();
     EXPECT_FALSE(fs::exists(previewEntry("gone.jpg")));
+}
+
+// A decode that has not ended never holds up the main thread: the viewer opens with its spinner, its
+// fade-in and toolbar slide run to the end, timers fire and buttons answer. The photo follows when the
+// decode ends, or the word that it cannot be shown, for a file that only looks like a huge picture.
+TEST_F(AlbumQuickViewTest, TheMainThreadKeepsTurningWhileAPhotoDecodes) {
+    const std::string crafted = documents() + "/crafted.jpg";
+    const auto bytes =
+        graphics::testing::CraftedJpeg{.width = 10000, .height = 10000, .components = 3}.bytes();
+    std::ofstream(crafted, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (const auto& path : {photo("slow.jpg", 200, 150), crafted}) {
+        SCOPED_TRACE(path);
+        auto screen = presentWhileDecoding(path);
+        auto view = screen->quickView();
+        EXPECT_FALSE(view->isHidden());
+        EXPECT_TRUE(view->activityIndicatorView()->isAnimating());
+        EXPECT_FALSE(view->imageView()->image());
+        EXPECT_TRUE(view->messageLabel()->isHidden());
+        EXPECT_TRUE(driver_->isVisible("shareButton")) << "the toolbar has slid in";
+        int fired = 0;
+        foundation::Timer::scheduledTimer(0.5, false, [&](foundation::Timer&) { ++fired; });
+        driver_->advance(1);
+        EXPECT_EQ(fired, 1);
+        ASSERT_TRUE(driver_->tap("saveButton"));
+        driver_->advance(1);
+        EXPECT_EQ(events("QuickView Save"), 1 + (path == crafted));
+        ASSERT_TRUE(driver_->tap(foundation::localizedString("Cancel")));
+        driver_->advance(1);
+        EXPECT_EQ(jobs_->pending(), 1u) << "the decode is still under way";
+
+        runPreviewJobs();
+        EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+        if (path == crafted) {
+            EXPECT_FALSE(view->imageView()->image());
+            EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
+        } else {
+            EXPECT_EQ(sizeOf(view->imageView()->image()), (Size{200, 150}));
+            EXPECT_TRUE(view->messageLabel()->isHidden());
+        }
+        screen->dismissViewController(false);
+        driver_->advance(1);
+    }
 }
 
 TEST_F(AlbumQuickViewTest, BackgroundTapClosesTheScreenAndToolbarTapsDoNot) {

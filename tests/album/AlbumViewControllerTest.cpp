@@ -22,6 +22,7 @@
 #include "platform/ui/controllers/DialogView.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
@@ -471,7 +472,14 @@ TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClose
     EXPECT_EQ(viewer->fromView(), cellAt(1)->thumbImageView());
     EXPECT_TRUE(driver_->isVisible("shareButton"));
 
+    // Turning the device lays the open viewer out again: a zoomed photo returns to its fitted size.
+    const auto scroll = viewer->scrollView();
+    const float fitted = scroll->zoomScale();
+    driver_->pinch({160, 284}, 60, 3);
+    driver_->advance(1);
+    ASSERT_GT(scroll->zoomScale(), fitted * 1.1f);
     album_->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_NEAR(scroll->zoomScale(), fitted, 1e-4);
     EXPECT_FALSE(viewer->isHidden());
 
     driver_->tapAt({160, 100});

@@ -91,6 +91,42 @@ TEST_F(ThumbnailLoadingTest, MissingPhotoEmptiesTheThumbnailAndCachesNothing) {
     EXPECT_FALSE(fs::exists(caches() + "/_thumb/gone.jpg"));
 }
 
+// A damaged photo costs one decode, not one per showing: its failure is remembered by the file's size and
+// time. The test swaps in a good picture of the same size and time, which only a fresh decode would show.
+TEST_F(ThumbnailLoadingTest, AFailedThumbnailIsRememberedUntilThePhotoChanges) {
+    const std::string path = documents() + "/damaged.jpg";
+    auto good = graphics::JpegCodec::encode(*makePhoto(400, 300), 0.9f);
+    auto damaged = good;
+    damaged[0] = 'X';  // no longer a picture of any kind, at the very same size
+    const auto write = [&](const std::vector<uint8_t>& bytes, long seconds) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        setModificationTime(path, seconds);
+    };
+    auto cell = AlbumViewCell::create(graphics::Rect::make(0, 0, 120, 120));
+    write(damaged, 1000);
+    showAndWait(cell, "damaged.jpg");
+    EXPECT_EQ(cell->thumbImageView()->image(), nullptr);
+
+    write(good, 1000);
+    showAndWait(cell, "damaged.jpg");
+    EXPECT_EQ(cell->thumbImageView()->image(), nullptr) << "the same size and time: not decoded again";
+
+    setModificationTime(path, 2000);
+    showAndWait(cell, "damaged.jpg");
+    EXPECT_EQ(pixelSize(cell->thumbImageView()->image()), (graphics::Size{240, 180}))
+        << "changed: tried again";
+
+    // A deleted photo's failure goes with it: a new file of its name, size and time is tried afresh.
+    write(damaged, 3000);
+    CacheManager::defaultManager()->removeCacheForKey("damaged.jpg", kThumbCacheSubpath);
+    showAndWait(cell, "damaged.jpg");
+    EXPECT_TRUE(AlbumManager::defaultManager()->deleteFile(path));
+    write(good, 3000);
+    showAndWait(cell, "damaged.jpg");
+    EXPECT_EQ(pixelSize(cell->thumbImageView()->image()), (graphics::Size{240, 180}));
+}
+
 TEST_F(ThumbnailLoadingTest, PhotoDeletedWhileItsThumbnailLoadsLeavesNoThumbnailBehind) {
     // The album file is a pipe, so the load holds it open until this test has deleted the photo.
     const std::string path = documents() + "/photo.jpg";

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "CameraScreenTestSupport.h"
 #include "album/AlbumManager.h"
 #include "album/AlbumQuickViewController.h"
 #include "app/CommonFilePath.h"
+#include "app/SavesInFlight.h"
 #include "camera/ArcProgressView.h"
 #include "camera/CaptureOptionLimits.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/SegmentedControl.h"
 
 namespace {
 
@@ -89,6 +93,21 @@ TEST_F(CameraCaptureTest, SingleShotStoresOneJpegThroughTheLensAndOpensTheQuickV
     EXPECT_TRUE(alerts_->alerts.empty());
 }
 
+// The application quits right after the press: the photo counts as being saved from the press on,
+// so quitting waits for it, turning the loop, until it is whole in the album.
+TEST_F(CameraCaptureTest, QuittingRightAfterThePressStillStoresThePhoto) {
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    int turns = 0;
+    EXPECT_TRUE(SavesInFlight::waitBeforeQuitting([&](double) {
+        ++turns;
+        pumpUntil([] { return !Setting::sharedInstance()->isSaving(); });
+    }));
+    EXPECT_GT(turns, 0);
+    const auto files = albumFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(decode(files.front()));
+}
+
 TEST_F(CameraCaptureTest, PhotoLibraryCopyLandsInTheFullTitleAlbumAndReleasesTheSave) {
     Setting::sharedInstance()->setAlsoSaveToPhotoAlbum(true);
     ASSERT_TRUE(driver_->tap("takeButton"));
@@ -136,6 +155,71 @@ TEST_F(CameraCaptureTest, PressDuringTheCountStopsItWithoutAPicture) {
     EXPECT_EQ(screen_->remainSeconds(), 0);
     EXPECT_TRUE(albumFiles().empty());
     EXPECT_FALSE(screen_->presentedViewController());
+}
+
+// The options table's timer is the one a person finds first: "4 secs" must delay the shot, not
+// only change the take button's icon.
+TEST_F(CameraCaptureTest, TheOptionsTablesTimerDelaysTheShot) {
+    ASSERT_TRUE(driver_->tap("optionButton"));
+    driver_->pump();
+    const auto segments = driver_->find<ui::SegmentedControl>("optionTimerSegmentedControl");
+    ASSERT_TRUE(segments);
+    const auto choose = [&](int segment) {
+        segments->setSelectedSegmentIndex(segment);
+        segments->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        driver_->pump();
+    };
+    choose(2);
+    ASSERT_TRUE(driver_->tap("optionButton"));
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    driver_->pump();
+    EXPECT_EQ(screen_->remainSecondsLabel()->text(), "4");
+    driver_->advance(3);
+    EXPECT_TRUE(albumFiles().empty());
+    driver_->advance(1);
+    ASSERT_TRUE(waitForQuickView());
+    EXPECT_EQ(albumFiles().size(), 1u);
+    ASSERT_TRUE(closeQuickView());
+
+    // "Disabled" shoots at once again.
+    ASSERT_TRUE(driver_->tap("optionButton"));
+    choose(0);
+    ASSERT_TRUE(driver_->tap("optionButton"));
+    ASSERT_TRUE(driver_->tap("takeButton"));
+    ASSERT_TRUE(waitForQuickView());
+    EXPECT_EQ(albumFiles().size(), 2u);
+}
+
+// Whatever the settings file holds, the count is one the panel could have set, and a value that is
+// no number takes the picture at once.
+TEST_F(CameraCaptureTest, AStoredDelayIsHeldToThePanelsRange) {
+    struct Case {
+        double stored;
+        const char* count;  // nullptr: the picture is taken at once
+    };
+    const Case cases[] = {{1e12, "4"},
+                          {-1e12, nullptr},
+                          {std::numeric_limits<double>::infinity(), nullptr},
+                          {-std::numeric_limits<double>::infinity(), nullptr},
+                          {std::nan(""), nullptr}};
+    std::size_t stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Setting::sharedInstance()->setCaptureDelay(c.stored);
+        ASSERT_TRUE(driver_->tap("takeButton"));
+        driver_->pump();
+        if (c.count) {
+            EXPECT_EQ(screen_->remainSecondsLabel()->text(), c.count);
+            EXPECT_EQ(screen_->remainSeconds(), 4);
+            ASSERT_TRUE(driver_->tap("takeButton"));
+            EXPECT_EQ(screen_->remainSeconds(), 0);
+            continue;
+        }
+        EXPECT_EQ(screen_->remainSeconds(), 0);
+        ASSERT_TRUE(waitForQuickView());
+        EXPECT_EQ(albumFiles().size(), ++stored);
+        ASSERT_TRUE(closeQuickView());
+    }
 }
 
 TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitGivesTwoWholePhotos) {

@@ -8,6 +8,7 @@
 #include "CameraScreenTestSupport.h"
 #include "app/MotionOrientation.h"
 #include "app/Setting.h"
+#include "camera/BarSlider.h"
 #include "camera/CameraViewController.h"
 #include "camera/CaptureOptionView.h"
 #include "camera/LensesView.h"
@@ -104,8 +105,52 @@ TEST_F(CameraViewControllerTest, SwitchesStoreTheirSettingAndChangeTheLensChain)
         EXPECT_EQ(screen_->selectedLens(), lens);
         EXPECT_TRUE(screen_->isAttachedToSource());
     }
-    // The blur guide follows the blur switch.
-    EXPECT_TRUE(driver_->find("blurGuideView"));
+}
+
+// Over the preview the guide is seen and takes touches only while blur is on: otherwise a tap meant
+// for focusing would move a blur centre nobody can see.
+TEST_F(CameraViewControllerTest, TheBlurGuideShowsAndTakesTouchesOnlyWhileBlurIsOn) {
+    ASSERT_FALSE(Setting::sharedInstance()->useBlur());
+    const graphics::Point onThePreview{80, 150};
+    const auto tapMovesTheBlurCentre = [&] {
+        const auto lens = lookupLens();
+        lens->setBlurCenter({0.5f, 0.5f});
+        driver_->tapAt(onThePreview);
+        driver_->pump();
+        const auto centre = lens->getBlurCenterValue();
+        return centre.x != 0.5f || centre.y != 0.5f;
+    };
+    for (const bool blur : {false, true, false}) {
+        SCOPED_TRACE(blur ? "blur on" : "blur off");
+        if (blur != Setting::sharedInstance()->useBlur()) {
+            ASSERT_TRUE(driver_->tap("blurButton"));
+            driver_->pump();
+        }
+        EXPECT_EQ(driver_->isVisible("blurGuideView"), blur);
+        EXPECT_EQ(tapMovesTheBlurCentre(), blur);
+    }
+}
+
+// What lies over the preview starts out of sight as the screen loads, before any appearance: a camera
+// that refuses to focus never reaches the focus frames. A blur left on shows its guide on appearing.
+TEST_F(CameraViewControllerTest, AtLaunchOnlyAStoredBlurShowsSomethingOverThePreview) {
+    const auto loaded = CameraViewController::create();
+    ASSERT_TRUE(loaded->view());
+    for (const char* overlay : {"blurGuideView", "focusView", "largeFocusView"}) {
+        const auto view = findIn(loaded->view(), overlay);
+        ASSERT_TRUE(view) << overlay;
+        EXPECT_FALSE(view->isVisible()) << overlay;
+    }
+    EXPECT_TRUE(findIn(loaded->view(), "blurGuideView")->isHidden()) << "a hidden guide takes no touch";
+
+    Setting::sharedInstance()->setUseBlur(true);
+    window_->setRootViewController(nullptr);
+    driver_->pump();
+    screen_ = CameraViewController::create();
+    window_->setRootViewController(screen_);
+    driver_->pump();
+    EXPECT_TRUE(driver_->isVisible("blurGuideView"));
+    EXPECT_TRUE(driver_->find<ui::Button>("blurButton")->isSelected());
 }
 
 // Lens values run from -1 to 1; the slider shows only for a lens that offers one, starts at its
@@ -138,32 +183,32 @@ TEST_F(CameraViewControllerTest, FlipSwitchesToTheFrontCameraAndBackAndStoresIt)
     EXPECT_FALSE(Setting::sharedInstance()->useFrontCamera());
 }
 
-TEST_F(CameraViewControllerTest, PointsOfInterestStayOnTheSensorAndFollowTheMirror) {
-    auto lens = screen_->selectedLens();
-    ASSERT_TRUE(lens);
-    // A landscape sensor picture shown upright fills the width of the portrait preview.
-    lens->setInputSize({640, 480});
-    const auto frame = screen_->previewFrame();
-    const float w = frame.size.width, h = frame.size.height;
-    const float boxHeight = 640.0f * w / 480.0f;
-    const float top = (h - boxHeight) / 2;
-    struct Case {
-        graphics::Point tap;
-        graphics::Point expected;
-    };
-    for (const Case& c : {Case{{w / 2, h / 2}, {0.5f, 0.5f}}, Case{{0, top}, {0, 1}},
-                          Case{{-50, -50}, {0, 1}}, Case{{w + 50, h + 80}, {1, 0}}}) {
-        const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
-        EXPECT_NEAR(p.x, c.expected.x, 1e-4) << c.tap.x << "," << c.tap.y;
-        EXPECT_NEAR(p.y, c.expected.y, 1e-4) << c.tap.x << "," << c.tap.y;
+// The picture the preview shows is the sensor's picture, turned upright: its corners are the
+// sensor's corners, on either camera, and a tap beside the picture is held to its edge.
+TEST_F(CameraViewControllerTest, TheFourCornersOfThePictureAreTheFourCornersOfTheSensor) {
+    for (const bool front : {false, true}) {
+        if (front) {
+            ASSERT_TRUE(driver_->tap("flipCameraButton"));
+            driver_->pump();
+        }
+        // A landscape picture fills the width of the portrait preview.
+        screen_->selectedLens()->setInputSize({640, 480});
+        const auto frame = screen_->previewFrame();
+        const float w = frame.size.width, h = frame.size.height;
+        const float boxHeight = 480.0f * w / 640.0f;
+        const float top = (h - boxHeight) / 2, bottom = top + boxHeight;
+        struct Case {
+            graphics::Point tap;
+            graphics::Point expected;
+        };
+        for (const Case& c : {Case{{0, top}, {0, 0}}, Case{{w, top}, {1, 0}}, Case{{0, bottom}, {0, 1}},
+                              Case{{w, bottom}, {1, 1}}, Case{{w / 2, h / 2}, {0.5f, 0.5f}},
+                              Case{{-50, -50}, {0, 0}}, Case{{w + 50, h + 80}, {1, 1}}}) {
+            const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
+            EXPECT_NEAR(p.x, c.expected.x, 1e-4) << front << " " << c.tap.x << "," << c.tap.y;
+            EXPECT_NEAR(p.y, c.expected.y, 1e-4) << front << " " << c.tap.x << "," << c.tap.y;
+        }
     }
-    ASSERT_TRUE(driver_->tap("flipCameraButton"));
-    driver_->pump();
-    lens = screen_->selectedLens();
-    lens->setInputSize({640, 480});
-    const auto mirrored = screen_->convertToPointOfInterestFromViewCoordinates2({0, top});
-    EXPECT_NEAR(mirrored.x, 0, 1e-4);
-    EXPECT_NEAR(mirrored.y, 0, 1e-4);
 }
 
 TEST_F(CameraViewControllerTest, TapFocusesTheDeviceAndARefusedLockLeavesItAlone) {
@@ -181,22 +226,61 @@ TEST_F(CameraViewControllerTest, TapFocusesTheDeviceAndARefusedLockLeavesItAlone
     device()->setRefusesConfigurationLock(false);
 }
 
-TEST_F(CameraViewControllerTest, TimerSegmentChoosesTheTakeIconAndIsKeptForLaterAppearances) {
+TEST_F(CameraViewControllerTest, TimerSegmentSetsTheDelayAndTheTakeIconAndIsKeptForLaterAppearances) {
     ASSERT_TRUE(driver_->tap("optionButton"));
     driver_->pump();
     EXPECT_TRUE(driver_->find<ui::Button>("optionButton")->isSelected());
     auto segments = driver_->find<ui::SegmentedControl>("optionTimerSegmentedControl");
     ASSERT_TRUE(segments);
-    segments->setSelectedSegmentIndex(2);
-    segments->sendActionsForControlEvents(ui::ControlEventValueChanged);
-    driver_->pump();
-    EXPECT_EQ(Setting::sharedInstance()->cameraMode(), 1);
-    EXPECT_EQ(Setting::sharedInstance()->cameraTimerDelaySeconds(), 4);
-    EXPECT_EQ(driver_->find<ui::ImageView>("takeButtonImageView")->image(),
-              ui::imageNamed("btn_selftimer.png"));
+    const auto setting = Setting::sharedInstance();
+    struct Case {
+        int segment;
+        int32_t mode, segmentSeconds;
+        double delay;
+        const char* icon;
+    };
+    for (const auto& c : {Case{2, 1, 4, 4, "btn_selftimer.png"}, Case{1, 1, 2, 2, "btn_selftimer.png"},
+                          Case{0, 0, 2, 0, "btn_camera.png"}, Case{2, 1, 4, 4, "btn_selftimer.png"}}) {
+        SCOPED_TRACE(c.segment);
+        segments->setSelectedSegmentIndex(c.segment);
+        segments->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        driver_->pump();
+        EXPECT_EQ(setting->cameraMode(), c.mode);
+        EXPECT_EQ(setting->cameraTimerDelaySeconds(), c.segmentSeconds);
+        EXPECT_EQ(setting->captureDelay(), c.delay);
+        EXPECT_EQ(driver_->find<ui::ImageView>("takeButtonImageView")->image(), ui::imageNamed(c.icon));
+    }
     segments->setSelectedSegmentIndex(0);
     screen_->updateViewsForOptions();
     EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+}
+
+// The capture options panel sets the same self-timer: once it closes, the take button's icon and the
+// options table's segment show the delay chosen there.
+TEST_F(CameraViewControllerTest, ThePanelsTimerShowsOnTheTakeButtonAndInTheOptionsTable) {
+    const auto panel = screen_->captureOptionView();
+    ASSERT_TRUE(panel && panel->timerBarSlider());
+    const auto segments =
+        std::dynamic_pointer_cast<ui::SegmentedControl>(named("optionTimerSegmentedControl"));
+    ASSERT_TRUE(segments);
+    struct Case {
+        float seconds;
+        int segment;
+        const char* icon;
+    };
+    for (const auto& c :
+         {Case{4, 2, "btn_selftimer.png"}, Case{0, 0, "btn_camera.png"}, Case{2, 1, "btn_selftimer.png"}}) {
+        SCOPED_TRACE(c.seconds);
+        ASSERT_TRUE(driver_->tap("captureOptionButton"));
+        driver_->advance(1);
+        panel->timerBarSlider()->setValue(c.seconds);
+        panel->timerBarSlider()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+        ASSERT_TRUE(driver_->tap("doneButton"));
+        driver_->advance(1);
+        EXPECT_EQ(Setting::sharedInstance()->captureDelay(), c.seconds);
+        EXPECT_EQ(driver_->find<ui::ImageView>("takeButtonImageView")->image(), ui::imageNamed(c.icon));
+        EXPECT_EQ(segments->selectedSegmentIndex(), c.segment);
+    }
 }
 
 // The picker answers the screen that opened it: it opens at the lens in use, a tapped preview

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,7 +138,7 @@ TEST_F(CaptureOptionViewTest, LoadsWithItsControlsAndSitsOnTheAnchorsMiddleLine)
     }
     // A first launch: no timer, half-second interval, one photo, no border.
     EXPECT_EQ(panel->timerBarSlider()->minimumValue(), 0.0f);
-    EXPECT_EQ(panel->timerBarSlider()->maximumValue(), 3.0f);
+    EXPECT_EQ(panel->timerBarSlider()->maximumValue(), 4.0f);
     EXPECT_EQ(panel->timerBarSlider()->value(), 0.0f);
     EXPECT_EQ(panel->intervalBarSlider()->minimumValue(), 0.25f);
     EXPECT_EQ(panel->intervalBarSlider()->maximumValue(), 2.0f);
@@ -163,6 +165,40 @@ TEST_F(CaptureOptionViewTest, TimerSliderStoresWholeSecondsAndShowsThem) {
     panel->showFrom(anchor, false);
     driver->pump();
     EXPECT_EQ(slider.value(), 2.0f);
+}
+
+// The options table's timer control and the take button's icon read cameraMode and
+// cameraTimerDelaySeconds: the delay chosen here keeps them telling the truth.
+TEST_F(CaptureOptionViewTest, TimerSliderKeepsTheTimerModeInStepWithTheDelay) {
+    struct Case {
+        float value;
+        std::int32_t mode, segmentSeconds;
+    };
+    // A first launch: plain camera, the control's 2 seconds.
+    ASSERT_EQ(setting->cameraMode(), 0);
+    ASSERT_EQ(setting->cameraTimerDelaySeconds(), 2);
+    // 1 and 3 seconds have no segment: the self-timer is on, the segment's seconds stay.
+    for (const auto& c : {Case{4, 1, 4}, Case{1, 1, 4}, Case{2, 1, 2}, Case{3, 1, 2}, Case{0, 0, 2}}) {
+        touchSlider(*panel->timerBarSlider(), *panel->timerLabel(), c.value);
+        EXPECT_EQ(setting->captureDelay(), c.value);
+        EXPECT_EQ(setting->cameraMode(), c.mode) << c.value;
+        EXPECT_EQ(setting->cameraTimerDelaySeconds(), c.segmentSeconds) << c.value;
+    }
+}
+
+// A damaged settings file shows as a delay the panel offers.
+TEST_F(CaptureOptionViewTest, AStoredDelayOutsideTheSliderShowsWithinIt) {
+    struct Case {
+        double stored;
+        float shown;
+    };
+    for (const auto& c : {Case{1e12, 4}, Case{-3, 0}, Case{std::nan(""), 0},
+                          Case{std::numeric_limits<double>::infinity(), 0}}) {
+        setting->setCaptureDelay(c.stored);
+        panel->showFrom(anchor, false);
+        driver->pump();
+        EXPECT_EQ(panel->timerBarSlider()->value(), c.shown) << c.stored;
+    }
 }
 
 TEST_F(CaptureOptionViewTest, IntervalSliderStoresItsValueUnrounded) {
@@ -248,7 +284,7 @@ TEST_F(CaptureOptionViewTest, AReopenedPanelShowsTheStoredValues) {
     EXPECT_EQ(selectedButtons(),
               (std::vector<std::string>{"layout1x2Button", "borderThinButton", "borderWhiteButton"}));
     EXPECT_TRUE(button("borderWhiteButton")->isEnabled());
-    // What the bars show: the timer bar two thirds full.
+    // What the bars show: the timer bar half full.
     const auto image = render();
     const auto& slider = *panel->timerBarSlider();
     EXPECT_EQ(pixelAt(*image, pointFor(slider, 1.9f)), (Rgb{255, 255, 255}));

@@ -17,7 +17,9 @@ TEST_F(GPUPowerfulImageVideoCameraTest, ExifOrientationFollowsDeviceOrientationA
     struct Row {
         int device, front, back;
     };
-    const Row table[] = {{1, 6, 5}, {2, 8, 7}, {3, 3, 2}, {4, 1, 4}, {0, 6, 6}, {5, 6, 6}, {6, 6, 6}};
+    // Upright, unmirrored frames: portrait needs no turn, and a quarter turn of the device turns the
+    // two cameras' pictures opposite ways.
+    const Row table[] = {{1, 1, 1}, {2, 3, 3}, {3, 6, 8}, {4, 8, 6}, {0, 1, 1}, {5, 1, 1}, {6, 1, 1}};
     for (const auto& row : table) {
         camera->setDeviceOrientation(row.device);
         camera->setIsFrontFacingCamera(true);
@@ -27,7 +29,7 @@ TEST_F(GPUPowerfulImageVideoCameraTest, ExifOrientationFollowsDeviceOrientationA
     }
 
     // Rotating changes the side (and the device) and puts the output back to portrait.
-    camera->setDeviceOrientation(1);
+    camera->setDeviceOrientation(3);
     camera->setOutputImageOrientation(3);
     camera->rotateCamera();
     EXPECT_TRUE(camera->isFrontFacingCamera());
@@ -44,7 +46,7 @@ TEST_F(GPUPowerfulImageVideoCameraTest, OrientationReachesOnlyTheTargetsThatTake
     camera->setDeviceOrientation(3);
     camera->deviceOrientationChanged();
     EXPECT_EQ(lens->orientationsReceived, 1);
-    EXPECT_EQ(lens->inputOrientation(), 2);
+    EXPECT_EQ(lens->inputOrientation(), 8);
 }
 
 TEST_F(GPUPowerfulImageVideoCameraTest, FaceDetectorIsMadeOnceAtFirstNeed) {

@@ -65,12 +65,12 @@ TEST_F(SourceManagerTest, RotatingTwiceReturnsToTheFirstCameraAndStoresEachChoic
     EXPECT_TRUE(manager->useFrontCamera());
     EXPECT_TRUE(setting_->useFrontCamera());
     EXPECT_EQ(camera->cameraPosition(), media::CameraPosition::Front);
-    EXPECT_EQ(camera->exifOrientation(), 6);
+    EXPECT_TRUE(camera->isFrontFacingCamera());
 
     manager->rotateCamera();
     EXPECT_FALSE(setting_->useFrontCamera());
     EXPECT_EQ(camera->cameraPosition(), media::CameraPosition::Back);
-    EXPECT_EQ(camera->exifOrientation(), 5);
+    EXPECT_FALSE(camera->isFrontFacingCamera());
     EXPECT_EQ(manager->videoCamera(), camera);
 }
 
@@ -88,7 +88,7 @@ TEST_F(SourceManagerTest, OrientationChangesReachTheLensesOnlyWhenTheyChangeSome
     settle();
     EXPECT_EQ(camera->deviceOrientation(), 3);
     EXPECT_EQ(lens->orientationsReceived, before + 1);
-    EXPECT_EQ(lens->inputOrientation(), 2);
+    EXPECT_EQ(lens->inputOrientation(), 8);
 }
 
 TEST_F(SourceManagerTest, PictureModeAndBack) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Thread.h"
 #include "platform/graphics/DrawingContext.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/Label.h"
@@ -171,7 +172,7 @@ void ProgressHud::showWhileExecuting(std::function<void()> task, bool animated) 
     show(animated);
     taskRunning_ = true;
     auto self = std::static_pointer_cast<ProgressHud>(shared_from_this());
-    std::thread([self, task = std::move(task), animated] {
+    foundation::startThread([self, task = std::move(task), animated] {
         if (task) task();
         self->taskRunning_ = false;
         foundation::dispatch::mainQueue().async([self, animated] { self->hide(animated); });

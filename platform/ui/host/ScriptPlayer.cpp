@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -209,28 +210,39 @@ bool screenshot(Play& p) {
 
 // Waits for work whose length depends on the machine (a shot being stored, a screen opening) instead of
 // guessing a time that a slow machine overruns.
-bool waitFor(Play& p) {
+// Polls until `shows` holds, for the step's optional seconds (30 by default), then fails saying `what`.
+bool waitUntil(Play& p, const std::function<bool()>& shows, const std::string& what) {
     std::vector<float> n;
     float timeout = 30;
     if (p.words.size() > 2) {
         if (!p.numbers(2, 1, n)) return false;
         timeout = n[0];
     }
-    const auto shows = [&] {
-        if (p.query.isVisible(p.words[1])) return true;
-        const auto texts = p.query.visibleTexts();
-        return std::find(texts.begin(), texts.end(), p.words[1]) != texts.end();
-    };
     constexpr double kPoll = 0.05;
     for (double waited = 0; !shows(); waited += kPoll) {
         if (waited >= timeout) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%g", timeout);
-            return p.fail("\"" + p.words[1] + "\" did not show within " + seconds + " s");
+            return p.fail(what + " within " + seconds + " s");
         }
         p.host.wait(kPoll);
     }
     return true;
+}
+
+bool waitFor(Play& p) {
+    const auto shows = [&] {
+        if (p.query.isVisible(p.words[1])) return true;
+        const auto texts = p.query.visibleTexts();
+        return std::find(texts.begin(), texts.end(), p.words[1]) != texts.end();
+    };
+    return waitUntil(p, shows, "\"" + p.words[1] + "\" did not show");
+}
+
+// A picture decoded off the main thread arrives some time after its view shows.
+bool waitForImage(Play& p) {
+    return waitUntil(
+        p, [&] { return p.query.imageOf(p.words[1]) != nullptr; }, "\"" + p.words[1] + "\" showed no image");
 }
 
 bool expectText(Play& p) {
@@ -314,6 +326,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"rotate", {4, 4, rotate}},
         {"wait", {1, 1, wait}},
         {"wait-for", {1, 2, waitFor}},
+        {"wait-for-image", {1, 2, waitForImage}},
         {"turn", {1, 1, turn}},
         {"screenshot", {1, 1, screenshot}},
         {"key", {1, 1, key}},

@@ -37,6 +37,7 @@ public:
 //   rotate X Y DISTANCE DEGREES  (clockwise)
 //   wait SECONDS
 //   wait-for NAME [SECONDS]      (until a visible view has that name or shows that text; 30 s at most)
+//   wait-for-image NAME [SECONDS]  (until the visible view of that name shows an image; 30 s at most)
 //   turn ORIENTATION             (a DeviceTurn by name: portrait, upside-down, landscape-left...)
 //   screenshot FILE.png
 //   key NAME                     (a DeviceKey by name: volume-up, background, memory-warning...)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/foundation/Log.h"
@@ -63,7 +64,36 @@ bool drawnAtItsSize(const std::weak_ptr<View>& weak) {
            std::abs(float(frame->pixelHeight()) - size.height) <= 1;
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Says which display could not be reached, in the words of the variables the user sets.
+std::string displayProblem() {
+    const std::string x11 = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string named;
+    if (!x11.empty()) named = "DISPLAY=\"" + x11 + "\"";
+    if (!wayland.empty()) named += (named.empty() ? "" : " nor ") + ("WAYLAND_DISPLAY=\"" + wayland + "\"");
+    return "no display: cannot open " + named;
+}
+
 }  // namespace
+
+bool WindowHost::displayAvailable(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = displayProblem() + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // These draw into memory only; one the user named on purpose is theirs to have.
+    const bool unseen = driver == "offscreen" || driver == "dummy";
+    if (!unseen || environment("SDL_VIDEODRIVER") == driver) return true;
+    if (error) *error = displayProblem();
+    return false;
+}
 
 std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, const DeviceProfile& profile,
                                                const std::string& title, std::string* error) {
@@ -202,15 +232,6 @@ WindowHost::~WindowHost() {
 
 void WindowHost::run() {
     while (!closeRequested_) turn(kFrame);
-    waitForBackgroundWork();
-}
-
-void WindowHost::waitForBackgroundWork() {
-    auto& application = Application::sharedApplication();
-    if (application.openBackgroundTaskCount() > 0)
-        foundation::logInfo("host", "waiting for the application to finish its work before closing");
-    // The window stays up and responsive while the last photo is stored.
-    while (application.openBackgroundTaskCount() > 0) turn(kFrame);
 }
 
 void WindowHost::wait(double seconds) {

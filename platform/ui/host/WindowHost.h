@@ -28,16 +28,16 @@ namespace ui {
 // thread, driving the main run loop.
 class WindowHost final : public ScriptHost {
 public:
+    // False, with `error` naming the display, when no display server can be reached: the video
+    // system would then fall back to drawing off screen, and the application would run unseen.
+    static bool displayAvailable(std::string* error);
     // nullptr with `error` set when no window can be opened (no display, no video driver).
     static std::shared_ptr<WindowHost> create(std::shared_ptr<Window> window, const DeviceProfile& profile,
                                               const std::string& title, std::string* error);
     ~WindowHost() override;
 
-    // Runs until the window is closed; then waits for background work the application still has
-    // open (a photo being saved) before it answers.
+    // Runs until the window is asked to close.
     void run();
-    // Keeps the window running until the application has no background work open.
-    void waitForBackgroundWork();
 
     // ScriptHost.
     std::shared_ptr<Window> scriptWindow() override { return window_; }

@@ -188,5 +188,17 @@ TEST(DispatchTest, SemaphoreCountsAndTimesOut) {
     signaller.join();
 }
 
+// A waiter may destroy the semaphore as soon as its wait returns, so signal() must be done with it by
+// then. Only a thread-sanitizer build sees a signal that still touches it afterwards.
+TEST(DispatchTest, ASemaphoreMayBeDestroyedByTheWaiterItWakes) {
+    for (int i = 0; i < 200; ++i) {
+        auto semaphore = std::make_unique<dispatch::Semaphore>(0);
+        std::thread signaller([signalled = semaphore.get()] { signalled->signal(); });
+        semaphore->wait();
+        semaphore.reset();
+        signaller.join();
+    }
+}
+
 }  // namespace
 }  // namespace foundation

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "PngTestBytes.h"
+#include "platform/foundation/testing/Sanitizers.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/PngCodec.h"
 
-extern "C" void* __libc_malloc(size_t size);
+#ifdef TN_ALLOCATOR_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -25,18 +28,34 @@ using graphics::test::pngCrc32;
 std::atomic<bool> gWatching{false};
 std::atomic<size_t> gLargest{0};
 
+void noteAllocation(size_t size) {
+    if (!gWatching.load(std::memory_order_relaxed)) return;
+    size_t largest = gLargest.load(std::memory_order_relaxed);
+    while (size > largest && !gLargest.compare_exchange_weak(largest, size)) {
+    }
+}
+
 }  // namespace
 
-// Every malloc of this program comes through here; only the largest request is noted, and only while a
-// test watches.
+#ifdef TN_ALLOCATOR_SANITIZER
+// The sanitizer owns malloc and would meet memory it never handed out; it tells hooks of every
+// allocation instead, new included.
+namespace {
+void onAllocation(const volatile void*, size_t size) {
+    noteAllocation(size);
+}
+void onFree(const volatile void*) {}
+const bool gHooked = __sanitizer_install_malloc_and_free_hooks(onAllocation, onFree) != 0;
+}  // namespace
+#else
+extern "C" void* __libc_malloc(size_t size);
+
+// Every malloc of this program comes through here, new included.
 extern "C" void* malloc(size_t size) {
-    if (gWatching.load(std::memory_order_relaxed)) {
-        size_t largest = gLargest.load(std::memory_order_relaxed);
-        while (size > largest && !gLargest.compare_exchange_weak(largest, size)) {
-        }
-    }
+    noteAllocation(size);
     return __libc_malloc(size);
 }
+#endif
 
 namespace {
 
@@ -59,6 +78,9 @@ std::vector<uint8_t> textChunkClaimingTwoGigabytes() {
 TEST(PngChunkLimit, AChunkClaimingGigabytesFailsWithinAFewMegabytes) {
     const auto png = textChunkClaimingTwoGigabytes();
     ASSERT_EQ(png.size(), 44u);
+#ifdef TN_ALLOCATOR_SANITIZER
+    ASSERT_TRUE(gHooked) << "the sanitizer took no allocation hooks";
+#endif
     gLargest = 0;
     gWatching = true;
     foundation::ErrorPtr decodeError, infoError;

@@ -65,6 +65,8 @@ TEST_F(ExclusiveFileTest, TakesAFreeNameWhereverTheFileSystemAllowsOneOfTheTwoWa
         {"no rename without replacing (EINVAL)", {&renameFails<EINVAL>, &realLink}, true},
         {"no rename without replacing (ENOSYS)", {&renameFails<ENOSYS>, &realLink}, true},
         {"no rename without replacing (EOPNOTSUPP)", {&renameFails<EOPNOTSUPP>, &realLink}, true},
+        // FUSE mounts of memory cards: a copy under a name created exclusively.
+        {"neither (vfat or exFAT through FUSE)", {&renameFails<EINVAL>, &linkRefused}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

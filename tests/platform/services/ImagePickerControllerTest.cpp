@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ServicesTestSupport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/graphics/JpegCodec.h"
@@ -12,6 +13,7 @@
 #include "platform/services/ImagePickerController.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/PopoverController.h"
+#include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -27,6 +29,21 @@ struct PickRecorder : services::ImagePickerControllerDelegate {
         picked.push_back(info);
     }
     void imagePickerControllerDidCancel(ImagePickerController&) override { ++cancelled; }
+};
+
+// Holds the reading of picked pictures until the test lets it run.
+class HeldQueue : public foundation::dispatch::Queue {
+public:
+    void async(std::function<void()> work) override { jobs_.push_back(std::move(work)); }
+    bool isCurrent() const override { return false; }
+    size_t pending() const { return jobs_.size(); }
+    void runAll() {
+        auto jobs = std::move(jobs_);
+        for (auto& job : jobs) job();
+    }
+
+private:
+    std::vector<std::function<void()>> jobs_;
 };
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -69,6 +86,12 @@ protected:
         ASSERT_TRUE(driver_->tap(name)) << driver_->describe();
         advanceClock(ui::NavigationController::kSlideDuration);
     }
+    // Taps a picture and waits until it has been read and its spinner has gone.
+    void pick(const std::string& name) {
+        ASSERT_TRUE(driver_->tap(name)) << driver_->describe();
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return !picker_->progressHud(); }));
+        advanceClock(ui::ProgressHud::kFadeDuration);
+    }
 
     foundation::testing::TemporaryFolder folder_;
     std::shared_ptr<ImagePickerController> picker_;
@@ -105,7 +128,7 @@ TEST_F(ImagePickerTest, ListsTheAlbumsWithTheirPictureCountsLeavingOutHiddenAndO
 TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
     showFullScreen();
     openAlbum("Saved Photos");
-    ASSERT_TRUE(driver_->tap("20240101_sideways.jpg"));
+    pick("20240101_sideways.jpg");
     ASSERT_EQ(recorder_->picked.size(), 1u);
     const auto& info = recorder_->picked[0];
     ASSERT_TRUE(info.originalImage);
@@ -120,7 +143,7 @@ TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
 TEST_F(ImagePickerTest, ADamagedPictureGivesAMessageAndThePickerStaysForAnotherChoice) {
     showFullScreen();
     openAlbum("Trips");
-    ASSERT_TRUE(driver_->tap("broken.jpg"));
+    pick("broken.jpg");
     EXPECT_TRUE(recorder_->picked.empty());
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Cannot Open Photo");
@@ -128,9 +151,37 @@ TEST_F(ImagePickerTest, ADamagedPictureGivesAMessageAndThePickerStaysForAnotherC
     ASSERT_TRUE(driver_->tap("OK"));
     advanceClock(ui::DialogView::kAnimationDuration);
 
-    ASSERT_TRUE(driver_->tap("beach.png"));
+    pick("beach.png");
     ASSERT_EQ(recorder_->picked.size(), 1u);
     EXPECT_EQ(recorder_->picked[0].originalImage->pixelWidth(), 30);
+}
+
+// A picture that takes long to read (its decode is held here) never holds up the main thread: the
+// spinner shows at once and takes the touches meant for other pictures, timers go on firing, and the
+// pick is handed over once the picture is read.
+TEST_F(ImagePickerTest, APickedPictureIsReadOffTheMainThreadUnderASpinner) {
+    auto held = std::make_shared<HeldQueue>();
+    picker_->setDecodeQueue(held);
+    showFullScreen();
+    openAlbum("Trips");
+    ASSERT_TRUE(driver_->tap("beach.png"));
+    ASSERT_TRUE(picker_->progressHud());
+    EXPECT_TRUE(picker_->progressHud()->isShowing());
+    int fired = 0;
+    foundation::Timer::scheduledTimer(0.5, false, [&](foundation::Timer&) { ++fired; });
+    advanceClock(1);
+    EXPECT_EQ(fired, 1);
+    driver_->tap("broken.jpg");
+    picker_->pickPhotoAtPath(folder_.path() + "/Trips/broken.jpg");
+    EXPECT_EQ(held->pending(), 1u) << "one pick at a time";
+    EXPECT_TRUE(recorder_->picked.empty());
+
+    held->runAll();
+    foundation::testing::pumpMainQueue();
+    EXPECT_FALSE(picker_->progressHud());
+    ASSERT_EQ(recorder_->picked.size(), 1u);
+    EXPECT_EQ(recorder_->picked[0].originalImage->pixelWidth(), 30);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(ImagePickerTest, CancelIsReportedFromEveryScreen) {
@@ -154,7 +205,7 @@ TEST_F(ImagePickerTest, OnATabletItWorksInsideAPopover) {
     EXPECT_TRUE(picker_->isAppeared());
 
     openAlbum("Trips");
-    ASSERT_TRUE(driver_->tap("beach.png"));
+    pick("beach.png");
     EXPECT_EQ(recorder_->picked.size(), 1u);
     EXPECT_TRUE(popover->isPopoverVisible()) << "closing is the presenter's business";
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/host/ScriptPlayer.h"
 
@@ -107,6 +108,21 @@ TEST_F(ScriptPlayerTest, WaitForWaitsUntilANameOrTextShows) {
     ASSERT_TRUE(player) << error;
     EXPECT_FALSE(player->play(host, out));
     EXPECT_NE(out.str().find("\"Never\" did not show within 0.5 s"), std::string::npos) << out.str();
+
+    // A picture that a background decode hands over later.
+    auto picture = ImageView::create(graphics::Rect::make(10, 50, 40, 40));
+    picture->setAccessibilityIdentifier("picture");
+    window->addSubview(picture);
+    foundation::dispatch::mainQueue().after(
+        2, [&] { picture->setImage(graphics::Image::create(4, 4, graphics::PixelFormat::RGBA)); });
+    player = ScriptPlayer::parse("wait-for-image picture 5\n", &error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_TRUE(player->play(host, out)) << out.str();
+    picture->setImage(nullptr);
+    player = ScriptPlayer::parse("wait-for-image picture 0.5\n", &error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_FALSE(player->play(host, out));
+    EXPECT_NE(out.str().find("\"picture\" showed no image within 0.5 s"), std::string::npos) << out.str();
 }
 
 // A screen made by class name, with a title to find it by.

@@ -1,0 +1,170 @@
+// Small files that make a decoder work hard: a header that declares a huge picture, endless scans, a file
+// beyond any picture's size. Each must be refused, and what refusing costs is measured in a child
+// process, whose peak memory shows what the decoder really touched.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/JpegCodec.h"
+#include "tests/platform/graphics/CraftedJpeg.h"
+#include "tests/platform/graphics/TestPictures.h"
+
+using namespace graphics;
+using graphics::testing::CraftedJpeg;
+using graphics::testing::maxDifference;
+using graphics::testing::Rgb;
+using graphics::testing::rgbAt;
+
+namespace {
+
+constexpr long kMemoryBound = 256L << 20;
+
+long residentKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    return -1;
+}
+
+struct ChildRun {
+    bool refused = false;
+    int code = 0;
+    std::string description;
+    long peakGrowthBytes = 0;
+};
+
+// Runs the read in a child: a decoder that does take a gigabyte takes it there, and the child's peak
+// resident size above what it started with is what the read touched.
+ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) {
+    int channel[2];
+    EXPECT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long before = residentKilobytes("VmRSS:");
+        foundation::ErrorPtr error;
+        const bool refused = !read(&error);
+        const long growth = (residentKilobytes("VmHWM:") - before) * 1024;
+        const std::string description = error ? error->localizedDescription() : "";
+        char report[512];
+        const int length = std::snprintf(report, sizeof report, "%d %d %ld %s", refused,
+                                         error ? error->code() : 0, growth, description.c_str());
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], report, size_t(length));
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish: " << status;
+    ChildRun run;
+    int refused = 0, consumed = 0;
+    if (std::sscanf(report.c_str(), "%d %d %ld %n", &refused, &run.code, &run.peakGrowthBytes, &consumed) >=
+        3) {
+        run.refused = refused != 0;
+        run.description = report.substr(size_t(consumed));
+    }
+    return run;
+}
+
+}  // namespace
+
+// The files a fuzzer found: each costs a decoder without bounds a gigabyte or many seconds. Every one is
+// refused as damaged, for the reason its bound gives, touching far less than the bound's memory.
+TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) {
+    struct Case {
+        const char* name;
+        CraftedJpeg file;
+        const char* reason;
+    } cases[] = {
+        {"a few hundred bytes declaring 10000 x 10000 and holding no data",
+         {.width = 10000, .height = 10000, .components = 3},
+         "too small"},
+        {"the same padded with comments past the size check",
+         {.width = 10000, .height = 10000, .components = 3, .commentBytes = 300'000},
+         "Corrupt JPEG data"},
+        {"20000 empty scans at 4000 x 3000",
+         {.width = 4000, .height = 3000, .dcData = true, .emptyScans = 20000},
+         "Corrupt JPEG data"},
+        {"20000 scans of end-of-band runs at 4000 x 3000",
+         {.width = 4000, .height = 3000, .dcData = true, .endOfBandScans = 20000},
+         "more than 100 scans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = c.file.bytes();
+        const auto run = refusalInChild(
+            [&](foundation::ErrorPtr* error) { return JpegCodec::decode(bytes, {}, error) != nullptr; });
+        EXPECT_TRUE(run.refused);
+        EXPECT_EQ(run.code, int(ImageErrorCode::Corrupt));
+        EXPECT_NE(run.description.find(c.reason), std::string::npos) << run.description;
+        EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
+    }
+    EXPECT_LT(cases[0].file.bytes().size(), 400u);
+}
+
+// The bounds leave real files alone: a progressive file as encoders write it, and the crafted kind with a
+// modest number of scans, which is a valid flat grey picture.
+TEST(JpegDecodeBounds, ProgressiveFilesWithOrdinaryScanCountsStillDecode) {
+    const auto picture = graphics::testing::quadrantPicture(640, 480);
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, picture->pixels(), 640, 0, 480, TJPF_BGRA, &out, &size, TJSAMP_420, 90,
+                          TJFLAG_PROGRESSIVE),
+              0);
+    const std::vector<uint8_t> progressive(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    foundation::ErrorPtr error;
+    const auto decoded = JpegCodec::decode(progressive, {}, &error);
+    ASSERT_TRUE(decoded) << error->localizedDescription();
+    EXPECT_LE(maxDifference(rgbAt(*decoded, 480, 120), Rgb{0, 255, 0}), 8);
+
+    for (const int scans : {9, 99}) {
+        SCOPED_TRACE(scans);
+        const auto grey = JpegCodec::decode(
+            CraftedJpeg{.width = 300, .height = 200, .dcData = true, .endOfBandScans = scans}.bytes(), {},
+            &error);
+        ASSERT_TRUE(grey) << error->localizedDescription();
+        EXPECT_EQ(grey->size(), (Size{300, 200}));
+        EXPECT_LE(maxDifference(rgbAt(*grey, 150, 100), Rgb{128, 128, 128}), 2);
+    }
+}
+
+// A file beyond the 1 GiB limit is refused by its size, before a byte of it is read (the file is sparse,
+// so it costs the disk nothing).
+TEST(JpegDecodeBounds, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
+    const foundation::testing::TemporaryFolder folder("tn-decode-bounds");
+    const std::string path = folder.file("huge.jpg");
+    const auto header = CraftedJpeg{.width = 64, .height = 64, .dcData = true}.bytes();
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, header.data(), header.size()), ssize_t(header.size()));
+        ASSERT_EQ(::ftruncate(fd, (1L << 30) + 1), 0);
+        ::close(fd);
+    }
+    const auto run = refusalInChild(
+        [&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error) != nullptr; });
+    EXPECT_TRUE(run.refused);
+    EXPECT_EQ(run.code, int(ImageErrorCode::TooLarge)) << run.description;
+    EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
+    // Its header alone is still read from its start, as that costs little.
+    EXPECT_TRUE(ImageFile::readInfo(path));
+}
