@@ -234,19 +234,18 @@ void View::autoresize(Size oldSuper, Size newSuper) {
                bottom, m & FlexibleBottomMargin);
     const Rect wanted = Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height));
     const AffineTransform& t = transform();
-    // A screen turned a quarter or a half (or flipped, or scaled) still fills the window it was made
-    // for: its bounds take the new extent through the turn. Other turns only keep their place. A turn
-    // made from an angle carries rounding where its zeros should be.
-    const auto zero = [](float v) { return std::abs(v) < 1e-5f; };
-    const bool straight = zero(t.b) && zero(t.c) && !zero(t.a) && !zero(t.d);
-    const bool quarter = zero(t.a) && zero(t.d) && !zero(t.b) && !zero(t.c);
+    // A screen turned a quarter or a half still fills the window it was made for: its bounds take the
+    // new extent through the turn. Other transforms (a zoom, any other angle) only keep their place. A
+    // turn made from an angle carries rounding where its zeros and ones should be.
+    const auto is = [](float v, float w) { return std::abs(v - w) < 1e-5f; };
+    const auto unit = [&](float v) { return is(v, 1) || is(v, -1); };
+    const bool straight = is(t.b, 0) && is(t.c, 0) && unit(t.a) && unit(t.d);
+    const bool quarter = is(t.a, 0) && is(t.d, 0) && unit(t.b) && unit(t.c);
     if (t.isIdentity() || (!straight && !quarter)) {
         setFrame(wanted);
         return;
     }
-    const auto factor = [](float v) { return std::abs(std::abs(v) - 1) < 1e-5f ? 1.0f : std::abs(v); };
-    const Size extent = straight ? Size{wanted.size.width / factor(t.a), wanted.size.height / factor(t.d)}
-                                 : Size{wanted.size.height / factor(t.b), wanted.size.width / factor(t.c)};
+    const Size extent = straight ? wanted.size : Size{wanted.size.height, wanted.size.width};
     setBounds(Rect{bounds().origin, extent});
     const Rect placed = frame();
     setCenter({center().x + wanted.midX() - placed.midX(), center().y + wanted.midY() - placed.midY()});
