@@ -437,7 +437,13 @@ void CameraViewController::viewWillDisappear(bool) {
 void CameraViewController::applicationDidEnterBackground() {
     if (lensesViewController_ && presentedViewController() == lensesViewController_)
         hideLensesViewWithAnimated(false);
+    // A count that went on would shoot through a lens no longer wired, with the window out of sight.
+    if (selfTimer_) stopSelfTimer();
     stopCaptureAndDettach();
+}
+
+bool CameraViewController::inBackground() {
+    return ui::Application::sharedApplication().applicationState() == ui::ApplicationState::Background;
 }
 
 void CameraViewController::applicationWillEnterForeground() {

@@ -124,6 +124,10 @@ public:
     void loadSavedPhotoWithImage(const graphics::ImagePtr& image);
     void startCaptureAndAttach();
     void stopCaptureAndDettach();
+    // What the last start of the camera answered: with an error, the preview says why it stays
+    // black; the next start (the return to the foreground, a flip) tries again.
+    void showCameraFailure(const foundation::ErrorPtr& error);
+    const std::shared_ptr<ui::Label>& cameraFailureLabel() const { return cameraFailureLabel_; }
     void attachToSource();
     void dettachFromSource();
     void updateAfterVideoCameraFlip();
@@ -308,6 +312,8 @@ private:
     std::shared_ptr<LSLens> lensForGestures() const;
     void redrawAfterGesture(LSLens& lens);
     bool inPictureMode() const;
+    // Nothing starts the camera nor a shot while the application is in the background.
+    static bool inBackground();
     bool pictureSourcePresent() const;
     void presentNamed(const char* className, const char* event, bool wrapInNavigation);
     // Closes the library picker however it was shown; true when it sat in the popover.
@@ -390,6 +396,8 @@ private:
     std::shared_ptr<FocusView> largeFocusView_;
     std::shared_ptr<FocusView> focusView_;
     std::shared_ptr<BlurGuideView> blurGuideView_;
+    std::shared_ptr<ui::Label> cameraFailureLabel_;  // made on the first failure
+    foundation::ErrorPtr cameraFailure_;
 
     std::atomic<bool> useFrontCamera_{false};
     std::atomic<int32_t> interfaceOrientation_{0};

@@ -70,7 +70,8 @@ void CameraViewController::takeButtonTouched() {
         const auto nanoseconds = static_cast<int64_t>((delay - std::floor(delay)) * 1e9);
         foundation::dispatch::mainQueue().after(double(nanoseconds) / 1e9, [weak = weakSelf()] {
             auto screen = weak.lock();
-            if (!screen) return;
+            // Gone to the background during the wait: the press lapses, as a running count stops there.
+            if (!screen || inBackground()) return;
             if (storedCaptureDelay() < 1)
                 screen->takePicture();
             else
@@ -252,7 +253,7 @@ void CameraViewController::endShot(const ShotPtr& shot, bool failed) {
         if (shot->collage && multiShotData_ == shot->collage) multiShotData_.reset();
     }
     // No quick view follows a failure, and the shot has stopped the camera.
-    if (failed && !inPictureMode() && !presentedViewController()) {
+    if (failed && !inPictureMode() && !presentedViewController() && !inBackground()) {
         const auto camera = sourceManager()->videoCamera();
         if (!camera->isRunning()) camera->startCameraCapture();
     }

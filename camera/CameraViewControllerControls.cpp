@@ -269,8 +269,13 @@ void CameraViewController::flipCameraPositionButtonTouched() {
     if (displayView_)
         ui::ViewAnimation::transition(displayView_, 0.2, ui::AnimationOptionTransitionFlipFromLeft, [] {});
     useFrontCamera_.store(!useFrontCamera_.load());
+    const auto camera = sourceManager()->videoCamera();
+    const bool wasRunning = camera->isRunning();
     sourceManager()->rotateCamera();
     updateAfterVideoCameraFlip();
+    // A camera that did not start is tried again on the other side, and one that does not start on
+    // the flip says why.
+    if (!inPictureMode() && (cameraFailure_ || (wasRunning && !camera->isRunning()))) startCaptureAndAttach();
 }
 
 void CameraViewController::faceDetectionSwitchValueChanged(bool on) {

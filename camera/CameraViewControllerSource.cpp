@@ -1,11 +1,15 @@
 // The camera screen's source and lens wiring: which source feeds the selected lens, wiring it between
 // that source and the preview, replacing it, and the value slider and lens gestures.
+#include <algorithm>
+
 #include "app/ImageHelpers.h"
 #include "app/MotionOrientation.h"
 #include "app/Setting.h"
 #include "app/ShutterSound.h"
 #include "app/ViewLayoutHelpers.h"
+#include "camera/BlurGuideView.h"
 #include "camera/CameraViewController.h"
+#include "camera/FocusView.h"
 #include "camera/LensesViewController.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
@@ -19,6 +23,7 @@
 #include "platform/gpu/PictureSource.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/DeviceProfile.h"
@@ -101,14 +106,51 @@ void CameraViewController::startCaptureAndAttach() {
         return;
     }
     onMain([](CameraViewController& screen) {
-        // Picture mode may have begun between the request and now; the camera is not its source.
-        if (screen.inPictureMode()) return;
+        // Picture mode may have begun between the request and now; the camera is not its source. In
+        // the background the camera stays off: the return to the foreground starts it.
+        if (screen.inPictureMode() || inBackground()) return;
         auto camera = screen.sourceManager()->videoCamera();
-        camera->startCameraCapture();
+        screen.showCameraFailure(camera->startCameraCapture());
         camera->setFaceDetectionDisabled(false);
         screen.attachToSource();
         screen.sourceManager()->updateAfterVideoCameraFlip();
     });
+}
+
+void CameraViewController::showCameraFailure(const foundation::ErrorPtr& error) {
+    cameraFailure_ = error;
+    if (error && !cameraFailureLabel_ && displayView_) {
+        auto label = ui::Label::create();
+        label->setAccessibilityIdentifier("cameraFailureLabel");
+        label->setNumberOfLines(0);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setFont(ui::Font::boldSystemFont(15));
+        label->setTextColor(graphics::Color::whiteColor());
+        label->setBackgroundColor(graphics::Color::gray(0, 0.75f));
+        // Taps go through to the preview, where they focus as ever.
+        label->setUserInteractionEnabled(false);
+        label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin | ui::FlexibleBottomMargin);
+        const auto preview = displayView_->frame();
+        constexpr float kMargin = 20, kHeight = 80;
+        label->setFrame(graphics::Rect::make(preview.origin.x + kMargin, preview.midY() - kHeight / 2,
+                                             preview.size.width - 2 * kMargin, kHeight));
+        // Above the preview and what lies on it (the focus frames have nothing to focus on), below
+        // the bars and panels.
+        std::shared_ptr<ui::View> below = displayView_;
+        const auto& siblings = view()->subviews();
+        for (const std::shared_ptr<ui::View> overlay :
+             {std::shared_ptr<ui::View>(largeFocusView_), std::shared_ptr<ui::View>(focusView_),
+              std::shared_ptr<ui::View>(blurGuideView_)})
+            if (overlay && std::find(std::find(siblings.begin(), siblings.end(), below), siblings.end(),
+                                     overlay) != siblings.end())
+                below = overlay;
+        view()->insertSubviewAbove(label, below);
+        cameraFailureLabel_ = label;
+    }
+    if (!cameraFailureLabel_) return;
+    cameraFailureLabel_->setText(error ? error->localizedDescription() : std::string());
+    // A library photo fills the preview in the camera's stead.
+    cameraFailureLabel_->setHidden(!error || inPictureMode());
 }
 
 void CameraViewController::stopCaptureAndDettach() {
@@ -121,6 +163,8 @@ void CameraViewController::stopCaptureAndDettach() {
     onMain([](CameraViewController& screen) {
         screen.dettachFromSource();
         screen.sourceManager()->videoCamera()->stopCameraCapture();
+        // The reason is the last start's; the next start says it anew.
+        if (screen.cameraFailureLabel_) screen.cameraFailureLabel_->setHidden(true);
     });
 }
 
@@ -154,6 +198,7 @@ void CameraViewController::loadCamera() {
 }
 
 void CameraViewController::showControlsForSource(bool picture) {
+    if (cameraFailureLabel_) cameraFailureLabel_->setHidden(picture || !cameraFailure_);
     // A library photo has its own toolbar; the capture bar, the info and options and flipping belong
     // to the camera. The bottom bar's flip button never shows: the top one serves.
     if (loadPhotoToolBar_) loadPhotoToolBar_->setHidden(!picture);

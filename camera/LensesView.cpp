@@ -201,17 +201,19 @@ void LensesView::layoutPages() {
 
 // --- building ---
 
-void LensesView::ready() {
+void LensesView::readyUnlessSleptSince(unsigned sleeps) {
     if (!isLensViewsLoaded() && !loadLensViews()) return;
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
-    foundation::dispatch::mainQueue().sync([self] {
+    foundation::dispatch::mainQueue().sync([self, sleeps] {
         self->layoutPages();
         if (self->pageControl_) {
             self->pageControl_->setNumberOfPages(int(self->numberOfPages_));
             self->pageControl_->setCurrentPage(int(self->currentPage()));
         }
         self->moveScrollViewAtPage(self->currentPage(), false);
-        self->attachCurrentPageAndLeftAndRightPages();
+        // Decided on the main thread, where sleep() runs: lenses attached after it would render every
+        // camera frame into hidden previews until the picker is opened and closed again.
+        if (self->sleeps_.load() == sleeps) self->attachCurrentPageAndLeftAndRightPages();
     });
 }
 
@@ -282,6 +284,7 @@ void LensesView::unloadLensViews() {
 
 void LensesView::sleep() {
     foundation::assertMainThread();
+    ++sleeps_;
     detachAllLenses();
 }
 

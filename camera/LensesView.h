@@ -69,10 +69,14 @@ public:
     unsigned pageOfLens(const LSLens* lens) const;
 
     // Builds the previews when they are not built, then shows and attaches the current page and
-    // its neighbours. Any thread.
-    void ready();
+    // its neighbours. Any thread. A sleep() that comes while it runs wins: nothing is attached after it.
+    void ready() { readyUnlessSleptSince(sleepCount()); }
+    // ready() as asked for when sleepCount() answered `sleeps`: one that reaches its worker thread
+    // after the view was put to sleep attaches nothing either.
+    void readyUnlessSleptSince(unsigned sleeps);
     // Detaches every lens; main thread.
     void sleep();
+    unsigned sleepCount() const { return sleeps_.load(); }
     // Unloads every lens's chain and drops its preview; main thread. Waits for the GL queue, so
     // that no attach still running there links a preview being let go.
     void unloadLensViews();
@@ -139,6 +143,8 @@ private:
     std::atomic<unsigned> numberOfLoadedLenses_{0};
     // Raised by every unloadLensViews(), so a build running on a worker thread meanwhile stops.
     std::atomic<unsigned> unloads_{0};
+    // Raised by every sleep(), so a ready() asked for before it attaches nothing.
+    std::atomic<unsigned> sleeps_{0};
     // One per lens, raised on the main thread by each detach and read by the attaches on the GL queue.
     std::shared_ptr<std::vector<std::atomic<unsigned long>>> generations_;
     graphics::Size laidOutSize_{-1, -1};

@@ -57,8 +57,9 @@ void LensesViewController::viewWillAppear(bool /*animated*/) {
     showCurrentSelectedLens();
     std::weak_ptr<LensesViewController> weak =
         std::static_pointer_cast<LensesViewController>(shared_from_this());
-    foundation::dispatch::mainQueue().async([weak] {
-        if (auto self = weak.lock()) self->readyWithHUD();
+    const unsigned sleeps = lensesView_ ? lensesView_->sleepCount() : 0;
+    foundation::dispatch::mainQueue().async([weak, sleeps] {
+        if (auto self = weak.lock()) self->readyWithHUD(sleeps);
     });
 }
 
@@ -85,8 +86,12 @@ void LensesViewController::showCurrentSelectedLens() {
 }
 
 void LensesViewController::readyWithHUD() {
+    readyWithHUD(lensesView_ ? lensesView_->sleepCount() : 0);
+}
+
+void LensesViewController::readyWithHUD(unsigned sleeps) {
     foundation::assertMainThread();
-    if (!lensesView_ || !isViewLoaded()) return;
+    if (!lensesView_ || !isViewLoaded() || lensesView_->sleepCount() != sleeps) return;
     if (hud_) hudWasHidden(*hud_);
     hud_ = ui::ProgressHud::create(view());
     view()->addSubview(hud_);
@@ -95,10 +100,10 @@ void LensesViewController::readyWithHUD() {
     hud_->setLabelText(foundation::localizedString("Loading"));
     std::weak_ptr<LensesView> weakGrid = lensesView_;
     hud_->showWhileExecuting(
-        [weakGrid] {
+        [weakGrid, sleeps] {
             auto grid = weakGrid.lock();
             if (!grid) return;
-            grid->ready();
+            grid->readyUnlessSleptSince(sleeps);
             // The grid may have been let go meanwhile; its last hold must end on the main thread,
             // where its previews are freed.
             foundation::dispatch::mainQueue().async([grid = std::move(grid)] {});

@@ -35,7 +35,10 @@ public:
 
     void cancelButtonTouched();
     void showCurrentSelectedLens();
+    // Readies the grid behind the progress overlay, unless the grid has been put to sleep since its
+    // sleepCount() answered `sleeps` (the picker was taken down before the overlay's turn came).
     void readyWithHUD();
+    void readyWithHUD(unsigned sleeps);
 
     // LensesViewDelegate.
     void lensesView(LensesView& view, const std::shared_ptr<LSLens>& lens) override;

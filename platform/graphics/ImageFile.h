@@ -28,7 +28,8 @@ public:
     static std::optional<ImageInfo> infoOf(std::span<const uint8_t> data,
                                            foundation::ErrorPtr* error = nullptr);
 
-    // The whole file; files beyond what any picture we accept could need are refused.
+    // The whole file; files beyond what any picture we accept could need are refused, a plain file by its
+    // size before anything is read.
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& path,
                                                          foundation::ErrorPtr* error = nullptr);
 };

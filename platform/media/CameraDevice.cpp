@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/foundation/Log.h"
@@ -22,6 +24,7 @@ constexpr const char* kDomain = "media.camera";
 constexpr int kPatternWidth = 1280;
 constexpr int kPatternHeight = 960;
 constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
+constexpr GstClockTime kErrorWait = GST_SECOND;
 
 // The camera whose frame handler runs on this thread, if any.
 thread_local const void* deliveringCamera = nullptr;
@@ -64,6 +67,31 @@ std::string pipelineDescription(const CameraDescriptor& d, int sensorRotation) {
                    "name=sink";
     }
     return {};
+}
+
+// What the user is told when the camera does not start: the reason in a few words, and which camera.
+// GStreamer's own detail is for the log.
+std::string startFailure(const CameraDescriptor& d, const std::optional<gst::BusError>& error) {
+    const bool file = d.kind == CameraDescriptor::Kind::VideoFile;
+    if (error && error->domain == GST_RESOURCE_ERROR) {
+        switch (error->code) {
+            case GST_RESOURCE_ERROR_NOT_FOUND:
+                return file ? "No video file found at " + d.location + "."
+                            : "No camera found at " + d.location + ".";
+            case GST_RESOURCE_ERROR_BUSY:
+                return "The camera at " + d.location + " is in use by another program.";
+            case GST_RESOURCE_ERROR_OPEN_READ:
+            case GST_RESOURCE_ERROR_OPEN_WRITE:
+            case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+                return (file ? "The video file " : "The camera at ") + d.location + " cannot be opened.";
+            default:
+                break;
+        }
+    }
+    if (error && file && error->domain == GST_STREAM_ERROR)
+        return "The file " + d.location + " cannot be played as a video.";
+    if (error && !error->message.empty()) return "The camera cannot start: " + error->message;
+    return "The camera cannot start.";
 }
 
 }  // namespace
@@ -155,7 +183,11 @@ foundation::ErrorPtr CameraDevice::Impl::start() {
 
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     if (gst_element_get_state(pipeline, nullptr, nullptr, kStateTimeout) == GST_STATE_CHANGE_FAILURE) {
-        auto error = gst::popError(pipeline, kDomain, 11, "The camera cannot start");
+        const auto reported = gst::popError(pipeline, kErrorWait);
+        if (reported)
+            foundation::log(foundation::LogLevel::Debug, kDomain,
+                            reported->message + " (" + reported->detail + ")");
+        auto error = foundation::makeError(kDomain, 11, startFailure(descriptor, reported));
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
         pipeline = nullptr;

@@ -59,16 +59,25 @@ std::string describeError(GstMessage* message) {
     return text;
 }
 
-foundation::ErrorPtr popError(GstElement* pipeline, const char* domain, int code, const std::string& prefix) {
+std::optional<BusError> popError(GstElement* pipeline, GstClockTime wait) {
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, wait, GST_MESSAGE_ERROR);
     gst_object_unref(bus);
-    std::string text = prefix + ".";
-    if (message) {
-        text = prefix + ": " + describeError(message);
-        gst_message_unref(message);
+    if (!message) return std::nullopt;
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    BusError found;
+    if (error) {
+        found.domain = error->domain;
+        found.code = error->code;
+        found.message = error->message;
+        g_error_free(error);
     }
-    return foundation::makeError(domain, code, text);
+    if (debug) found.detail = debug;
+    g_free(debug);
+    gst_message_unref(message);
+    return found;
 }
 
 GstCaps* largestWebcamCaps(GstElement* v4l2src) {

@@ -48,6 +48,8 @@ void ImagePickerController::photoRead(const std::string& path, const graphics::I
     foundation::assertMainThread();
     if (hud_) hud_->hide(true);
     hud_ = nullptr;
+    // Closed meanwhile (a popover closes on a touch outside it, spinner or not): nothing was picked.
+    if (!isAppeared()) return;
     if (!upright) {
         const std::string name = std::filesystem::path(path).filename().string();
         ui::AlertView::create(

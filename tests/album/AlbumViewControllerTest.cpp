@@ -473,6 +473,8 @@ TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClose
     EXPECT_TRUE(driver_->isVisible("shareButton"));
 
     // Turning the device lays the open viewer out again: a zoomed photo returns to its fitted size.
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return viewer->image() != nullptr; }))
+        << "decoded off the main thread";
     const auto scroll = viewer->scrollView();
     const float fitted = scroll->zoomScale();
     driver_->pinch({160, 284}, 60, 3);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "album/AlbumManager.h"
 #include "album/CacheManager.h"
 #include "album/SharingConfiguration.h"
 #include "app/BuildSettings.h"
@@ -21,8 +22,11 @@
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/services/DialogPresenter.h"
 #include "platform/services/SharingKit.h"
+#include "platform/services/testing/AlertRecorder.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -128,6 +132,46 @@ TEST_F(AppDelegateTest, BackgroundUnwiresTheCameraScreensLensAndForegroundWiresI
     driver_->pump();
     EXPECT_TRUE(screen->isAttachedToSource());
     EXPECT_TRUE(SourceManager::defaultManager()->videoCamera()->isRunning());
+}
+
+// Minimised during the self-timer's count, or during the wait for its fraction of a second: no shot
+// is tried through the unwired lens, no alert waits for the user and the camera stays off until the
+// application is back in front, where the screen is as it was before the press.
+TEST_F(AppDelegateTest, TheBackgroundStopsTheSelfTimerAndNothingStartsTheCameraThere) {
+    launch();
+    const auto alerts = std::make_shared<services::testing::AlertRecorder>();
+    services::DialogPresenter::setCurrent(alerts);
+    const auto screen = delegate_->viewController();
+    const auto camera = SourceManager::defaultManager()->videoCamera();
+    const auto takeButton = driver_->find<ui::Button>("takeButton");
+    ASSERT_TRUE(takeButton);
+    struct Case {
+        const char* name;
+        double delay;
+        double minimisedAfter;
+    };
+    const Case cases[] = {{"during the count", 3, 1}, {"during the fraction's wait", 2.5, 0.2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setting::sharedInstance()->setCaptureDelay(c.delay);
+        ASSERT_TRUE(driver_->tap("takeButton"));
+        advance(c.minimisedAfter);
+        app().enterBackground();
+        advance(5);
+        driver_->pump();
+        EXPECT_FALSE(takeButton->isSelected());
+        EXPECT_EQ(screen->remainSeconds(), 0);
+        EXPECT_TRUE(alerts->alerts.empty());
+        EXPECT_FALSE(camera->isRunning());
+        EXPECT_FALSE(Setting::sharedInstance()->isSaving());
+        EXPECT_TRUE(AlbumManager::defaultManager()->list().value_or(std::vector<FileModDateEntry>{}).empty());
+
+        app().enterForeground();
+        driver_->pump();
+        EXPECT_TRUE(camera->isRunning());
+        EXPECT_TRUE(screen->isAttachedToSource());
+    }
+    services::DialogPresenter::setCurrent(nullptr);
 }
 
 TEST_F(AppDelegateTest, BackgroundWithNoSaveEmptiesThePreviewCacheOnlyAndKeepsTheTaskUntilItExpires) {

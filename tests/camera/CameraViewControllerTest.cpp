@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "CameraScreenTestSupport.h"
@@ -20,6 +22,7 @@
 #include "imaging/SourceManager.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/gpu/GlQueue.h"
@@ -181,6 +184,48 @@ TEST_F(CameraViewControllerTest, FlipSwitchesToTheFrontCameraAndBackAndStoresIt)
     driver_->pump();
     EXPECT_FALSE(screen_->useFrontCamera());
     EXPECT_FALSE(Setting::sharedInstance()->useFrontCamera());
+}
+
+// A camera that does not start leaves the preview black: the preview says why, the other screens
+// still open, and each later start tries again (a flip, a return to the screen or to the foreground).
+TEST_F(CameraViewControllerTest, ACameraThatDoesNotStartSaysWhyInThePreviewAndIsTriedAgain) {
+    const foundation::testing::TemporaryFolder folder("tn-camera-failure");
+    const std::string clip = folder.file("clip.avi");
+    // The back camera is a video file not there yet; the front one, the test pattern.
+    media::CameraSelection::setOption(clip + ",test");
+    screen_->loadCamera();
+    driver_->pump();
+    const auto camera = SourceManager::defaultManager()->videoCamera();
+    const auto label = screen_->cameraFailureLabel();
+    ASSERT_TRUE(label);
+    const std::string missing = "No video file found at " + clip + ".";
+    EXPECT_TRUE(driver_->isVisible(missing));
+    EXPECT_FALSE(camera->isRunning());
+
+    // The album opens over it, and coming back tries the camera again.
+    ASSERT_TRUE(driver_->tap("showAlbumButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(screen_->presentedViewController());
+    EXPECT_FALSE(driver_->isVisible(missing));
+    screen_->dismissViewController(false);
+    driver_->advance(1);
+    EXPECT_TRUE(driver_->isVisible(missing));
+
+    ASSERT_TRUE(driver_->tap("flipCameraButton"));
+    driver_->pump();
+    EXPECT_TRUE(camera->isRunning());
+    EXPECT_TRUE(label->isHidden());
+    ASSERT_TRUE(driver_->tap("flipCameraButton"));
+    driver_->pump();
+    EXPECT_FALSE(camera->isRunning());
+    EXPECT_TRUE(driver_->isVisible(missing));
+
+    // Something is there now, though not a video: back in the foreground, the camera is tried again.
+    std::ofstream(clip) << "not a video\n";
+    screen_->applicationWillEnterForeground();
+    driver_->pump();
+    EXPECT_TRUE(driver_->isVisible("The file " + clip + " cannot be played as a video."));
+    EXPECT_FALSE(driver_->isVisible(missing));
 }
 
 // The picture the preview shows is the sensor's picture, turned upright: its corners are the

@@ -249,6 +249,31 @@ TEST_F(LensesViewControllerTest, PictureModeShowsTheLoadedPictureThroughEachLens
     EXPECT_EQ(grid()->currentPage(), 1u);
 }
 
+// Minimising takes the picker down at once, whatever its overlay is doing: before the overlay's work
+// has begun, or while it builds the previews. Nothing may be attached after the picker went to sleep.
+TEST_F(LensesViewControllerTest, TakenDownBeforeItIsReadyItAttachesNothing) {
+    struct Case {
+        const char* name;
+        unsigned builtBeforeTakenDown;
+    };
+    const Case cases[] = {{"before the overlay's work begins", 0}, {"while the previews are built", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        newPicker();
+        root_->presentViewController(picker_, false);
+        if (c.builtBeforeTakenDown > 0)
+            ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+                [&] { return grid()->numberOfLoadedLenses() >= c.builtBeforeTakenDown; }));
+        close();
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] {
+            const auto hud = picker_->progressHud();
+            return !hud || !hud->isRunningTask();
+        }));
+        driver_->pump();
+        EXPECT_TRUE(attachedToCamera(*grid()).empty());
+    }
+}
+
 TEST_F(LensesViewControllerTest, AMemoryWarningReleasesThePreviewsOnlyWhileThePickerIsHidden) {
     presenter_->inUse = prototypeTitled("Polaroid");
     open();

@@ -141,14 +141,29 @@ TEST(CameraDevice, StillWithoutPictureAnswersAnError) {
     camera->stop();
 }
 
-TEST(CameraDevice, MissingVideoFileFailsToStart) {
-    CameraDescriptor d;
-    d.kind = CameraDescriptor::Kind::VideoFile;
-    d.location = "/nonexistent/clip.webm";
-    auto camera = CameraDevice::create(d);
-    auto error = camera->start();
-    ASSERT_NE(error, nullptr);
-    EXPECT_FALSE(camera->isRunning());
+// The user reads the reason in the preview: a few words and the camera's name, no pipeline detail.
+TEST(CameraDevice, ACameraThatIsNotThereFailsToStartSayingSo) {
+    struct Case {
+        CameraDescriptor::Kind kind;
+        const char* location;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {CameraDescriptor::Kind::VideoFile, "/nonexistent/clip.webm",
+         "No video file found at /nonexistent/clip.webm."},
+        {CameraDescriptor::Kind::Webcam, "/dev/video-none", "No camera found at /dev/video-none."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        CameraDescriptor d;
+        d.kind = c.kind;
+        d.location = c.location;
+        auto camera = CameraDevice::create(d);
+        auto error = camera->start();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->localizedDescription(), c.reason);
+        EXPECT_FALSE(camera->isRunning());
+    }
 }
 
 // A short clip stands in for a camera and plays again from the start when it ends. The name holds

@@ -208,6 +208,18 @@ TEST_F(ImagePickerTest, OnATabletItWorksInsideAPopover) {
     pick("beach.png");
     EXPECT_EQ(recorder_->picked.size(), 1u);
     EXPECT_TRUE(popover->isPopoverVisible()) << "closing is the presenter's business";
+
+    // A touch outside closes the popover while a picture is still being read: nothing more is picked.
+    auto held = std::make_shared<HeldQueue>();
+    picker_->setDecodeQueue(held);
+    ASSERT_TRUE(driver_->tap("beach.png"));
+    driver_->tapAt({700, 60});
+    advanceClock(ui::PopoverController::kFadeDuration);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    held->runAll();
+    foundation::testing::pumpMainQueue();
+    EXPECT_EQ(recorder_->picked.size(), 1u);
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
 }  // namespace
