@@ -1,6 +1,7 @@
 #include "camera/CameraViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Common.h"
 #include "app/CommonInfo.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ThreadChecks.h"
+#include "platform/graphics/ImageScaling.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -140,7 +142,7 @@ void CameraViewController::bindInterface(ui::InterfaceBinder& binder) {
 void CameraViewController::viewDidLoad() {
     foundation::assertMainThread();
     auto setting = Setting::sharedInstance();
-    if (captureBar_) captureBar_->setBackgroundPatternImage(ui::imageNamed("bg_nuvel_capture_bar-53.png"));
+    setCaptureBarPattern("bg_nuvel_capture_bar-53.png");
     if (valueSlider_) {
         // Stretched at the one column after a 5-point left cap; the rest of the image is the right cap.
         const auto stretchable = [](const graphics::ImagePtr& image) {
@@ -155,6 +157,7 @@ void CameraViewController::viewDidLoad() {
     updateCaptureBarLayout();
     updateValueSliderLayout();
     updateDisplayViewLayout();
+    laidOutSize_ = view()->bounds().size;
     addGestureRecognizers();
 
     if (cropSquareButton_) cropSquareButton_->setSelected(setting->useCrop());
@@ -246,7 +249,7 @@ void CameraViewController::updateCaptureBarLayout() {
     if (!CommonInfo::isIPhone5Screen() || !captureBar_) return;
     const auto size = view()->frame().size;
     captureBar_->setFrame(Rect::make(0, size.height - 96, size.width, 96));
-    captureBar_->setBackgroundPatternImage(ui::imageNamed("bg_nuvel_capture_bar.png"));
+    setCaptureBarPattern("bg_nuvel_capture_bar.png");
     if (!takeButton_) return;
     const auto normal = ui::imageNamed("btn_take_bg_square.png");
     const auto on = ui::imageNamed("btn_take_bg_on_square.png");
@@ -258,6 +261,21 @@ void CameraViewController::updateCaptureBarLayout() {
         const auto frame = bar->frame();
         takeButton_->setCenter({frame.size.width / 2, frame.size.height / 2});
     }
+}
+
+void CameraViewController::setCaptureBarPattern(const char* name) {
+    if (!captureBar_) return;
+    auto tile = ui::imageNamed(name);
+    const float height = captureBar_->bounds().size.height;
+    // The tile is one gradient from the bar's top to its bottom: repeated down a taller bar it would
+    // leave a seam, so it is drawn at the bar's height.
+    if (tile && height > 0 && tile->size().height != height) {
+        const float scale = tile->scale();
+        const auto fitted = graphics::resizeImage(*tile, tile->pixelWidth(), int(std::lround(height * scale)),
+                                                  graphics::InterpolationQuality::High);
+        if (fitted) tile = fitted->withScaleAndOrientation(scale, graphics::ImageOrientation::Up);
+    }
+    captureBar_->setBackgroundPatternImage(tile);
 }
 
 void CameraViewController::updateValueSliderLayout() {
@@ -274,6 +292,19 @@ void CameraViewController::updateDisplayViewLayout() {
     const float top = topToolbar_ ? topToolbar_->frame().size.height : 0;
     const float bottom = captureBar_ ? captureBar_->frame().size.height : 0;
     displayView_->setFrame(Rect::make(0, top, size.width, size.height - top - bottom));
+}
+
+void CameraViewController::viewDidLayoutSubviews() {
+    // Autoresizing has moved every view already; what the screen lays out itself follows the new size.
+    const auto size = view()->bounds().size;
+    if (size == laidOutSize_) return;
+    laidOutSize_ = size;
+    updateCaptureBarLayout();
+    updateValueSliderLayout();
+    if (inPictureMode())
+        layoutDisplayViewForPicture();
+    else
+        updateDisplayViewLayout();
 }
 
 void CameraViewController::loadCaptureOptionView() {

@@ -102,6 +102,8 @@ public:
     void updateCaptureBarLayout();
     void updateValueSliderLayout();
     void updateDisplayViewLayout();
+    // The window changed size: the layout that viewDidLoad made runs again for the new size.
+    void viewDidLayoutSubviews() override;
     void loadCaptureOptionView();
     void addGestureRecognizers();
     void removeGestureRecognizers() {}
@@ -297,6 +299,10 @@ private:
     std::weak_ptr<CameraViewController> weakSelf();
     void onMain(std::function<void(CameraViewController&)> work);
     void showValueSliderForLens();
+    // The capture bar's background: the named tile, fitted to the bar's height.
+    void setCaptureBarPattern(const char* name);
+    // A library photo's preview: the photo's shape fitted between the margins of the screen.
+    void layoutDisplayViewForPicture();
     void setOptionsShown(bool shown, bool animated);
     // Flips a lens switch and stores its state; answers the new state.
     static bool toggleSwitch(ui::Button& button, void (Setting::*store)(bool));
@@ -406,6 +412,8 @@ private:
     std::shared_ptr<ui::PopoverController> popoverController_;
     std::shared_ptr<foundation::ObserverToken> orientationObserver_;
     std::vector<std::shared_ptr<ui::GestureRecognizer>> displayRecognizers_;
+    graphics::Size laidOutSize_;       // the screen's size the layout was last made for
+    graphics::Size pictureViewShape_;  // the shape the preview of a library photo keeps
     // The capture road's state belongs to the main thread.
     std::shared_ptr<foundation::Timer> selfTimer_;
     int32_t remainSeconds_ = 0;

@@ -229,10 +229,8 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
     graphics::Size target = scaled->size();
     if (lens->shouldKeepLensSize() && displayView_ && displayView_->superview())
         target = displayView_->superview()->frame().size;
-    if (displayView_) {
-        displayView_->setFrame(graphics::Rect::make(0, 0, target.width, target.height));
-        layoutToFitToSuperViewWithMargin(*displayView_, graphics::EdgeInsets{5, 5, 50, 5});
-    }
+    pictureViewShape_ = target;
+    layoutDisplayViewForPicture();
     lens->forcelyLoadLens();
     lens->setFlipSizeForRatio(true);
     lens->forceProcessingAtSize(lens->shouldKeepLensSize() ? lens->size() : target);
@@ -245,6 +243,12 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
     showValueSliderForLens();
     showControlsForSource(true);
     hideOptionsWithAnimated(false);
+}
+
+void CameraViewController::layoutDisplayViewForPicture() {
+    if (!displayView_ || pictureViewShape_.width <= 0 || pictureViewShape_.height <= 0) return;
+    displayView_->setFrame(graphics::Rect::make(0, 0, pictureViewShape_.width, pictureViewShape_.height));
+    layoutToFitToSuperViewWithMargin(*displayView_, graphics::EdgeInsets{5, 5, 50, 5});
 }
 
 void CameraViewController::setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting) {

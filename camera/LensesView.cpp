@@ -125,10 +125,29 @@ std::pair<std::size_t, std::size_t> LensesView::lensesOfPage(unsigned page) cons
 
 // --- geometry ---
 
+graphics::Size LensesView::shownPreviewSize() const {
+    // A page holds two cells a row; a preview keeps the gap the phone leaves between two and the
+    // phone's 3 : 4 shape, no higher than two rows and their gaps allow. On a 320-point phone that is
+    // the 150 x 200 points of the lens's size string; larger screens get larger previews.
+    const auto size = bounds().size;
+    const float pageHeight = scrollView_ ? scrollView_->frame().size.height : size.height;
+    const float cellWidth = (size.width - 2 * kPageInset) / 2;
+    const float rowsHeight = pageHeight - topMargin() - kRowGap - kPageInset;
+    const float aspect = kPreviewHeight / kPreviewWidth;
+    const float width = std::floor(std::min(cellWidth - kPageInset, rowsHeight / 2 / aspect));
+    if (width <= 0) return previewSize();
+    return {width, std::round(width * aspect)};
+}
+
+float LensesView::topMargin() {
+    return CommonInfo::isIPhone5Screen() ? kTallScreenTopMargin : kTopMargin;
+}
+
 graphics::Size LensesView::previewPixelSize() const {
     const float scale = contentScaleFactor();
-    if (Common::canPerformMaxium() && scale > 0) return {kPreviewWidth * scale, kPreviewHeight * scale};
-    return previewSize();
+    const auto shown = shownPreviewSize();
+    if (Common::canPerformMaxium() && scale > 0) return {shown.width * scale, shown.height * scale};
+    return shown;
 }
 
 graphics::Size LensesView::contentViewSize() const {
@@ -139,21 +158,21 @@ graphics::Size LensesView::contentViewSize() const {
 graphics::Rect LensesView::frameAtColumn(unsigned column, unsigned row, unsigned page) const {
     const float width = frame().size.width;
     const float cellWidth = (width - 2 * kPageInset) / 2;
-    const float top = CommonInfo::isIPhone5Screen() ? kTallScreenTopMargin : kTopMargin;
+    const auto preview = shownPreviewSize();
     const float x =
-        float(page) * width + kPageInset + (float(column) * cellWidth + (cellWidth - kPreviewWidth) * 0.5f);
-    const float y = top + float(row) * (kPreviewHeight + kRowGap);
-    return graphics::Rect::make(x, y, kPreviewWidth, kPreviewHeight);
+        float(page) * width + kPageInset + (float(column) * cellWidth + (cellWidth - preview.width) * 0.5f);
+    const float y = topMargin() + float(row) * (preview.height + kRowGap);
+    return graphics::Rect::make(x, y, preview.width, preview.height);
 }
 
 void LensesView::layoutSubviews() {
-    if (bounds().size.width != laidOutWidth_) layoutPages();
+    if (bounds().size != laidOutSize_) layoutPages();
 }
 
 void LensesView::layoutPages() {
     foundation::assertMainThread();
     const float width = bounds().size.width;
-    laidOutWidth_ = width;
+    laidOutSize_ = bounds().size;
     if (!scrollView_) return;
     // Paging moves by the scroll view's own width while the previews are placed by this view's:
     // the two must be one width whatever screen or orientation the view is laid out for.
@@ -167,9 +186,14 @@ void LensesView::layoutPages() {
     for (std::size_t i = 0; i < lenses_.size(); ++i) {
         const auto perPage = numberOfLensesPerPage_;
         const unsigned j = unsigned(i % perPage);
-        if (auto preview = lenses_[i]->previewView())
-            preview->setFrame(frameAtColumn(j % numberOfLensesPerColumn_, j / numberOfLensesPerColumn_,
-                                            unsigned(i / perPage)));
+        const auto preview = lenses_[i]->previewView();
+        if (!preview) continue;
+        const auto frame =
+            frameAtColumn(j % numberOfLensesPerColumn_, j / numberOfLensesPerColumn_, unsigned(i / perPage));
+        const bool resized = frame.size != preview->frame().size;
+        preview->setFrame(frame);
+        // The title and its turn cover the whole preview.
+        if (resized) lenses_[i]->updatePreviewImageOverlayViewWithAnimated(false);
     }
     scrollView_->setContentSize(contentViewSize());
     scrollView_->setContentOffset({float(currentPage()) * width, scrollView_->contentOffset().y});
@@ -199,7 +223,7 @@ bool LensesView::loadLensViews() {
     numberOfLoadedLenses_.store(0);
     const auto self = std::static_pointer_cast<LensesView>(shared_from_this());
     foundation::dispatch::mainQueue().sync([self] {
-        self->laidOutWidth_ = -1;
+        self->laidOutSize_ = {-1, -1};
         self->layoutPages();
         if (self->scrollView_) self->scrollView_->setContentSize(self->contentViewSize());
     });

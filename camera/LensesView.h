@@ -84,6 +84,9 @@ public:
     // --- geometry ---
     static std::string sizeString() { return "150x200"; }
     static graphics::Size previewSize() { return {kPreviewWidth, kPreviewHeight}; }
+    // The size the previews show at on this view's page: the phone's 150 x 200 points, larger on
+    // larger pages.
+    graphics::Size shownPreviewSize() const;
     graphics::Size previewPixelSize() const;
     graphics::Size contentViewSize() const;
     graphics::Rect frameAtColumn(unsigned column, unsigned row, unsigned page) const;
@@ -121,6 +124,7 @@ private:
     void scrollSettled();
     // Main thread: the preview frames, content size and offset for the view's width.
     void layoutPages();
+    static float topMargin();
     void pauseCamera(bool paused) const;
 
     bool pageControlUsed_ = false;
@@ -143,5 +147,5 @@ private:
     std::atomic<unsigned> sleeps_{0};
     // One per lens, raised on the main thread by each detach and read by the attaches on the GL queue.
     std::shared_ptr<std::vector<std::atomic<unsigned long>>> generations_;
-    float laidOutWidth_ = -1;
+    graphics::Size laidOutSize_{-1, -1};
 };

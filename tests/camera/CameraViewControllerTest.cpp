@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "CameraScreenTestSupport.h"
+#include "app/MotionOrientation.h"
 #include "app/Setting.h"
 #include "camera/BarSlider.h"
 #include "camera/CameraViewController.h"
@@ -19,6 +20,7 @@
 #include "imaging/LSLookupLens.h"
 #include "imaging/LSSimpleLookupLens.h"
 #include "imaging/SourceManager.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TemporaryHome.h"
@@ -26,6 +28,7 @@
 #include "platform/gpu/GlQueue.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/media/CameraDeviceInput.h"
+#include "platform/media/MotionSensor.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -40,6 +43,7 @@
 namespace {
 
 using camera_screen_testing::CameraViewControllerTest;
+using graphics::Rect;
 
 // A lens that offers a value, kept as the slider gives it.
 class ValueLookupLens : public LSSimpleLookupLens {
@@ -499,6 +503,82 @@ TEST_F(CameraViewControllerTest, AfterTakenBouncesTheAlbumButtonOnTheClockAndSta
     EXPECT_TRUE(album->transform().isIdentity());
 }
 
+// The window takes any size. Checked at each size: the bars keep their height across the width, the
+// take button stays in the middle of its bar, each icon on its button, the top bar's buttons spread as
+// on the phone, and the preview fills the space between the bars.
+TEST_F(CameraViewControllerTest, FollowsTheWindowToAnySizeAndBack) {
+    const auto frameOf = [&](const char* name) { return named(name)->frameInWindow(); };
+    const auto centreOf = [&](const char* name) {
+        const auto f = frameOf(name);
+        return graphics::Point{f.midX(), f.midY()};
+    };
+    const auto check = [&](float width, float height) {
+        SCOPED_TRACE(std::to_string(int(width)) + "x" + std::to_string(int(height)));
+        const auto bar = frameOf("captureBar");
+        EXPECT_EQ(bar, Rect::make(0, height - 96, width, 96));
+        EXPECT_EQ(centreOf("takeButton"), (graphics::Point{bar.midX(), bar.midY()}));
+        EXPECT_EQ(frameOf("topToolbar"), Rect::make(0, 0, width, 44));
+        EXPECT_EQ(frameOf("displayView"), Rect::make(0, 44, width, height - 44 - 96));
+        EXPECT_EQ(centreOf("loadPhotoButtonImageView"), centreOf("loadPhotoButton"));
+        EXPECT_EQ(centreOf("captureOptionButtonImageView"), centreOf("captureOptionButton"));
+        EXPECT_EQ(centreOf("takeButtonImageView").x, centreOf("takeButton").x);
+        EXPECT_NEAR(frameOf("infoButton").minX(), width - frameOf("optionButton").maxX(), 0.01);
+        EXPECT_NEAR(frameOf("showAlbumButton").minX(), width - frameOf("showLensesButton").maxX(), 0.01);
+    };
+    const auto resize = [&](float width, float height) {
+        window_->setFrame(Rect::make(0, 0, width, height));
+        driver_->pump();
+    };
+    check(320, 568);
+    resize(768, 1024);
+    check(768, 1024);
+    EXPECT_GT(frameOf("vignetteButton").minX(), 180) << "the top bar's buttons spread across the width";
+    resize(320, 568);
+    check(320, 568);
+
+    // Covered by the album while the window changes, the screen comes back at the new size.
+    ASSERT_TRUE(driver_->tap("showAlbumButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(screen_->presentedViewController());
+    resize(1280, 800);
+    screen_->dismissViewController(false);
+    driver_->advance(1);
+    check(1280, 800);
+
+    // A library photo keeps its shape in its preview at any size.
+    auto photo = graphics::Image::create(480, 320, graphics::PixelFormat::RGBA);
+    std::fill_n(photo->mutablePixels(), 480 * 320 * 4, uint8_t{160});
+    screen_->loadSavedPhotoWithImage(photo);
+    driver_->advance(1);
+    for (const auto& size : {graphics::Size{768, 1024}, graphics::Size{320, 568}}) {
+        resize(size.width, size.height);
+        const auto preview = frameOf("displayView");
+        EXPECT_NEAR(preview.size.width / preview.size.height, 1.5f, 0.01f);
+        EXPECT_GT(preview.size.width, size.width - 20);
+    }
+}
+
+// Upside down, the options table turns over the capture bar: it stays above the bars, so its timer
+// takes the touch rather than the take button beneath.
+TEST_F(CameraViewControllerTest, UpsideDownTheOptionsStayAboveTheBars) {
+    const auto hold = [](double y) {
+        media::MotionSensor::shared()->setSimulatedAcceleration({0, y, 0});
+        MotionOrientation::sharedInstance()->operationQueue()->waitUntilAllOperationsAreFinished();
+    };
+    hold(1);
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap("optionButton"));
+    driver_->advance(1);
+    const auto timer = named("optionTimerSegmentedControl")->frameInWindow();
+    EXPECT_GT(timer.maxY(), named("captureBar")->frameInWindow().minY()) << "turned over the bar";
+    ASSERT_TRUE(driver_->tap("optionTimerSegmentedControl"));  // its middle: "2 secs"
+    driver_->advance(1);
+    hold(-1);
+    EXPECT_EQ(Setting::sharedInstance()->cameraMode(), 1);
+    EXPECT_EQ(Setting::sharedInstance()->cameraTimerDelaySeconds(), 2);
+    EXPECT_FALSE(driver_->find<ui::Button>("takeButton")->isSelected()) << "no self-timer started";
+}
+
 class CameraViewControllerOnTabletTest : public CameraViewControllerTest {
 protected:
     ui::DeviceProfile profile() const override { return ui::DeviceProfile::tablet(); }
@@ -519,6 +599,13 @@ protected:
         return SourceManager::defaultManager()->videoCamera()->isRunning() && screen_->isAttachedToSource();
     }
 };
+
+// The capture bar's gradient fills the bar once, as on the tall phone, leaving no seam across it.
+TEST_F(CameraViewControllerOnTabletTest, TheCaptureBarsBackgroundIsOneTileHigh) {
+    const auto bar = named("captureBar");
+    ASSERT_TRUE(bar->backgroundPatternImage());
+    EXPECT_EQ(bar->backgroundPatternImage()->size().height, bar->bounds().size.height);
+}
 
 // On a tablet the picker sits in a popover over the running screen, which never disappears: however
 // the popover closes, the camera must run again or the screen stays frozen.

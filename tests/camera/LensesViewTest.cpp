@@ -271,7 +271,8 @@ TEST_F(LensesViewTest, PagesAreTheViewsOwnWidthOnEveryScreen) {
         const auto grid = picker->lensesView();
         ASSERT_TRUE(grid);
         bool ready = false;
-        // Upright, then turned with the grid built: the pages follow the new width.
+        const float top = CommonInfo::isIPhone5Screen() ? 54 : 10;
+        // Upright, then turned with the grid built: the pages follow the new size.
         for (const bool sideways : {false, true}) {
             const auto size = sideways ? graphics::Size{profile.screenSize.height, profile.screenSize.width}
                                        : profile.screenSize;
@@ -290,8 +291,17 @@ TEST_F(LensesViewTest, PagesAreTheViewsOwnWidthOnEveryScreen) {
             EXPECT_EQ(grid->scrollView()->contentSize().width, 6 * width);
             EXPECT_EQ(grid->scrollView()->contentOffset().x, 2 * width);
             EXPECT_EQ(grid->currentPage(), 2u);
-            EXPECT_EQ(grid->lenses()[8]->previewView()->frame().origin.x,
-                      2 * width + 5 + ((width - 10) / 2 - 150) / 2);
+            // A preview is centred in its half of the page and as large as the page lets it be at 3 : 4:
+            // a point more would leave its cell (less the phone's gap) or push the rows off the page.
+            const auto preview = grid->lenses()[8]->previewView()->frame();
+            const float cell = (width - 10) / 2;
+            const float rows = grid->scrollView()->frame().size.height - top - 5 - 5;
+            EXPECT_EQ(preview.origin.x, 2 * width + 5 + (cell - preview.size.width) / 2);
+            EXPECT_EQ(preview.origin.y, top);
+            EXPECT_EQ(preview.size.height, std::round(preview.size.width * 4 / 3));
+            EXPECT_LE(preview.size.width, cell - 5);
+            EXPECT_LE(2 * preview.size.height, rows + 1);
+            EXPECT_TRUE(preview.size.width + 1 > cell - 5 || 2 * (preview.size.width + 1) * 4 / 3 > rows);
         }
         grid->sleep();
         picker.reset();

@@ -186,7 +186,15 @@ void Presentation::dismiss(const std::shared_ptr<ViewController>& presenter, boo
     auto window = view ? view->window() : nullptr;
     if (!sheet && window) {
         const auto& presenterView = presenter->view();
-        if (!presenterView->superview()) window->insertSubviewBelow(presenterView, view);
+        if (!presenterView->superview()) {
+            // Out of the window while covered, it missed any change of the window's size; it comes back
+            // covering what the screen over it covers, as that screen took its place when presented.
+            if (presenterView->transform() == view->transform()) {
+                presenterView->setBounds(graphics::Rect{presenterView->bounds().origin, view->bounds().size});
+                presenterView->setCenter(view->center());
+            }
+            window->insertSubviewBelow(presenterView, view);
+        }
         window->layoutTree();
     }
     if (!sheet) presenter->beginAppearanceTransition(true, animated);

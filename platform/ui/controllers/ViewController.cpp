@@ -22,7 +22,10 @@ std::shared_ptr<ViewController> ViewController::create(std::string nibName) {
 }
 
 ViewController::~ViewController() {
-    if (view_) view_->setViewController({});
+    if (view_) {
+        view_->setViewController({});
+        view_->setLayoutObserver({});
+    }
 }
 
 void ViewController::setTitle(std::string title) {
@@ -45,6 +48,9 @@ const std::shared_ptr<View>& ViewController::view() {
     }
     view_->setViewController(std::static_pointer_cast<Responder>(shared_from_this()));
     auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+    view_->setLayoutObserver([weak = std::weak_ptr<ViewController>(self)] {
+        if (auto controller = weak.lock()) controller->viewDidLayoutSubviews();
+    });
     std::erase_if(loaded(), [](const auto& w) { return w.expired(); });
     loaded().push_back(self);
     if (!memoryWarningObserver_) {
@@ -59,7 +65,10 @@ const std::shared_ptr<View>& ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
-    if (view_ && view_ != view) view_->setViewController({});
+    if (view_ && view_ != view) {
+        view_->setViewController({});
+        view_->setLayoutObserver({});
+    }
     view_ = std::move(view);
 }
 
@@ -90,6 +99,7 @@ void ViewController::didReceiveMemoryWarning() {
 void ViewController::unloadView() {
     viewWillUnload();
     view_->setViewController({});
+    view_->setLayoutObserver({});
     view_.reset();
     viewDidUnload();
 }

@@ -51,6 +51,9 @@ public:
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
+    // After the view laid out its subviews (it was resized, or added to a window), before the
+    // subviews lay out theirs.
+    virtual void viewDidLayoutSubviews() {}
     // Unloads the view when it is not in a window.
     virtual void didReceiveMemoryWarning();
 

@@ -232,7 +232,23 @@ void View::autoresize(Size oldSuper, Size newSuper) {
                m & FlexibleRightMargin);
     distribute(newSuper.height - oldSuper.height, top, m & FlexibleTopMargin, height, m & FlexibleHeight,
                bottom, m & FlexibleBottomMargin);
-    setFrame(Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height)));
+    const Rect wanted = Rect::make(left, top, std::max(0.0f, width), std::max(0.0f, height));
+    const AffineTransform& t = transform();
+    // A screen turned a quarter or a half still fills the window it was made for: its bounds take the
+    // new extent through the turn. Other transforms (a zoom, any other angle) only keep their place. A
+    // turn made from an angle carries rounding where its zeros and ones should be.
+    const auto is = [](float v, float w) { return std::abs(v - w) < 1e-5f; };
+    const auto unit = [&](float v) { return is(v, 1) || is(v, -1); };
+    const bool straight = is(t.b, 0) && is(t.c, 0) && unit(t.a) && unit(t.d);
+    const bool quarter = is(t.a, 0) && is(t.d, 0) && unit(t.b) && unit(t.c);
+    if (t.isIdentity() || (!straight && !quarter)) {
+        setFrame(wanted);
+        return;
+    }
+    const Size extent = straight ? wanted.size : Size{wanted.size.height, wanted.size.width};
+    setBounds(Rect{bounds().origin, extent});
+    const Rect placed = frame();
+    setCenter({center().x + wanted.midX() - placed.midX(), center().y + wanted.midY() - placed.midY()});
 }
 
 void View::layoutIfNeeded() {
@@ -240,6 +256,7 @@ void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
+        if (layoutObserver_) layoutObserver_();
     }
     // Copy: layout may add or remove subviews.
     const auto subs = subviews_;

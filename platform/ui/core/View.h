@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,9 @@ public:
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+    // Told after each layoutSubviews of this view and before its subviews lay out: the controller
+    // whose view this is lays its screen out again from here when the window changed size.
+    void setLayoutObserver(std::function<void()> observer) { layoutObserver_ = std::move(observer); }
     virtual graphics::Size sizeThatFits(graphics::Size size) const;
     void sizeToFit();
 
@@ -219,6 +223,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::weak_ptr<Responder> controller_;
+    std::function<void()> layoutObserver_;
     graphics::ImagePtr backgroundPattern_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     uint32_t autoresizingMask_ = AutoresizingNone;

@@ -415,6 +415,20 @@ bool present(Play& p) {
     return true;
 }
 
+bool resize(Play& p) {
+    std::vector<float> n;
+    if (!p.numbers(1, 2, n)) return false;
+    if (n[0] < 1 || n[1] < 1) return p.fail("a window must be at least one point wide and high");
+    const graphics::Size asked{std::round(n[0]), std::round(n[1])};
+    const graphics::Size took = p.host.resize(asked);
+    p.host.wait(0);
+    if (took == asked) return true;
+    char why[128];
+    std::snprintf(why, sizeof why, "the window took %g x %g points, not %g x %g", took.width, took.height,
+                  asked.width, asked.height);
+    return p.fail(why);
+}
+
 // Every verb: how many words it takes after it (fewest, most) and what it does.
 struct Verb {
     size_t fewestWords;
@@ -441,11 +455,19 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"expect-text", {1, 1, expectText}},
         {"expect-color", {2, 3, expectColor}},
         {"present", {1, 8, present}},
+        {"resize", {2, 2, resize}},
     };
     return table;
 }
 
 }  // namespace
+
+graphics::Size ScriptHost::resize(graphics::Size points) {
+    const auto window = scriptWindow();
+    window->setFrame(graphics::Rect{{0, 0}, points});
+    window->layoutTree();
+    return window->bounds().size;
+}
 
 std::shared_ptr<ScriptPlayer> ScriptPlayer::parse(const std::string& text, std::string* error) {
     std::vector<Step> steps;

@@ -23,6 +23,9 @@ public:
     virtual graphics::ImagePtr screenshot() = 0;
     virtual void turnDevice(DeviceTurn turn) = 0;
     virtual void pressKey(DeviceKey key) = 0;
+    // Gives the window a new size in points, as a person resizing it would, and answers the size it
+    // took. Where no real window shows it, the window's view tree simply takes the size.
+    virtual graphics::Size resize(graphics::Size points);
 };
 
 // Plays a list of steps, one per line, words split on blanks, "double quotes" around words with
@@ -48,6 +51,7 @@ public:
 //   present CLASS [navigation] [KEY=VALUE]...   (a view controller made by class name, given the
 //                                 properties its class lets interface files set, shown over what is
 //                                 in front; in a navigation controller when asked)
+//   resize W H                   (the window becomes W × H points; the device stays what it was)
 // A NAME written "class:NAME" is any visible view of that class. Coordinates are window points.
 class ScriptPlayer {
 public:

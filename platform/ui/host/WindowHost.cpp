@@ -12,6 +12,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MotionSensor.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/core/ExternalContent.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
 
 namespace ui {
@@ -25,9 +26,42 @@ constexpr int kMouseFinger = 1;
 constexpr int kMirrorFinger = 2;
 constexpr int kWheelFingers = 3;  // and 4
 constexpr double kFrame = 1.0 / 60;
+// Below this the camera screen's bars would leave no preview between them.
+constexpr graphics::Size kMinimumSize{240, 320};
 
 int fingerIdentifier(SDL_FingerID id) {
     return 100 + int(uint64_t(id) % 100000);
+}
+
+// Something on the layer tree moves, or (with `drawing`) waits to be drawn.
+bool busy(const Layer& layer, bool drawing = true) {
+    if (!layer.animationKeys().empty() || (drawing && layer.needsDisplay())) return true;
+    for (const auto& sublayer : layer.sublayers())
+        if (busy(*sublayer, drawing)) return true;
+    return false;
+}
+
+// The views on `screen` that show a picture made elsewhere (a GL chain's).
+void liveViewsOnScreen(View& view, const graphics::Rect& screen, std::vector<std::weak_ptr<View>>& out) {
+    if (!view.isVisible()) return;
+    if (view.externalContent()) {
+        const auto frame = view.frameInWindow();
+        if (frame.maxX() > screen.minX() && frame.minX() < screen.maxX() && frame.maxY() > screen.minY() &&
+            frame.minY() < screen.maxY())
+            out.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    }
+    for (const auto& sub : view.subviews()) liveViewsOnScreen(*sub, screen, out);
+}
+
+// The view's picture has a frame of the size it covers now (or the view is gone).
+bool drawnAtItsSize(const std::weak_ptr<View>& weak) {
+    const auto view = weak.lock();
+    const auto* content = view ? view->externalContent() : nullptr;
+    if (!content) return true;
+    const auto frame = content->latestFrame();
+    const auto size = content->displayPixelSize();
+    return frame && std::abs(float(frame->pixelWidth()) - size.width) <= 1 &&
+           std::abs(float(frame->pixelHeight()) - size.height) <= 1;
 }
 
 std::string environment(const char* name) {
@@ -68,27 +102,23 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, c
         return nullptr;
     }
     auto host = std::shared_ptr<WindowHost>(new WindowHost(std::move(window), profile));
-    host->pixelWidth_ = int(std::ceil(profile.screenSize.width * profile.scale));
-    host->pixelHeight_ = int(std::ceil(profile.screenSize.height * profile.scale));
-    // A tablet at scale 2 is taller than most displays: show it smaller, never larger.
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        host->zoom_ = std::min({1.0f, float(usable.w) / float(host->pixelWidth_),
-                                float(usable.h - 40) / float(host->pixelHeight_)});
-        host->zoom_ = std::max(host->zoom_, 0.25f);
-    }
-    const int w = int(std::lround(host->pixelWidth_ * host->zoom_));
-    const int h = int(std::lround(host->pixelHeight_ * host->zoom_));
-    host->sdlWindow_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
-    if (host->sdlWindow_)
+    host->size_ = profile.screenSize;
+    host->pixelWidth_ = int(std::ceil(host->size_.width * profile.scale));
+    host->pixelHeight_ = int(std::ceil(host->size_.height * profile.scale));
+    host->zoom_ = host->zoomToFit(host->size_);
+    const int w = int(std::lround(float(host->pixelWidth_) * host->zoom_));
+    const int h = int(std::lround(float(host->pixelHeight_) * host->zoom_));
+    // The compositor of a phone gives the window its whole screen, and desktop users resize and
+    // maximise: the window takes any size, and the device stays the one the profile chose.
+    host->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE);
+    if (host->sdlWindow_) {
+        host->setMinimumSize();
         host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (host->sdlWindow_ && !host->sdlRenderer_)
         host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
-    if (host->sdlRenderer_)
-        host->texture_ =
-            SDL_CreateTexture(host->sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              host->pixelWidth_, host->pixelHeight_);
+    if (host->sdlRenderer_) host->texture_ = host->createTexture();
     if (!host->texture_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -99,6 +129,98 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, c
     PangoTextMeasurer::install();
     host->window_->setScreenScale(profile.scale);
     return host;
+}
+
+float WindowHost::zoomToFit(graphics::Size points) const {
+    // A tablet at scale 2 is taller than most displays: show it smaller, never larger.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
+    const float zoom = std::min({1.0f, float(usable.w) / (points.width * profile_.scale),
+                                 float(usable.h - 40) / (points.height * profile_.scale)});
+    return std::max(zoom, 0.25f);
+}
+
+SDL_Texture* WindowHost::createTexture() const {
+    return SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,
+                             pixelHeight_);
+}
+
+void WindowHost::adoptWindowSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow_, &w, &h);
+    const float k = profile_.scale * zoom_;
+    if (w <= 0 || h <= 0 || k <= 0) return;
+    // Whole points, so that the screens' layouts land on whole points as on the device.
+    applySize({std::max(1.0f, std::round(float(w) / k)), std::max(1.0f, std::round(float(h) / k))});
+}
+
+void WindowHost::applySize(graphics::Size points) {
+    if (points == size_) return;
+    const int oldWidth = pixelWidth_, oldHeight = pixelHeight_;
+    pixelWidth_ = int(std::ceil(points.width * profile_.scale));
+    pixelHeight_ = int(std::ceil(points.height * profile_.scale));
+    SDL_Texture* texture = createTexture();
+    if (!texture) {
+        foundation::logError("host",
+                             std::string("cannot show the window at its new size: ") + SDL_GetError());
+        pixelWidth_ = oldWidth;
+        pixelHeight_ = oldHeight;
+        return;
+    }
+    SDL_DestroyTexture(texture_);
+    texture_ = texture;
+    frameContext_.reset();
+    frame_.reset();
+    size_ = points;
+    // The root view and every screen over it follow their autoresizing; the screens lay out again.
+    window_->setFrame(graphics::Rect{{0, 0}, points});
+    window_->layoutTree();
+    dirty_ = true;
+}
+
+void WindowHost::setMinimumSize() {
+    const float k = profile_.scale * zoom_;
+    SDL_SetWindowMinimumSize(sdlWindow_, int(std::lround(kMinimumSize.width * k)),
+                             int(std::lround(kMinimumSize.height * k)));
+}
+
+graphics::Size WindowHost::resize(graphics::Size points) {
+    // Pixels of the old size read with the new zoom would make a size nobody asked for: the window's
+    // own reports wait until the window manager has answered.
+    awaitingResize_ = true;
+    zoom_ = zoomToFit(points);
+    setMinimumSize();
+    const float k = profile_.scale * zoom_;
+    const int w = int(std::lround(points.width * k)), h = int(std::lround(points.height * k));
+    SDL_SetWindowSize(sdlWindow_, w, h);
+    // The window manager may give another size, or take a moment; what it gave is what counts.
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetWindowSize(sdlWindow_, &shownWidth, &shownHeight);
+        if ((shownWidth == w && shownHeight == h) || Clock::now() >= end || closeRequested_) break;
+        turn(kFrame);
+    }
+    awaitingResize_ = false;
+    adoptWindowSize();
+    // A resize is done when the screen has settled at the new size: what moves has stopped, and each
+    // moving picture on screen has drawn a frame at its new size. A producer that never draws (a
+    // camera that failed) is waited for no longer than a person would.
+    const auto settleEnd = Clock::now() + std::chrono::seconds(5);
+    const auto settled = [&] {
+        std::vector<std::weak_ptr<View>> live;
+        liveViewsOnScreen(*window_, window_->bounds(), live);
+        return !busy(*window_->layer(), false) && std::all_of(live.begin(), live.end(), drawnAtItsSize);
+    };
+    while (!settled()) {
+        if (closeRequested_) break;
+        if (Clock::now() >= settleEnd) {
+            foundation::logInfo("host", "the screen had not settled 5 s after the window was resized");
+            break;
+        }
+        turn(kFrame);
+    }
+    return size_;
 }
 
 WindowHost::~WindowHost() {
@@ -131,17 +253,7 @@ void WindowHost::turn(double maxWaitSeconds) {
     if (foundation::RunLoop::main().runUntilIdle()) dirty_ = true;
     window_->layoutTree();
     // Animations and new frames of moving pictures change the screen without any event.
-    if (dirty_ || renderer_->hasNewLiveFrames() || !window_->layer()->animationKeys().empty())
-        present();
-    else {
-        std::function<bool(const Layer&)> busy = [&busy](const Layer& l) {
-            if (!l.animationKeys().empty() || l.needsDisplay()) return true;
-            for (const auto& s : l.sublayers())
-                if (busy(*s)) return true;
-            return false;
-        };
-        if (busy(*window_->layer())) present();
-    }
+    if (dirty_ || renderer_->hasNewLiveFrames() || busy(*window_->layer())) present();
 }
 
 void WindowHost::present(graphics::ImagePtr* readBack) {
@@ -153,7 +265,7 @@ void WindowHost::present(graphics::ImagePtr* readBack) {
         frameContext_ = graphics::DrawingContext::createForImage(frame_, graphics::DrawingConvention::View);
         if (!frameContext_) return;
     }
-    frameContext_->clearRect(profile_.screenBounds());
+    frameContext_->clearRect(graphics::Rect{{0, 0}, size_});
     renderer_->renderInto(*window_, *frameContext_);
     SDL_UpdateTexture(texture_, nullptr, frame_->pixels(), int(frame_->bytesPerRow()));
     SDL_RenderClear(sdlRenderer_);
@@ -243,7 +355,7 @@ void WindowHost::finishWheelPinch() {
 void WindowHost::handle(const SDL_Event& event) {
     // A pointer passing over the window changes nothing on screen.
     if (event.type != SDL_MOUSEMOTION || mouseDown_) dirty_ = true;
-    const Point centre{profile_.screenSize.width / 2, profile_.screenSize.height / 2};
+    const Point centre{size_.width / 2, size_.height / 2};
     auto mirror = [&](Point p) { return Point{2 * centre.x - p.x, 2 * centre.y - p.y}; };
     switch (event.type) {
         case SDL_QUIT:
@@ -256,6 +368,7 @@ void WindowHost::handle(const SDL_Event& event) {
                 Application::sharedApplication().applicationState() == ApplicationState::Background)
                 Application::sharedApplication().enterForeground();
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !awaitingResize_) adoptWindowSize();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
@@ -328,8 +441,7 @@ void WindowHost::handle(const SDL_Event& event) {
             const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
-            const Point p{event.tfinger.x * profile_.screenSize.width,
-                          event.tfinger.y * profile_.screenSize.height};
+            const Point p{event.tfinger.x * size_.width, event.tfinger.y * size_.height};
             window_->handleTouch(fingerIdentifier(event.tfinger.fingerId), phase, p);
             break;
         }

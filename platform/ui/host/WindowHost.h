@@ -18,12 +18,14 @@ union SDL_Event;
 
 namespace ui {
 
-// Shows a window's view tree in an SDL2 window of the device profile's size and feeds it input:
-// the left mouse button and touch screens are fingers, the scroll wheel pinches about the
-// pointer, a drag with Ctrl or Shift held turns two fingers about the window's centre, the arrow
-// keys and F turn the simulated device (up: portrait, down: upside down, left and right:
-// landscape, F: face up), the volume keys reach the audio session, minimising and restoring are
-// the background and foreground. Runs on the main thread, driving the main run loop.
+// Shows a window's view tree in an SDL2 window, first of the device profile's size; the window
+// takes any size the user or the compositor gives it, and the tree follows (the device, phone or
+// tablet, stays the profile's). Feeds the tree input: the left mouse button and touch screens are
+// fingers, the scroll wheel pinches about the pointer, a drag with Ctrl or Shift held turns two
+// fingers about the window's centre, the arrow keys and F turn the simulated device (up:
+// portrait, down: upside down, left and right: landscape, F: face up), the volume keys reach the
+// audio session, minimising and restoring are the background and foreground. Runs on the main
+// thread, driving the main run loop.
 class WindowHost final : public ScriptHost {
 public:
     // False, with `error` naming the display, when no display server can be reached: the video
@@ -43,6 +45,7 @@ public:
     graphics::ImagePtr screenshot() override;
     void turnDevice(DeviceTurn turn) override;
     void pressKey(DeviceKey key) override;
+    graphics::Size resize(graphics::Size points) override;
 
     bool closeRequested() const { return closeRequested_; }
     const Renderer& renderer() const { return *renderer_; }
@@ -56,9 +59,17 @@ private:
     void present(graphics::ImagePtr* readBack = nullptr);
     graphics::Point toPoints(float windowX, float windowY) const;
     void finishWheelPinch();
+    // How much smaller than its pixels a window of `points` must show to fit the display.
+    float zoomToFit(graphics::Size points) const;
+    SDL_Texture* createTexture() const;
+    // The window took a new size (the user, the compositor or resize()): the view tree follows.
+    void adoptWindowSize();
+    void applySize(graphics::Size points);
+    void setMinimumSize();
 
     std::shared_ptr<Window> window_;
     DeviceProfile profile_;
+    graphics::Size size_;  // points the window shows now; the profile's screen at first
     RendererPtr renderer_;
     graphics::ImagePtr frame_;
     std::shared_ptr<graphics::DrawingContext> frameContext_;
@@ -72,6 +83,7 @@ private:
     bool closeRequested_ = false;
     bool mouseDown_ = false;
     bool rotating_ = false;
+    bool awaitingResize_ = false;
     // The pinch the scroll wheel is making: its centre, the fingers' distance, and when it ends.
     bool wheelPinching_ = false;
     graphics::Point wheelCenter_;

@@ -72,18 +72,21 @@ TEST_F(ScriptPlayerTest, PlaysStepsAndStopsAtTheFirstThatCannotBeDone) {
 
     std::string error;
     auto player = ScriptPlayer::parse(
-        "tap Go\ntap-at 60 30\nturn landscape-left\nkey memory-warning\ntap Missing\ntap Go\n", &error);
+        "tap Go\ntap-at 60 30\nturn landscape-left\nkey memory-warning\nresize 400 300\ntap Missing\ntap "
+        "Go\n",
+        &error);
     ASSERT_TRUE(player) << error;
     std::ostringstream out;
     EXPECT_FALSE(player->play(host, out));
     EXPECT_EQ(taps, 2) << "the step after the failure is not played";
-    EXPECT_NE(out.str().find("step 5 failed: no visible view named \"Missing\""), std::string::npos)
+    EXPECT_NE(out.str().find("step 6 failed: no visible view named \"Missing\""), std::string::npos)
         << out.str();
     EXPECT_EQ(host.turns, std::vector<DeviceTurn>{DeviceTurn::LandscapeLeft});
     EXPECT_EQ(host.keys, std::vector<DeviceKey>{DeviceKey::MemoryWarning});
+    EXPECT_EQ(window->bounds(), graphics::Rect::make(0, 0, 400, 300));
 
     for (const char* failing : {"turn sideways\n", "key power\n", "wait -1\n", "screenshot /tmp/x.png\n",
-                                "expect-text Stop\n", "tap-at one 2\n"}) {
+                                "expect-text Stop\n", "tap-at one 2\n", "resize 0 568\n"}) {
         auto p = ScriptPlayer::parse(failing, &error);
         ASSERT_TRUE(p) << failing;
         std::ostringstream ignored;

@@ -87,6 +87,26 @@ TEST_F(ViewControllerTest, PresentAndDismissRunTheHooksInThePlatformsOrder) {
     EXPECT_EQ(b->view()->window(), nullptr);
 }
 
+// When the window changes size the front screen lays out again at the new size, and a screen covered
+// meanwhile comes back at it.
+TEST_F(ViewControllerTest, ScreensFollowTheWindowsSize) {
+    struct Sized : ui::ViewController {
+        Sized() : ViewController({}) {}
+        void viewDidLayoutSubviews() override { sizes.push_back(view()->bounds().size); }
+        std::vector<graphics::Size> sizes;
+    };
+    auto front = std::make_shared<Sized>();
+    root_->presentViewController(front, false);
+    window_->layoutTree();
+    EXPECT_EQ(front->sizes, (std::vector<graphics::Size>{{320, 568}}));
+
+    window_->setFrame(graphics::Rect::make(0, 0, 768, 1024));
+    window_->layoutTree();
+    EXPECT_EQ(front->sizes.back(), (graphics::Size{768, 1024}));
+    front->dismissViewController(false);
+    EXPECT_EQ(root_->view()->frame(), graphics::Rect::make(0, 0, 768, 1024));
+}
+
 TEST_F(ViewControllerTest, WithoutAnimationEverythingHappensInTheCall) {
     take();
     auto b = Screen::create("B", log_);

@@ -136,6 +136,51 @@ TEST(ViewLayout, AutoresizingFollowsTheMaskAndLayoutRunsOnce) {
     EXPECT_EQ(fill->frame(), Rect::make(10, 10, 180, 130));
 }
 
+// A screen turned with the device fills the window it was made for: resized, its bounds take the new
+// extent through the turn. An icon turned a quarter keeps its own size and moves.
+TEST(ViewLayout, TurnedViewsTakeTheNewExtentThroughTheirTurn) {
+    const AffineTransform quarter{0, 1, -1, 0, 0, 0};
+    struct Case {
+        AffineTransform turn;
+        Size screen;  // bounds of a full-window screen at 320 x 568 with that turn
+    };
+    for (const Case& c : {Case{{}, {320, 568}}, Case{quarter, {568, 320}},
+                          Case{AffineTransform::makeRotation(std::numbers::pi_v<float>), {320, 568}}}) {
+        auto window = View::create(Rect::make(0, 0, 320, 568));
+        auto screen = View::create(Rect{{0, 0}, c.screen});
+        screen->setCenter({160, 284});
+        screen->setTransform(c.turn);
+        screen->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        window->addSubview(screen);
+        // A turn made from an angle lands a rounding error off whole points.
+        const auto onScreen = [&] {
+            const Rect f = screen->frame();
+            return Rect::make(std::round(f.origin.x), std::round(f.origin.y), std::round(f.size.width),
+                              std::round(f.size.height));
+        };
+        ASSERT_EQ(onScreen(), Rect::make(0, 0, 320, 568));
+
+        window->setFrame(Rect::make(0, 0, 768, 1024));
+        EXPECT_EQ(onScreen(), Rect::make(0, 0, 768, 1024));
+        EXPECT_EQ(screen->transform(), c.turn);
+        const bool sideways = std::abs(c.turn.a) < 0.5f;
+        const Size extent = screen->bounds().size;
+        EXPECT_EQ((Size{std::round(extent.width), std::round(extent.height)}),
+                  (sideways ? Size{1024, 768} : Size{768, 1024}));
+    }
+
+    auto bar = View::create(Rect::make(0, 0, 320, 96));
+    auto icon = View::create(Rect::make(14, 32, 32, 24));
+    icon->setTransform(quarter);
+    icon->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
+    bar->addSubview(icon);
+    const Point centre = icon->center();
+    bar->setFrame(Rect::make(0, 0, 768, 96));
+    EXPECT_EQ(icon->bounds().size, (Size{32, 24}));
+    EXPECT_GT(icon->center().x, centre.x);
+    EXPECT_EQ(icon->center().y, centre.y);
+}
+
 class HitTest : public UiTest {};
 
 // The wheel goes to the view under the pointer or the nearest ancestor that scrolls by it.
