@@ -19,7 +19,8 @@ if(TWINKLENOOK_SANITIZE)
 
   # The sanitizers' settings are compiled into every program, so a test, a death test's child, the
   # application under a virtual display and a test listing all run with the same ones.
-  set(TN_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp)
-  set_source_files_properties(${TN_SANITIZER_DEFAULTS} PROPERTIES COMPILE_DEFINITIONS
-    "TN_LEAK_SUPPRESSIONS=\"${CMAKE_CURRENT_LIST_DIR}/sanitizers/leaks.supp\";TN_RACE_SUPPRESSIONS=\"${CMAKE_CURRENT_LIST_DIR}/sanitizers/races.supp\"")
+  set(TN_LEAK_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/sanitizers/leaks.supp)
+  set(TN_RACE_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/sanitizers/races.supp)
+  set(TN_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp.in ${TN_SANITIZER_DEFAULTS} @ONLY)
 endif()

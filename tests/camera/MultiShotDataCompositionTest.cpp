@@ -269,33 +269,14 @@ void limitAddressSpace(long long headroom) {
     ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
 }
 
-// A sanitizer's allocator ends the process when the address space runs out, unless told to answer null
-// as malloc does. The death test's child is a fresh run of this program and reads the setting at start.
-class AllocatorMayReturnNull {
-public:
-    AllocatorMayReturnNull() {
-        for (const char* name : kNames) {
-            const char* options = std::getenv(name);
-            saved_.emplace_back(options ? std::optional<std::string>(options) : std::nullopt);
-            setenv(name, (saved_.back().value_or("") + ":allocator_may_return_null=1").c_str(), 1);
-        }
-    }
-    ~AllocatorMayReturnNull() {
-        for (size_t i = 0; i < saved_.size(); ++i)
-            saved_[i] ? setenv(kNames[i], saved_[i]->c_str(), 1) : unsetenv(kNames[i]);
-    }
-
-private:
-    static constexpr const char* kNames[] = {"ASAN_OPTIONS", "TSAN_OPTIONS"};
-    std::vector<std::optional<std::string>> saved_;
-};
-
 // Composition runs on a background queue, where an escaping exception ends the process. Out of memory
 // for the canvas, or half way through drawing (a GPU frame is converted for drawing), it answers NO.
 TEST(MultiShotDataCompositionDeathTest, OutOfMemoryAnswersNoAndNeverAHalfDrawnCanvas) {
+    if (foundation::testing::kAllocatorSanitizer)
+        GTEST_SKIP()
+            << "under the address or thread sanitizer a failed new ends the process instead of "
+               "throwing std::bad_alloc, and the sanitizer's own mappings outgrow an address-space limit";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::optional<AllocatorMayReturnNull> sanitizerAllocator;
-    if (foundation::testing::kAllocatorSanitizer) sanitizerAllocator.emplace();
     constexpr int kSide = 4096;  // 64 MiB a photo, a little more for the bordered canvas
     constexpr long long kMiB = 1 << 20;
     struct Case {

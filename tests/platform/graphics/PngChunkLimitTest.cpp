@@ -17,7 +17,9 @@
 #include "platform/graphics/PngCodec.h"
 
 #ifdef TN_ALLOCATOR_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator interface; GCC ships no header for it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace {
