@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <tuple>
 
 #include "ConfiguredBuild.h"
 #include "app/BuildSettings.h"
@@ -57,11 +58,7 @@ protected:
             opened_.push_back(url);
             return true;
         });
-        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
-        root_ = ui::ViewController::create();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        driver_ = ui::TestDriver::create(window_);
+        std::tie(window_, root_, driver_) = ui::showWindowWithEmptyRootScreen();
     }
     void TearDown() override {
         foundation::setOpenURLHandler(nullptr);

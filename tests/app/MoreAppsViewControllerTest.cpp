@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "ConfiguredBuild.h"
 #include "app/MoreAppsViewController.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/WebView.h"
@@ -16,11 +19,7 @@ class MoreAppsViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         foundation::testing::useManualClock();
-        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
-        root_ = ui::ViewController::create();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        driver_ = ui::TestDriver::create(window_);
+        std::tie(window_, root_, driver_) = ui::showWindowWithEmptyRootScreen();
     }
     void TearDown() override {
         ui::AlertView::reset();
@@ -36,6 +35,8 @@ protected:
         return navigation;
     }
 
+    // The page's default address is a setting of the build; these tests run on a build that names one.
+    const app_testing::BuildSettingsStandIn configured_{true};
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::ViewController> root_;
     std::shared_ptr<ui::TestDriver> driver_;

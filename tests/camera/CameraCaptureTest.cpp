@@ -32,11 +32,7 @@ class CameraCaptureTest : public camera_screen_testing::CameraViewControllerTest
 protected:
     void SetUp() override {
         CameraViewControllerTest::SetUp();
-        auto setting = Setting::sharedInstance();
-        setting->setCaptureDelay(0);
-        setting->setCaptureFrame(0x0101);
-        setting->setCaptureFrameBorderWidth(0);
-        setting->setAlsoSaveToPhotoAlbum(false);
+        takeOnePlainPhotoPerPress();
         // Square photos carry the lens's look, and are small enough for the quick view to show them
         // without a background preview job that would still run when a test ends.
         ASSERT_TRUE(driver_->tap("cropSquareButton"));

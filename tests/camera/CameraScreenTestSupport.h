@@ -82,6 +82,15 @@ protected:
         return SourceManager::defaultManager()->videoCamera()->videoInput();
     }
 
+    // One photo per press, taken at once, without a border or a copy to the photo library.
+    static void takeOnePlainPhotoPerPress() {
+        auto setting = Setting::sharedInstance();
+        setting->setCaptureDelay(0);
+        setting->setCaptureFrame(0x0101);
+        setting->setCaptureFrameBorderWidth(0);
+        setting->setAlsoSaveToPhotoAlbum(false);
+    }
+
     // Runs the main queue until `done` holds. Waits for an event, never for a time: the bound only
     // keeps a broken camera from hanging the test.
     bool pumpUntil(const std::function<bool()>& done) {

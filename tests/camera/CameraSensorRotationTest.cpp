@@ -23,11 +23,7 @@ protected:
     void SetUp() override {
         ::setenv("TWINKLENOOK_SENSOR_ROTATION", "90", 1);
         CameraViewControllerTest::SetUp();
-        auto setting = Setting::sharedInstance();
-        setting->setCaptureDelay(0);
-        setting->setCaptureFrame(0x0101);
-        setting->setCaptureFrameBorderWidth(0);
-        setting->setAlsoSaveToPhotoAlbum(false);
+        takeOnePlainPhotoPerPress();
         ASSERT_TRUE(pumpUntil([&] { return screen_->displayView()->latestFrame() != nullptr; }));
     }
     void TearDown() override {

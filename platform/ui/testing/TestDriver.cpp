@@ -105,4 +105,13 @@ void TestDriver::pump() {
     window_->layoutTree();
 }
 
+std::tuple<std::shared_ptr<Window>, std::shared_ptr<ViewController>, std::shared_ptr<TestDriver>>
+showWindowWithEmptyRootScreen() {
+    auto window = Window::create(graphics::Rect::make(0, 0, 320, 568));
+    auto root = ViewController::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    return {window, root, TestDriver::create(window)};
+}
+
 }  // namespace ui

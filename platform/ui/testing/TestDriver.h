@@ -3,11 +3,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/ViewQuery.h"
 #include "platform/ui/core/Window.h"
 
@@ -74,5 +76,10 @@ private:
     std::shared_ptr<Window> window_;
     ViewQuery query_;
 };
+
+// A phone-sized window, key and visible, with an empty root screen for tests to present their screens
+// over, and a driver for it.
+std::tuple<std::shared_ptr<Window>, std::shared_ptr<ViewController>, std::shared_ptr<TestDriver>>
+showWindowWithEmptyRootScreen();
 
 }  // namespace ui

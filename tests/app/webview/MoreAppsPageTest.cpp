@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "../../platform/services/webview/LocalHttpServer.h"
 #include "app/MoreAppsViewController.h"
@@ -22,11 +23,7 @@ protected:
     void SetUp() override {
         std::string why;
         if (!services::WebView::isAvailable(&why)) GTEST_SKIP() << "no web engine here: " << why;
-        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
-        root_ = ui::ViewController::create();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        driver_ = ui::TestDriver::create(window_);
+        std::tie(window_, root_, driver_) = ui::showWindowWithEmptyRootScreen();
     }
     void TearDown() override {
         ui::AlertView::reset();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "ServicesTestSupport.h"
 #include "platform/foundation/Dispatch.h"
@@ -159,11 +160,7 @@ class MailFormTest : public MailComposerTest {
 protected:
     void SetUp() override {
         MailComposerTest::SetUp();
-        window_ = ui::Window::create(graphics::Rect::make(0, 0, 320, 568));
-        root_ = ui::ViewController::create();
-        window_->setRootViewController(root_);
-        window_->makeKeyAndVisible();
-        driver_ = ui::TestDriver::create(window_);
+        std::tie(window_, root_, driver_) = ui::showWindowWithEmptyRootScreen();
     }
     void TearDown() override {
         window_->setRootViewController(nullptr);
