@@ -4,7 +4,11 @@ set(TWINKLENOOK_SANITIZE "" CACHE STRING
     "Sanitizers to build with, as -fsanitize takes them: address,undefined or thread (empty: none)")
 
 set(TN_SANITIZER_DEFAULTS "")
+# Test time limits catch a run that hangs. Sanitized programs run several times slower, so there every
+# limit is three times as long (tn_test_timeout), rather than a slow run passing for a hang.
+set(TN_TIMEOUT_FACTOR 1)
 if(TWINKLENOOK_SANITIZE)
+  set(TN_TIMEOUT_FACTOR 3)
   string(REPLACE "," ";" tn_sanitizers "${TWINKLENOOK_SANITIZE}")
   foreach(sanitizer IN LISTS tn_sanitizers)
     if(NOT sanitizer MATCHES "^(address|undefined|thread|leak)$")
@@ -24,3 +28,9 @@ if(TWINKLENOOK_SANITIZE)
   set(TN_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp.in ${TN_SANITIZER_DEFAULTS} @ONLY)
 endif()
+
+# tn_test_timeout(<seconds> tests...): the tests' time limit, stretched in sanitizer builds.
+function(tn_test_timeout seconds)
+  math(EXPR limit "${seconds} * ${TN_TIMEOUT_FACTOR}")
+  set_tests_properties(${ARGN} PROPERTIES TIMEOUT ${limit})
+endfunction()

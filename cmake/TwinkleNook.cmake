@@ -92,8 +92,9 @@ function(tn_test target)
   endif()
   # Tests run with the thread assertions on, as a debug build has them, whatever the build type.
   # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 seconds.
+  math(EXPR limit "300 * ${TN_TIMEOUT_FACTOR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT ${limit})
 endfunction()
 
 # tn_display_test(<target> <name> DEPS targets...): the folder's tests need a display, so they run
@@ -103,7 +104,7 @@ function(tn_display_test target name)
   tn_test_executable(${target} DEPS ${T_DEPS})
   tn_window_test(${name} $<TARGET_FILE:${target}>)
   if(TEST ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    tn_test_timeout(300 ${name})
   endif()
 endfunction()
 
@@ -144,7 +145,7 @@ function(tn_window_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Scripts wait for what they need to see, so a loaded machine only makes them slower: the limit is
   # there for a run that hangs, not to time a slow one.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  tn_test_timeout(300 ${name})
 endfunction()
 
 # tn_script_test(<name> <script> [options...]): the application with the test-pattern camera in a fresh
