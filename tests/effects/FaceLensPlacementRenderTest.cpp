@@ -139,6 +139,8 @@ const std::vector<FaceLens>& faceLenses() {
          true,
          {{Anchor::Mouth, {0, -0.3f}, Shape::Wide, 0.35f, 1},
           {Anchor::Between, {0.1f, -0.3f}, Shape::Wide, 0.35f, 1}}},
+        // Its mouth shrinks in a circle; its eyes lie inside that circle on a real face, where the
+        // two warps cannot be told apart (the filter's own warp tests place them).
         {"alien",
          [] { return LSAlienLens::create(); },
          false,
