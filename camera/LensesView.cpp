@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kPageInset = 5;
 constexpr float kRowGap = 5;
+constexpr float kColumnGap = 5;
 constexpr float kTopMargin = 10;
 constexpr float kTallScreenTopMargin = 54;
 constexpr float kPageControlHeight = 36;
@@ -172,8 +173,15 @@ graphics::Rect LensesView::frameAtColumn(unsigned column, unsigned row, unsigned
     const float width = frame().size.width;
     const float cellWidth = (width - 2 * kPageInset) / 2;
     const auto preview = shownPreviewSize();
-    const float x =
-        float(page) * width + kPageInset + (float(column) * cellWidth + (cellWidth - preview.width) * 0.5f);
+    // Each preview centred in its half of the page, the two columns as far apart as a cell leaves
+    // beside its preview: 5 points on the phone, a fraction more where whole-point previews leave
+    // one. Previews that the page's height keeps narrower (a landscape window) stay that close
+    // together, the pair centred on the page, rather than each alone in the middle of a wide half.
+    const float room = cellWidth - preview.width;
+    const float gap = room < kColumnGap + 1 ? room : kColumnGap;
+    const float columns = float(numberOfLensesPerColumn_);
+    const float gridWidth = columns * preview.width + (columns - 1) * gap;
+    const float x = float(page) * width + (width - gridWidth) * 0.5f + float(column) * (preview.width + gap);
     const float y = topMargin() + float(row) * (preview.height + kRowGap);
     return graphics::Rect::make(x, y, preview.width, preview.height);
 }
