@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -32,8 +34,12 @@ public:
     std::vector<float> offsets;
     std::vector<float> weights;
 
-    // Reads the kernel: uniforms `texelStep`, `tapOffsets`, `tapWeights` and `tapCount`.
-    static const char* const kFragmentShader;
+    // A program that reads a kernel of exactly `texels` texels: uniforms `texelStep`, `tapOffsets`
+    // and `tapWeights`. The count is part of the source because a loop whose length is a uniform
+    // costs a software rasteriser twice the reads; the read positions come from the vertex stage
+    // as varyings where they fit in the eight that every GL ES 2.0 device has.
+    static std::string vertexShader(size_t texels);
+    static std::string fragmentShader(size_t texels);
 };
 
 }  // namespace gpu

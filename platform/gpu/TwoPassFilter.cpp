@@ -111,11 +111,12 @@ void TwoPassFilter::drawPassOf(int pass, const Program& program, const Framebuff
         drawPass(program, target, input, textureCoordinates);
         return;
     }
-    auto& kernelProgram = kernelPrograms_[pass];
+    auto& kernelProgram = kernelPrograms_[{pass, kernel->offsets.size()}];
     if (!kernelProgram) {
         // One program per pass, as for the passes' own: each keeps its own uniforms.
-        kernelProgram = Program::create(kDefaultVertexShader, std::string(TexelKernel::kFragmentShader) +
-                                                                  (pass ? "// second pass\n" : ""));
+        kernelProgram = Program::create(
+            TexelKernel::vertexShader(kernel->offsets.size()),
+            TexelKernel::fragmentShader(kernel->offsets.size()) + (pass ? "// second pass\n" : ""));
         if (!kernelProgram) {
             drawPass(program, target, input, textureCoordinates);
             return;
@@ -125,7 +126,6 @@ void TwoPassFilter::drawPassOf(int pass, const Program& program, const Framebuff
     setPoint(kernel->texelStep, "texelStep", kernelProgram);
     setFloatArray(kernel->offsets, "tapOffsets", kernelProgram);
     setFloatArray(kernel->weights, "tapWeights", kernelProgram);
-    setInteger(int(kernel->offsets.size()), "tapCount", kernelProgram);
     drawPass(*kernelProgram, target, input, textureCoordinates, true);
 }
 
