@@ -1,26 +1,10 @@
 #include "platform/gpu/TexelKernel.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace gpu {
-
-const char* const TexelKernel::kFragmentShader = R"(
-varying highp vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform highp vec2 texelStep;
-uniform highp float tapOffsets[17];
-uniform highp float tapWeights[17];
-uniform int tapCount;
-void main() {
-    highp vec4 sum = vec4(0.0);
-    for (int i = 0; i < 17; ++i) {
-        if (i >= tapCount) break;
-        sum += texture2D(inputImageTexture, textureCoordinate + texelStep * tapOffsets[i]) * tapWeights[i];
-    }
-    gl_FragColor = sum;
-}
-)";
 
 namespace {
 
@@ -54,6 +38,29 @@ std::optional<TexelKernel> TexelKernel::expand(const AxisTaps& taps, int texture
         kernel.weights.push_back(weight);
     }
     return kernel;
+}
+
+std::string TexelKernel::fragmentShader() const {
+    // Nine significant digits give back the very float, so the sum is the one the weights make.
+    auto literal = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", double(value));
+        std::string s = text;
+        if (s.find_first_of(".e") == std::string::npos) s += ".0";
+        return s;
+    };
+    std::string source =
+        "varying highp vec2 textureCoordinate;\n"
+        "uniform sampler2D inputImageTexture;\n"
+        "uniform highp vec2 texelStep;\n"
+        "void main() {\n"
+        "    highp vec4 sum = vec4(0.0);\n";
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        source += "    sum += texture2D(inputImageTexture, textureCoordinate + texelStep * " +
+                  literal(offsets[i]) + ") * " + literal(weights[i]) + ";\n";
+    }
+    source += "    gl_FragColor = sum;\n}\n";
+    return source;
 }
 
 }  // namespace gpu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -32,8 +33,10 @@ public:
     std::vector<float> offsets;
     std::vector<float> weights;
 
-    // Reads the kernel: uniforms `texelStep`, `tapOffsets`, `tapWeights` and `tapCount`.
-    static const char* const kFragmentShader;
+    // A fragment shader that reads this kernel with its offsets and weights written in as
+    // constants, one read after another in offset order; uniform `texelStep`. A loop over uniform
+    // arrays costs a software rasteriser more than the reads themselves.
+    std::string fragmentShader() const;
 };
 
 }  // namespace gpu

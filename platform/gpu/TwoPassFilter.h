@@ -53,7 +53,11 @@ private:
                                          const std::array<float, 8>& textureCoordinates) const;
 
     std::shared_ptr<Program> secondProgram_;
-    std::shared_ptr<Program> kernelPrograms_[2];  // made on first use, on the GL queue
+    struct KernelProgram {
+        std::string source;
+        std::shared_ptr<Program> program;
+    };
+    KernelProgram kernelPrograms_[2];  // made on first use, on the GL queue
     std::shared_ptr<Framebuffer> firstPassFramebuffer_;
 };
 
