@@ -370,6 +370,38 @@ TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
         *still, 48, 48, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
 }
 
+// A still goes from stage to stage as a texture; read back after every stage and uploaded again, as
+// bitmaps, it must come out the very same, with the vignette before and after the lookup.
+TEST_F(LSLookupLensTest, StillHandsEachStageOnAsTheReadBackWouldHaveGivenIt) {
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "vignette before the lookup" : "vignette after the lookup");
+        auto lens = TestLookupLens::make(invertingLookup());
+        lens->setUseCropFilter(true);
+        lens->setUseBlurFilter(true);
+        lens->setUseVignetteFilter(true);
+        lens->setVignetteBeforeLookup(before);
+        lens->setBlurCenter({0.4f, 0.55f});
+        lens->setBlurRadius(0.3f);
+        lens->forcelyLoadLens();
+        const auto input = gpu::test::makeImage(72, 56, sample);
+
+        graphics::ImagePtr stageByStage = input;
+        for (const auto& filter : lens->multipleFilters()) {
+            filter->removeAllTargets();
+            stageByStage = filter->newImageByFilteringImage(stageByStage);
+            ASSERT_TRUE(stageByStage) << filter->className();
+            stageByStage = stageByStage->convertedTo(graphics::PixelFormat::RGBA);
+            filter->cleanupOutputImage();
+        }
+
+        auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
+        ASSERT_TRUE(still);
+        gpu::test::expectImageNear(
+            *still, stageByStage->pixelWidth(), stageByStage->pixelHeight(),
+            [&](int x, int y) { return gpu::test::pixelAt(*stageByStage, x, y); }, 0);
+    }
+}
+
 // What the lookup shader makes of one colour with a 512 x 512 lookup image: bilinear within the
 // tile of each neighbouring blue level, then mixed between the two tiles.
 Rgba lookedUp(const graphics::Image& lookup, Rgba in) {
