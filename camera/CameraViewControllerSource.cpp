@@ -404,7 +404,7 @@ void CameraViewController::panGestureRecognized(ui::GestureRecognizer& recognize
     auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
     const auto lens = pan ? lensForGestures() : nullptr;
     if (!lens) return;
-    lens->panReceived(*pan, *displayView_, 1);
+    lens->panReceived(*pan, *displayView_);
     redrawAfterGesture(*lens);
 }
 

@@ -1,7 +1,6 @@
 #include "effects/FaceDetectFilter.h"
 
 #include "effects/EffectShaderFunctions.h"
-#include "imaging/GPUPowerfulImageInput.h"
 
 namespace {
 std::string slotName(const char* field, int slot) {
@@ -92,8 +91,6 @@ void FaceDetectFilter::lookUpUniforms() {
 
 void FaceDetectFilter::applyDefaults() {
     MultiFaceFilter::applyDefaults();
-    // The tool shows how the frames lie; until faces say otherwise they stand upright.
-    setOrientation(kUprightExifOrientation);
     setFlipSizeRatio(false);
     setCenterFace({0.5f, 0.5f});
     setRadiusFace(0.2f);

@@ -5,7 +5,8 @@
 #include "effects/EffectFilter.h"
 
 // Folds the picture about `center` into `repeatCount` mirrored wedges, after turning it by a
-// fixed angle; `direction` 3 (the front camera) also flips the turned picture vertically.
+// fixed angle; `direction` 3 also flips the turned picture vertically (no source of ours needs
+// it: the front camera's frames are unmirrored like the back camera's).
 class KaleidoscopeFilter : public EffectFilter {
     TN_OBJECT(KaleidoscopeFilter, EffectFilter);
 

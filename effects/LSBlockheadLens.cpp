@@ -1,5 +1,7 @@
 #include "effects/LSBlockheadLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void LSBlockheadLens::loadLens() {
     loadEffectFilter();
 }
@@ -8,10 +10,10 @@ void LSBlockheadLens::applyFlipSizeForRatio(bool flip) {
     withEffectFilter([flip](BlockheadFilter& filter) { filter.setFlipSizeRatio(flip); });
 }
 
-// Back to the filter's own starting face, turned as camera frames are.
+// Back to the filter's own starting face, an upright face like the frames it sits in.
 void LSBlockheadLens::resetDefault() {
     withEffectFilter([](BlockheadFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setCenter0({0.5f, 0.4f});
         filter.setRadius0(0.2f);

@@ -1,5 +1,7 @@
 #include "effects/LSBugEyeLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void LSBugEyeLens::loadLens() {
     loadEffectFilter();
 }
@@ -10,7 +12,7 @@ void LSBugEyeLens::applyFlipSizeForRatio(bool flip) {
 
 void LSBugEyeLens::resetDefault() {
     withEffectFilter([](BugEyeFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setLefteye0({0.3f, 0.45f});
         filter.setRighteye0({0.7f, 0.45f});

@@ -1,5 +1,7 @@
 #include "effects/LSChipmunkLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 void LSChipmunkLens::loadLens() {
     loadEffectFilter();
 }
@@ -10,7 +12,7 @@ void LSChipmunkLens::applyFlipSizeForRatio(bool flip) {
 
 void LSChipmunkLens::resetDefault() {
     withEffectFilter([](ChipmunkFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setCenter0({0.5f, 0.45f});
         filter.setLefteye0({0.3f, 0.45f});

@@ -1,5 +1,7 @@
 #include "effects/LSDentEyeLens.h"
 
+#include "imaging/GPUPowerfulImageInput.h"
+
 namespace {
 constexpr graphics::Point kDentRatio{1.0f, 0.76f};
 }
@@ -14,7 +16,7 @@ void LSDentEyeLens::applyFlipSizeForRatio(bool flip) {
 
 void LSDentEyeLens::resetDefault() {
     withEffectFilter([](DentFilter& filter) {
-        filter.setOrientation(6);
+        filter.setOrientation(kUprightExifOrientation);
         filter.setCount(1);
         filter.setDentRatio(kDentRatio);
         filter.setCenter0({0.5f, 0.5f});

@@ -17,9 +17,11 @@ float LSKaleidoscopeLens::_singleValue() const {
     return filter ? float(filter->repeatCount() - 8) * 0.25f : 0.0f;
 }
 
-void LSKaleidoscopeLens::setPreviewCameraPositionBack(bool back) {
+// The front camera's frames are not mirrored (gpu::CameraSource): they fold like the back
+// camera's and a picture's, so neither side flips the turned picture.
+void LSKaleidoscopeLens::setPreviewCameraPositionBack(bool /*back*/) {
     forcelyLoadLens();
-    withEffectFilter([back](KaleidoscopeFilter& filter) { filter.setDirection(back ? 1 : 3); });
+    withEffectFilter([](KaleidoscopeFilter& filter) { filter.setDirection(1); });
 }
 
 void LSKaleidoscopeLens::applyFlipSizeForRatio(bool flip) {

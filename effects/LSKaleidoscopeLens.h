@@ -21,7 +21,7 @@ public:
     // 8 wedges and as many more or fewer as the whole number nearest to 4 × value.
     void singleValueChanged(float value) override;
     float _singleValue() const override;
-    // Loads the lens first: the front camera's picture is flipped after the turn, the back's not.
+    // Loads the lens first; either camera folds its frames as a picture is folded.
     void setPreviewCameraPositionBack(bool back) override;
     void applyFlipSizeForRatio(bool flip) override;
 

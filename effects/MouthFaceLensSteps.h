@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/GPUPowerfulImageInput.h"
 #include "imaging/LSLens.h"
 
 // The alien and frog lenses both anchor a face on its mouth, so they share their default face and
@@ -9,7 +10,7 @@
 // The default face before any faces, in slot 0 only; the other slots keep their values.
 template <class F>
 void resetMouthFaceDefault(F& filter) {
-    filter.setOrientation(6);
+    filter.setOrientation(kUprightExifOrientation);
     filter.setCount(1);
     filter.setLefteye0({0.3f, 0.45f});
     filter.setRighteye0({0.7f, 0.45f});

@@ -9,7 +9,7 @@ void MultiFaceFilter::lookUpUniforms() {
 void MultiFaceFilter::applyDefaults() {
     EffectFilter::applyDefaults();
     setCount(1);
-    setOrientation(6);
+    setOrientation(kUprightExifOrientation);
 }
 
 void MultiFaceFilter::setCount(int count) {

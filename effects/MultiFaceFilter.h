@@ -1,12 +1,15 @@
 #pragma once
 
 #include "effects/EffectFilter.h"
+#include "imaging/GPUPowerfulImageInput.h"
 
 // The base of the effect filters that work on up to four faces at once: `count` slots in use and
 // the EXIF `orientation` of the frames the faces' positions refer to. Each subclass keeps the
 // fields of its slots; the shader reads `count` and `orientation` only where it declares them.
 //
-// Defaults: count 1, orientation 6. Main-thread fields, like EffectFilter's.
+// Defaults: count 1 and the upright orientation: every source hands its frames upright
+// (gpu::CameraSource), and the default face of each subclass is an upright face in them.
+// Main-thread fields, like EffectFilter's.
 class MultiFaceFilter : public EffectFilter {
     TN_OBJECT(MultiFaceFilter, EffectFilter);
 
@@ -30,7 +33,7 @@ protected:
 
 private:
     int count_ = 1;
-    int orientation_ = 6;
+    int orientation_ = kUprightExifOrientation;
     int countUniform_ = -1;
     int orientationUniform_ = -1;
 };

@@ -4,7 +4,6 @@
 
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLensPreview.h"
-#include "imaging/SourceManager.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
@@ -251,10 +250,6 @@ void LSLens::releasePreview() {
 // --- gestures ---
 
 void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view) {
-    panReceived(recognizer, view, SourceManager::defaultManager()->mode());
-}
-
-void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view, int sourceMode) {
     foundation::assertMainThread();
     const auto target = gestureTarget();
     if (!target) return;
@@ -263,12 +258,9 @@ void LSLens::panReceived(const ui::PanGestureRecognizer& recognizer, const ui::V
         firstX_ = start.x;
         firstY_ = start.y;
     }
-    const auto t = recognizer.translationInView(&view);
-    // A camera frame reaches the lens turned sideways; a library picture is upright.
-    graphics::Point d = t;
-    if (sourceMode == 0) {
-        d = inputOrientation() == 6 ? graphics::Point{t.y, t.x} : graphics::Point{t.y, -t.x};
-    }
+    // Camera frames stand upright and unmirrored like a library picture (gpu::CameraSource), and
+    // the preview shows them so: the finger's own direction is the face's, whatever the source.
+    const auto d = recognizer.translationInView(&view);
     const auto size = view.frame().size;
     target->setTranslation({firstX_ - d.x / size.width, firstY_ - d.y / size.height});
 }

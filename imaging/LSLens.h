@@ -199,10 +199,8 @@ public:
     LSFaceGeometry faceGeometry() const { return LSFaceGeometry(inputSize()); }
 
     // --- gestures: move, scale and turn gestureTarget(); each does nothing without one; main thread ---
-    // `view` is the view the pan happens in; its size maps points to texture units. `sourceMode` is
-    // the source manager's mode (0 camera, 1 picture): camera frames reach the lens sideways.
-    void panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view, int sourceMode);
-    // With the mode of the default source manager.
+    // `view` is the view the pan happens in; its size maps points to texture units. The same for
+    // the camera and a picture, whose frames both stand upright.
     void panReceived(const ui::PanGestureRecognizer& recognizer, const ui::View& view);
     void pinchReceived(const ui::PinchGestureRecognizer& recognizer);
     void rotationReceived(const ui::RotationGestureRecognizer& recognizer);

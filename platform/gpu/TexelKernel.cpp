@@ -1,8 +1,9 @@
 #include "platform/gpu/TexelKernel.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
+
+#include "platform/gpu/Program.h"
 
 namespace gpu {
 
@@ -10,7 +11,73 @@ namespace {
 
 constexpr float kNegligible = 1e-4f;  // of a texel, or of a weight
 
+// Two read positions a varying: eight of them, all GL ES 2.0 promises, carry sixteen texels.
+constexpr size_t kVaryingTexels = 16;
+
+// The kernel's sources. TEXELS is the texel count, PAIRS the varyings that carry the read
+// positions (TWICE_PAIRS offsets fill them), WHOLE_PAIRS those whose both halves are read.
+const char* const kVaryingVertexShader = R"(
+attribute vec4 position;
+attribute vec4 inputTextureCoordinate;
+uniform highp vec2 texelStep;
+uniform highp float tapOffsets[TWICE_PAIRS];
+varying highp vec4 taps[PAIRS];
+void main() {
+    gl_Position = position;
+    highp vec2 c = inputTextureCoordinate.xy;
+    for (int i = 0; i < PAIRS; ++i)
+        taps[i] = vec4(c + texelStep * tapOffsets[2 * i], c + texelStep * tapOffsets[2 * i + 1]);
+}
+)";
+
+const char* const kVaryingFragmentShader = R"(
+uniform sampler2D inputImageTexture;
+uniform highp float tapWeights[TEXELS];
+varying highp vec4 taps[PAIRS];
+void main() {
+    highp vec4 sum = vec4(0.0);
+    for (int i = 0; i < WHOLE_PAIRS; ++i) {
+        sum += texture2D(inputImageTexture, taps[i].xy) * tapWeights[2 * i];
+        sum += texture2D(inputImageTexture, taps[i].zw) * tapWeights[2 * i + 1];
+    }
+#if TEXELS > 2 * WHOLE_PAIRS
+    sum += texture2D(inputImageTexture, taps[WHOLE_PAIRS].xy) * tapWeights[TEXELS - 1];
+#endif
+    gl_FragColor = sum;
+}
+)";
+
+const char* const kArithmeticFragmentShader = R"(
+varying highp vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+uniform highp vec2 texelStep;
+uniform highp float tapOffsets[TEXELS];
+uniform highp float tapWeights[TEXELS];
+void main() {
+    highp vec4 sum = vec4(0.0);
+    for (int i = 0; i < TEXELS; ++i)
+        sum += texture2D(inputImageTexture, textureCoordinate + texelStep * tapOffsets[i]) * tapWeights[i];
+    gl_FragColor = sum;
+}
+)";
+
+// The counts as preprocessor definitions ahead of the source.
+std::string withCounts(size_t texels, const char* source) {
+    const size_t pairs = (texels + 1) / 2;
+    return "#define TEXELS " + std::to_string(texels) + "\n#define PAIRS " + std::to_string(pairs) +
+           "\n#define TWICE_PAIRS " + std::to_string(2 * pairs) + "\n#define WHOLE_PAIRS " +
+           std::to_string(texels / 2) + "\n" + source;
+}
+
 }  // namespace
+
+std::string TexelKernel::vertexShader(size_t texels) {
+    return texels > kVaryingTexels ? kDefaultVertexShader : withCounts(texels, kVaryingVertexShader);
+}
+
+std::string TexelKernel::fragmentShader(size_t texels) {
+    return withCounts(texels, texels > kVaryingTexels ? kArithmeticFragmentShader : kVaryingFragmentShader);
+}
 
 std::optional<TexelKernel> TexelKernel::expand(const AxisTaps& taps, int textureWidth, int textureHeight) {
     if (textureWidth <= 0 || textureHeight <= 0 || taps.multiples.size() != taps.weights.size())
@@ -38,29 +105,6 @@ std::optional<TexelKernel> TexelKernel::expand(const AxisTaps& taps, int texture
         kernel.weights.push_back(weight);
     }
     return kernel;
-}
-
-std::string TexelKernel::fragmentShader() const {
-    // Nine significant digits give back the very float, so the sum is the one the weights make.
-    auto literal = [](float value) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.9g", double(value));
-        std::string s = text;
-        if (s.find_first_of(".e") == std::string::npos) s += ".0";
-        return s;
-    };
-    std::string source =
-        "varying highp vec2 textureCoordinate;\n"
-        "uniform sampler2D inputImageTexture;\n"
-        "uniform highp vec2 texelStep;\n"
-        "void main() {\n"
-        "    highp vec4 sum = vec4(0.0);\n";
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        source += "    sum += texture2D(inputImageTexture, textureCoordinate + texelStep * " +
-                  literal(offsets[i]) + ") * " + literal(weights[i]) + ";\n";
-    }
-    source += "    gl_FragColor = sum;\n}\n";
-    return source;
 }
 
 }  // namespace gpu

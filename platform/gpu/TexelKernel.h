@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,10 +34,12 @@ public:
     std::vector<float> offsets;
     std::vector<float> weights;
 
-    // A fragment shader that reads this kernel with its offsets and weights written in as
-    // constants, one read after another in offset order; uniform `texelStep`. A loop over uniform
-    // arrays costs a software rasteriser more than the reads themselves.
-    std::string fragmentShader() const;
+    // A program that reads a kernel of exactly `texels` texels: uniforms `texelStep`, `tapOffsets`
+    // and `tapWeights`. The count is part of the source because a loop whose length is a uniform
+    // costs a software rasteriser twice the reads; the read positions come from the vertex stage
+    // as varyings where they fit in the eight that every GL ES 2.0 device has.
+    static std::string vertexShader(size_t texels);
+    static std::string fragmentShader(size_t texels);
 };
 
 }  // namespace gpu

@@ -111,19 +111,22 @@ void TwoPassFilter::drawPassOf(int pass, const Program& program, const Framebuff
         drawPass(program, target, input, textureCoordinates);
         return;
     }
-    auto& kernelProgram = kernelPrograms_[pass];
-    const auto source = kernel->fragmentShader() + (pass ? "// second pass\n" : "");
-    if (!kernelProgram.program || kernelProgram.source != source) {
-        // One program per pass, as for the passes' own: each keeps its own texel step.
-        kernelProgram = {source, Program::create(kDefaultVertexShader, source)};
-        if (!kernelProgram.program) {
+    auto& kernelProgram = kernelPrograms_[{pass, kernel->offsets.size()}];
+    if (!kernelProgram) {
+        // One program per pass, as for the passes' own: each keeps its own uniforms.
+        kernelProgram = Program::create(
+            TexelKernel::vertexShader(kernel->offsets.size()),
+            TexelKernel::fragmentShader(kernel->offsets.size()) + (pass ? "// second pass\n" : ""));
+        if (!kernelProgram) {
             drawPass(program, target, input, textureCoordinates);
             return;
         }
     }
-    // On the GL queue this applies at once.
-    setPoint(kernel->texelStep, "texelStep", kernelProgram.program);
-    drawPass(*kernelProgram.program, target, input, textureCoordinates, true);
+    // On the GL queue these apply at once.
+    setPoint(kernel->texelStep, "texelStep", kernelProgram);
+    setFloatArray(kernel->offsets, "tapOffsets", kernelProgram);
+    setFloatArray(kernel->weights, "tapWeights", kernelProgram);
+    drawPass(*kernelProgram, target, input, textureCoordinates, true);
 }
 
 void TwoPassFilter::destroyFilterFBO() {

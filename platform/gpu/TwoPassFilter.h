@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/gpu/ShaderFilter.h"
 #include "platform/gpu/TexelKernel.h"
@@ -53,11 +55,8 @@ private:
                                          const std::array<float, 8>& textureCoordinates) const;
 
     std::shared_ptr<Program> secondProgram_;
-    struct KernelProgram {
-        std::string source;
-        std::shared_ptr<Program> program;
-    };
-    KernelProgram kernelPrograms_[2];  // made on first use, on the GL queue
+    // By pass and texel count, made on first use, on the GL queue.
+    std::map<std::pair<int, size_t>, std::shared_ptr<Program>> kernelPrograms_;
     std::shared_ptr<Framebuffer> firstPassFramebuffer_;
 };
 

@@ -190,14 +190,14 @@ TEST_F(EffectLensHooksTest, DentTakesTheFacesOrientation) {
     auto lens = LSDentEyeLens::create();
     lens->forcelyLoadLens();
     auto filter = lens->effectFilter();
-    EXPECT_EQ(filter->orientation(), 6);
+    EXPECT_EQ(filter->orientation(), 1);
     EXPECT_EQ(filter->dentRatio(), (graphics::Point{1.0f, 0.76f}));
     lens->setInputSize({400, 200}, 0);
     lens->facesDetected({faceAt(100, 100, 50)}, 8);
     EXPECT_EQ(filter->orientation(), 8);
     filter->setDentRatio({2, 2});
     lens->resetDefault();
-    EXPECT_EQ(filter->orientation(), 6);
+    EXPECT_EQ(filter->orientation(), 1);
     EXPECT_EQ(filter->dentRatio(), (graphics::Point{1.0f, 0.76f}));
 }
 

@@ -57,7 +57,7 @@ TEST_F(EffectPatternTest, DefaultsAreInPlaceBeforeTheFirstDraw) {
     EXPECT_TRUE(filter->hasSizeRatio());
     EXPECT_TRUE(filter->hasOrientation());
     EXPECT_EQ(filter->count(), 1);
-    EXPECT_EQ(filter->orientation(), 6);
+    EXPECT_EQ(filter->orientation(), 1);
     EXPECT_EQ(filter->sizeRatio(), (graphics::Point{1, 1}));
     for (int k = 0; k < FaceSlotFilter::kSlots; ++k) {
         EXPECT_EQ(filter->center(k), (graphics::Point{0.5f, 0.5f}));

@@ -132,20 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
                      return fisheye(s, {0.4f, 0.6f}, 0.5f, 0.7f);
                  }},
         WarpCase{"BulgeDefault", made<BulgeFilter>(), [](Point s) { return bulge(s, kMiddle, 0.3f); }},
+        // Frames stand upright: the dent's radius is the taller one.
         WarpCase{"DentUpright", made<DentFilter>([](DentFilter& f) {
                      f.setDentRatio({1.0f, 0.76f});
                  }),
                  [](Point s) {
-                     return dent(s, kMiddle, Point{0.3f, 0.3f * 0.76f});
+                     return dent(s, kMiddle, Point{0.3f * 0.76f, 0.3f});
                  }},
-        // Orientation 1 (a library picture) swaps the axes of the dent's radius.
+        // Orientation 6 (the device turned a quarter) swaps the axes of the dent's radius.
         WarpCase{"DentSideways", made<DentFilter>([](DentFilter& f) {
                      f.setDentRatio({1.0f, 0.76f});
-                     f.setOrientation(1);
+                     f.setOrientation(6);
                      f.setCenter0({0.4f, 0.45f});
                  }),
                  [](Point s) {
-                     return dent(s, {0.4f, 0.45f}, Point{0.3f * 0.76f, 0.3f});
+                     return dent(s, {0.4f, 0.45f}, Point{0.3f, 0.3f * 0.76f});
                  }},
         WarpCase{"StretchWide", made<StretchFilter>([](StretchFilter& f) {
                      f.setCenter0({0.5f, 0.45f});

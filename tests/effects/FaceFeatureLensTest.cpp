@@ -100,7 +100,7 @@ TEST_F(FaceFeatureLensTest, FeatureLensesFillTheirSlotsAndReset) {
         EXPECT_EQ(filter.lefteye(0), lens.leftEyeOfFace(faces[4]));
 
         lens.resetDefault();
-        EXPECT_EQ(filter.orientation(), 6);
+        EXPECT_EQ(filter.orientation(), 1);
         EXPECT_EQ(filter.count(), 1);
         EXPECT_EQ(c.anchor(0), c.resetAnchor);
         EXPECT_EQ(filter.lefteye0(), (Point{0.3f, 0.45f}));

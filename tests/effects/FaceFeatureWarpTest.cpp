@@ -41,7 +41,7 @@ Point radial(Point n, const std::function<float(float)>& newRadius) {
     return {rr * std::cos(phi), rr * std::sin(phi)};
 }
 
-// The orientation functions for the two orientations the lenses meet: 6 (camera), 1 (pictures).
+// The orientation functions for the two orientations the tests use: 1 (upright frames) and 6.
 Point orientedMultiply(Point m, int orientation) {
     return orientation == 1 ? Point{m.y, m.x} : m;
 }
@@ -153,14 +153,14 @@ std::function<std::shared_ptr<FaceFeatureFilter>()> fresh() {
 INSTANTIATE_TEST_SUITE_P(
     Filters, FaceFeatureWarpTest,
     ::testing::Values(
-        // Fresh filters draw at the default face, in camera orientation.
+        // Fresh filters draw at the default face, an upright face like the frames.
         FeatureWarpCase{"AlienDefault", fresh<AlienFilter>(),
-                        [](Point s) { return alien(s, kDefaultFace, 6); }},
+                        [](Point s) { return alien(s, kDefaultFace, 1); }},
         FeatureWarpCase{"BugEyeDefault", fresh<BugEyeFilter>(),
-                        [](Point s) { return bugEye(s, kDefaultFace, 6); }},
+                        [](Point s) { return bugEye(s, kDefaultFace, 1); }},
         FeatureWarpCase{"ChipmunkDefault", fresh<ChipmunkFilter>(),
-                        [](Point s) { return chipmunk(s, kDefaultFace, 6); }},
-        FeatureWarpCase{"FrogDefault", fresh<FrogFilter>(), [](Point s) { return frog(s, kDefaultFace, 6); }},
+                        [](Point s) { return chipmunk(s, kDefaultFace, 1); }},
+        FeatureWarpCase{"FrogDefault", fresh<FrogFilter>(), [](Point s) { return frog(s, kDefaultFace, 1); }},
         FeatureWarpCase{"AlienBig", made<AlienFilter>(kBigFace, 6),
                         [](Point s) { return alien(s, kBigFace, 6); }},
         FeatureWarpCase{"AlienSideways", made<AlienFilter>(kBigFace, 1),
@@ -218,7 +218,7 @@ TEST_F(FaceFeatureFilterTest, FiltersStartAtTheDefaultFace) {
         EXPECT_EQ(f->sizeRatio(), (Point{1, 1}));
         EXPECT_FALSE(f->flipSizeRatio());
         EXPECT_TRUE(f->hasOrientation());
-        EXPECT_EQ(f->orientation(), 6);
+        EXPECT_EQ(f->orientation(), 1);
         EXPECT_EQ(f->count(), 1);
         EXPECT_EQ(f->lefteye0(), left);
         EXPECT_EQ(f->righteye0(), right);

@@ -143,16 +143,15 @@ TEST_F(OwnShaderLensTest, KaleidoscopeDirectionFollowsTheLastSourceHint) {
     auto lens = LSKaleidoscopeLens::create();
     lens->setFlipSizeForRatio(true);
     EXPECT_FALSE(lens->isLoaded());
-    // The camera side loads the lens; the front camera is the one that flips.
+    // The camera side loads the lens; neither camera's frames are mirrored, so neither flips.
     lens->setPreviewCameraPositionBack(true);
     ASSERT_TRUE(lens->isLoaded());
     EXPECT_EQ(lens->effectFilter()->direction(), 1);
     lens->setPreviewCameraPositionBack(false);
-    EXPECT_EQ(lens->effectFilter()->direction(), 3);
+    EXPECT_EQ(lens->effectFilter()->direction(), 1);
     lens->setFlipSizeForRatio(true);
     EXPECT_EQ(lens->effectFilter()->direction(), 2);
     // Camera frames stand upright like a picture and take its form.
-    lens->setPreviewCameraPositionBack(false);
     lens->setFlipSizeForRatio(false);
     EXPECT_EQ(lens->effectFilter()->direction(), 2);
 }

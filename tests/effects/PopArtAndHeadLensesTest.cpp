@@ -175,7 +175,7 @@ TEST_P(BlockheadWarpTest, SamplesWhereTheWarpSays) {
     auto filter = BlockheadFilter::create();
     ASSERT_TRUE(filter);
     // Set only where the case differs from the creation values, so those are tested too.
-    if (c.orientation != 6) filter->setOrientation(c.orientation);
+    if (c.orientation != 1) filter->setOrientation(c.orientation);
     if (c.slots.size() != 1) filter->setCount(int(c.slots.size()));
     for (size_t k = 0; k < c.slots.size(); ++k) {
         if (k == 0 && c.slots[0].centre == Point{0.5f, 0.4f} && c.slots[0].radius == 0.2f) continue;
@@ -192,14 +192,14 @@ TEST_P(BlockheadWarpTest, SamplesWhereTheWarpSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, BlockheadWarpTest,
-    ::testing::Values(BlockheadCase{"Default", 6, {{{0.5f, 0.4f}, 0.2f}}},
-                      // A library picture: the oval lies across and sits above the eyes.
+    ::testing::Values(BlockheadCase{"Default", 1, {{{0.5f, 0.4f}, 0.2f}}},
+                      // Upright frames: the oval lies across and sits above the eyes.
                       BlockheadCase{"Upright", 1, {{{0.45f, 0.55f}, 0.12f}}},
                       BlockheadCase{"UpsideDownCamera", 8, {{{0.4f, 0.5f}, 0.1f}}},
                       BlockheadCase{"TurnedLeft", 3, {{{0.55f, 0.45f}, 0.1f}}},
                       // Slots wide enough that an error in the warp's curve or offset moves
                       // pixels far enough to show.
-                      BlockheadCase{"WideCamera", 6, {{{0.6f, 0.5f}, 0.3f}}},
+                      BlockheadCase{"WideTurned", 6, {{{0.6f, 0.5f}, 0.3f}}},
                       BlockheadCase{"WideUpright", 1, {{{0.5f, 0.6f}, 0.35f}}},
                       // The left half of the frame is nearer slot 0, the right half slot 1.
                       BlockheadCase{"TwoFaces", 1, {{{0.25f, 0.5f}, 0.08f}, {{0.75f, 0.5f}, 0.1f}}}),
@@ -229,8 +229,8 @@ TEST_F(PopArtAndHeadLensesTest, BlockheadFillsOneSlotPerFaceBesideTheEyes) {
     lens->forcelyLoadLens();
     auto filter = lens->effectFilter();
     ASSERT_TRUE(filter);
-    // The live camera's default face.
-    EXPECT_EQ(filter->orientation(), 6);
+    // The default face, upright like every source's frames.
+    EXPECT_EQ(filter->orientation(), 1);
     EXPECT_EQ(filter->count(), 1);
     EXPECT_EQ(filter->center0(), (Point{0.5f, 0.4f}));
     EXPECT_FLOAT_EQ(filter->radius0(), 0.2f);
@@ -238,8 +238,8 @@ TEST_F(PopArtAndHeadLensesTest, BlockheadFillsOneSlotPerFaceBesideTheEyes) {
     lens->setInputSize({400, 200}, 0);
     const std::vector<media::FaceFeature> five{faceAt(50, 50, 40), faceAt(120, 60, 30), faceAt(200, 100, 60),
                                                faceAt(300, 150, 80), faceAt(350, 20, 20)};
-    lens->facesDetected(five, 1);
-    EXPECT_EQ(filter->orientation(), 1);
+    lens->facesDetected(five, 8);
+    EXPECT_EQ(filter->orientation(), 8);
     EXPECT_EQ(filter->count(), 5);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(filter->center(k), lens->centerOfEyes(five[k])) << k;
@@ -253,9 +253,9 @@ TEST_F(PopArtAndHeadLensesTest, BlockheadFillsOneSlotPerFaceBesideTheEyes) {
     EXPECT_EQ(filter->center0(), lens->centerOfFace(blind));
     EXPECT_FLOAT_EQ(filter->radius0(), lens->radiusOfFace(blind));
 
-    // Face detection switched off: back to the default face, turned as camera frames are.
+    // Face detection switched off: back to the default face, upright.
     lens->setFaceDetectionEnabled(false);
-    EXPECT_EQ(filter->orientation(), 6);
+    EXPECT_EQ(filter->orientation(), 1);
     EXPECT_EQ(filter->count(), 1);
     EXPECT_EQ(filter->center0(), (Point{0.5f, 0.4f}));
     EXPECT_FLOAT_EQ(filter->radius0(), 0.2f);
@@ -270,7 +270,7 @@ TEST_F(PopArtAndHeadLensesTest, DentHeadCoversTheHeadFromBetweenTheEyes) {
     EXPECT_EQ(filter->center0(), (Point{0.5f, 0.5f}));
     EXPECT_FLOAT_EQ(filter->radius0(), 0.3f);
     EXPECT_EQ(filter->dentRatio(), (Point{1, 1}));
-    EXPECT_EQ(filter->orientation(), 6);
+    EXPECT_EQ(filter->orientation(), 1);
 
     // On 400 × 200 the mean side is 300: a face 60 pixels wide has radius 0.1.
     lens->setInputSize({400, 200}, 0);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 
 #include "LensPreviewTestSupport.h"
 #include "imaging/LSLens.h"
@@ -39,7 +38,7 @@ protected:
 };
 
 // A 320 x 400 pad in the window whose recognisers hand every event to the lens, as the camera
-// screen does: pans with the source mode the test gives, or without one in the named form.
+// screen does.
 class LSLensGestureTest : public lens_preview_testing::WindowTest {
 protected:
     void SetUp() override {
@@ -48,12 +47,7 @@ protected:
         pad->setMultipleTouchEnabled(true);
         window->addSubview(pad);
         auto pan = ui::PanGestureRecognizer::create([this](ui::GestureRecognizer& r) {
-            const auto& recognizer = static_cast<ui::PanGestureRecognizer&>(r);
-            if (sourceMode) {
-                lens->panReceived(recognizer, *pad, *sourceMode);
-            } else {
-                lens->panReceived(recognizer, *pad);
-            }
+            lens->panReceived(static_cast<ui::PanGestureRecognizer&>(r), *pad);
         });
         pan->setMaximumNumberOfTouches(1);
         pad->addGestureRecognizer(pan);
@@ -72,49 +66,39 @@ protected:
 
     std::shared_ptr<GestureLens> lens = GestureLens::make();
     std::shared_ptr<ui::View> pad;
-    std::optional<int> sourceMode;
 };
 
 TEST_F(LSLensGestureTest, PanMovesTheTargetFromWhereItWasByTheDragOverTheViewSize) {
     struct Case {
         const char* what;
-        int sourceMode;
+        bool camera;
         int inputOrientation;
         Point drag;
         Point expectedChange;
     };
-    // Pictures are upright; camera frames arrive sideways, and which way depends on the orientation.
+    // Camera frames stand upright like a picture: whatever the source and whatever the device's
+    // turn, the face follows the finger.
     const Case cases[] = {
-        {"picture, 32 right over 320", 1, 6, {32, 0}, {-0.1f, 0}},
-        {"picture, 40 down over 400", 1, 1, {0, 40}, {0, -0.1f}},
-        {"camera, orientation 6", 0, 6, {32, 40}, {-40.0f / 320, -32.0f / 400}},
-        {"camera, other orientation", 0, 1, {32, 40}, {-40.0f / 320, 32.0f / 400}},
+        {"picture, 32 right over 320", false, 1, {32, 0}, {-0.1f, 0}},
+        {"picture, 40 down over 400", false, 1, {0, 40}, {0, -0.1f}},
+        {"camera in portrait", true, 1, {32, 40}, {-0.1f, -0.1f}},
+        {"camera, device turned", true, 6, {32, 40}, {-0.1f, -0.1f}},
+        {"camera, device turned the other way", true, 8, {-32, 40}, {0.1f, -0.1f}},
     };
+    auto manager = SourceManager::defaultManager();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sourceMode = c.sourceMode;
+        if (c.camera) {
+            manager->setSourceModeToCamera();
+        } else {
+            manager->setSourceModeToPictureWithImage(nullptr);
+        }
         lens->setOrientation(c.inputOrientation);
         target().setTranslation({0.2f, 0.3f});
         driver->drag({100, 100}, {100 + c.drag.x, 100 + c.drag.y});
         EXPECT_NEAR(target().translation().x, 0.2f + c.expectedChange.x, 1e-5f);
         EXPECT_NEAR(target().translation().y, 0.3f + c.expectedChange.y, 1e-5f);
     }
-}
-
-TEST_F(LSLensGestureTest, NamedPanFormTakesTheModeOfTheSourceManager) {
-    lens->setOrientation(6);
-    const auto panFromOrigin = [this](std::optional<int> mode) {
-        sourceMode = mode;
-        target().setTranslation({0, 0});
-        driver->drag({100, 100}, {132, 140});
-        return target().translation();
-    };
-    auto manager = SourceManager::defaultManager();
-    manager->setSourceModeToPictureWithImage(nullptr);
-    EXPECT_EQ(panFromOrigin(std::nullopt), panFromOrigin(1));
-    manager->setSourceModeToCamera();
-    EXPECT_EQ(panFromOrigin(std::nullopt), panFromOrigin(0));
-    EXPECT_NE(panFromOrigin(0), panFromOrigin(1));
 }
 
 TEST_F(LSLensGestureTest, PinchFollowsTheChangeOfScaleAndANewPinchStartsFromTheTarget) {
