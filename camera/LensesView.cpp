@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kPageInset = 5;
 constexpr float kRowGap = 5;
+constexpr float kColumnGap = 5;
 constexpr float kTopMargin = 10;
 constexpr float kTallScreenTopMargin = 54;
 constexpr float kPageControlHeight = 36;
@@ -40,6 +41,18 @@ graphics::Size cameraProcessingSize(const gpu::CameraSource& camera, graphics::S
     if (frame.width <= 0 || frame.height <= 0) return pixels;
     const float scale = std::min(pixels.width / frame.width, pixels.height / frame.height);
     return {std::round(frame.width * scale), std::round(frame.height * scale)};
+}
+
+// The size a lens renders at for a preview of `pixels`: fed by the camera, the frame's own shape
+// (above); fed by a picture, the picture's size unless the lens keeps its own. On the GL queue.
+graphics::Size lensProcessingSize(const LSLens& lens, const gpu::CameraSource* camera, graphics::Size pixels,
+                                  graphics::Size picture) {
+    if (camera) return cameraProcessingSize(*camera, pixels);
+    return lens.shouldKeepLensSize() ? pixels : picture;
+}
+
+graphics::Size pixelSizeOf(const graphics::Image& image) {
+    return {float(image.pixelWidth()), float(image.pixelHeight())};
 }
 
 }  // namespace
@@ -75,7 +88,8 @@ std::shared_ptr<LensesView> LensesView::createWithLenses(const graphics::Rect& f
 LensesView::LensesView(const graphics::Rect& frame, std::vector<std::shared_ptr<LSLens>> lenses)
     : ui::View(frame),
       lenses_(std::move(lenses)),
-      generations_(std::make_shared<std::vector<std::atomic<unsigned long>>>(lenses_.size())) {
+      generations_(std::make_shared<std::vector<std::atomic<unsigned long>>>(lenses_.size())),
+      attached_(lenses_.size(), false) {
     numberOfLenses_ = unsigned(lenses_.size());
     for (const auto& lens : lenses_) lens->setSizeString(sizeString());
     numberOfLensesPerPage_ = numberOfLensesPerColumn_ * numberOfLensesPerRow_;
@@ -159,8 +173,15 @@ graphics::Rect LensesView::frameAtColumn(unsigned column, unsigned row, unsigned
     const float width = frame().size.width;
     const float cellWidth = (width - 2 * kPageInset) / 2;
     const auto preview = shownPreviewSize();
-    const float x =
-        float(page) * width + kPageInset + (float(column) * cellWidth + (cellWidth - preview.width) * 0.5f);
+    // Each preview centred in its half of the page, the two columns as far apart as a cell leaves
+    // beside its preview: 5 points on the phone, a fraction more where whole-point previews leave
+    // one. Previews that the page's height keeps narrower (a landscape window) stay that close
+    // together, the pair centred on the page, rather than each alone in the middle of a wide half.
+    const float room = cellWidth - preview.width;
+    const float gap = room < kColumnGap + 1 ? room : kColumnGap;
+    const float columns = float(numberOfLensesPerColumn_);
+    const float gridWidth = columns * preview.width + (columns - 1) * gap;
+    const float x = float(page) * width + (width - gridWidth) * 0.5f + float(column) * (preview.width + gap);
     const float y = topMargin() + float(row) * (preview.height + kRowGap);
     return graphics::Rect::make(x, y, preview.width, preview.height);
 }
@@ -183,6 +204,7 @@ void LensesView::layoutPages() {
         scrollView_->setFrame(scrollFrame);
     }
     if (!isLensViewsLoaded()) return;
+    bool resizedAny = false;
     for (std::size_t i = 0; i < lenses_.size(); ++i) {
         const auto perPage = numberOfLensesPerPage_;
         const unsigned j = unsigned(i % perPage);
@@ -194,9 +216,38 @@ void LensesView::layoutPages() {
         preview->setFrame(frame);
         // The title and its turn cover the whole preview.
         if (resized) lenses_[i]->updatePreviewImageOverlayViewWithAnimated(false);
+        resizedAny = resizedAny || resized;
     }
     scrollView_->setContentSize(contentViewSize());
     scrollView_->setContentOffset({float(currentPage()) * width, scrollView_->contentOffset().y});
+    if (resizedAny) fitAttachedLensesToPreviews();
+}
+
+void LensesView::fitAttachedLensesToPreviews() {
+    foundation::assertMainThread();
+    const auto manager = SourceManager::defaultManager();
+    const int mode = manager->mode();
+    const auto pixelSize = previewPixelSize();
+    const auto camera = mode == 0 ? manager->videoCamera() : nullptr;
+    const auto picture = mode == 1 ? manager->pictureSource() : nullptr;
+    const auto pictureImage = mode == 1 ? manager->pictureSourceImage() : nullptr;
+    if (!camera && !(picture && pictureImage)) return;
+    const graphics::Size pictureSize = pictureImage ? pixelSizeOf(*pictureImage) : graphics::Size{};
+    bool any = false;
+    for (std::size_t i = 0; i < lenses_.size(); ++i) {
+        if (!attached_[i]) continue;
+        any = true;
+        const auto lens = lenses_[i];
+        const auto generations = generations_;
+        const unsigned long generation = (*generations)[i].load();
+        // Queued behind the lens's attach, which used the old size; a detach since wins.
+        gpu::GlQueue::shared().runAsync([=] {
+            if ((*generations)[i].load() != generation || !lens->isLoaded()) return;
+            lens->forceProcessingAtSize(lensProcessingSize(*lens, camera.get(), pixelSize, pictureSize));
+        });
+    }
+    // A picture renders only when asked: once more through every lens, at the previews' new size.
+    if (any && picture) gpu::GlQueue::shared().runAsync([picture] { picture->processImage(); });
 }
 
 // --- building ---
@@ -310,6 +361,7 @@ void LensesView::attachLensesOfPage(unsigned page) {
     const auto [first, end] = lensesOfPage(page);
     for (std::size_t i = first; i < end; ++i) {
         const auto lens = lenses_[i];
+        attached_[i] = true;
         lens->updatePreviewImageOverlayViewWithAnimated(false);
         const auto generations = generations_;
         const unsigned long generation = (*generations)[i].load();
@@ -322,7 +374,7 @@ void LensesView::attachLensesOfPage(unsigned page) {
             if (!current()) return;
             lens->attachDestinationTargetToPreview();
             if (mode == 0) {
-                lens->forceProcessingAtSize(cameraProcessingSize(*camera, pixelSize));
+                lens->forceProcessingAtSize(lensProcessingSize(*lens, camera.get(), pixelSize, {}));
                 lens->setFlipSizeForRatio(false);
                 lens->setPreviewCameraPositionBack(!front);
                 lens->setOrientation(camera->exifOrientation());
@@ -332,9 +384,8 @@ void LensesView::attachLensesOfPage(unsigned page) {
             }
             lens->setOrientation(1);
             lens->setFlipSizeForRatio(true);
-            const graphics::Size pictureSize{float(pictureImage->pixelWidth()),
-                                             float(pictureImage->pixelHeight())};
-            lens->forceProcessingAtSize(lens->shouldKeepLensSize() ? pixelSize : pictureSize);
+            const auto pictureSize = pixelSizeOf(*pictureImage);
+            lens->forceProcessingAtSize(lensProcessingSize(*lens, nullptr, pixelSize, pictureSize));
             lens->setInputSize(pictureSize, 0);
             lens->setInputRotation(gpu::Rotation::None);
             picture->addTarget(lens->sourceTarget(), 0);
@@ -361,6 +412,7 @@ void LensesView::detachLensesOfPage(unsigned page) {
 void LensesView::detachLens(std::size_t index, bool unlinkPreview) {
     foundation::assertMainThread();
     ++(*generations_)[index];
+    attached_[index] = false;
     const auto lens = lenses_[index];
     const auto manager = SourceManager::defaultManager();
     // Whatever source fed the lens is unlinked: the mode may have changed since it was attached.

@@ -124,6 +124,8 @@ private:
     void scrollSettled();
     // Main thread: the preview frames, content size and offset for the view's width.
     void layoutPages();
+    // Main thread: the attached lenses render at their previews' new size from their next frame on.
+    void fitAttachedLensesToPreviews();
     static float topMargin();
     void pauseCamera(bool paused) const;
 
@@ -147,5 +149,7 @@ private:
     std::atomic<unsigned> sleeps_{0};
     // One per lens, raised on the main thread by each detach and read by the attaches on the GL queue.
     std::shared_ptr<std::vector<std::atomic<unsigned long>>> generations_;
+    // Main thread: the lenses asked to attach since their last detach.
+    std::vector<bool> attached_;
     graphics::Size laidOutSize_{-1, -1};
 };

@@ -249,6 +249,57 @@ TEST_F(LensesViewControllerTest, PictureModeShowsTheLoadedPictureThroughEachLens
     EXPECT_EQ(grid()->currentPage(), 1u);
 }
 
+// A window given a new size while the picker shows (a desktop window dragged larger, a phone's
+// compositor handing over its screen): the previews render at their new size from the next frames
+// on, without waiting for a scroll; a picture, which renders only when asked, renders again.
+TEST_F(LensesViewControllerTest, PreviewsRenderAtTheirNewSizeWhenTheWindowIsResizedWithThePickerOpen) {
+    const auto picture = graphics::ImageFile::read(std::string(TN_TEST_DATA_DIR) + "/astronaut.png");
+    ASSERT_TRUE(picture);
+    for (const bool fromPicture : {false, true}) {
+        SCOPED_TRACE(fromPicture ? "picture mode" : "camera mode");
+        if (fromPicture) {
+            manager()->setSourceModeToPictureWithImage(picture);
+            camera()->stopCameraCapture();
+        }
+        presenter_->inUse = prototypeTitled("Polaroid");  // page 0
+        open();
+        // What each preview of the page shows: a frame of its pixels, from a lens rendering the
+        // camera's 4 : 3 frame as large as fits them, or the picture at its own size.
+        const auto drawnAt = [&](graphics::Size pixels) {
+            const graphics::Size rendered =
+                fromPicture ? graphics::Size{float(picture->pixelWidth()), float(picture->pixelHeight())}
+                            : graphics::Size{pixels.width, std::round(pixels.width * 3 / 4)};
+            return foundation::testing::pumpMainQueueUntil([&] {
+                for (const auto& preview : previewsOfPage(0)) {
+                    const auto frame = preview->latestFrame();
+                    if (!frame || frame->pixelWidth() != int(pixels.width) ||
+                        frame->pixelHeight() != int(pixels.height) || preview->inputSize() != rendered)
+                        return false;
+                }
+                return true;
+            });
+        };
+        const auto before = grid()->previewPixelSize();
+        ASSERT_TRUE(drawnAt(before));
+        // Every attach asked for has run, with the renders of the picture that follow them.
+        drainGl();
+        driver_->pump();
+
+        window_->setFrame(graphics::Rect::make(0, 0, 768, 1024));
+        window_->layoutTree();
+        const auto after = grid()->previewPixelSize();
+        EXPECT_GT(after.width, before.width);
+        EXPECT_EQ(previewsOfPage(0)[0]->frame().size.width * 2, after.width);
+        EXPECT_TRUE(drawnAt(after));
+
+        close();
+        window_->setFrame(graphics::Rect::make(0, 0, 320, 568));
+        window_->layoutTree();
+        newPicker();
+        driver_->pump();
+    }
+}
+
 // Minimising takes the picker down at once, whatever its overlay is doing: before the overlay's work
 // has begun, or while it builds the previews. Nothing may be attached after the picker went to sleep.
 TEST_F(LensesViewControllerTest, TakenDownBeforeItIsReadyItAttachesNothing) {

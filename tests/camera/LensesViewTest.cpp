@@ -291,12 +291,17 @@ TEST_F(LensesViewTest, PagesAreTheViewsOwnWidthOnEveryScreen) {
             EXPECT_EQ(grid->scrollView()->contentSize().width, 6 * width);
             EXPECT_EQ(grid->scrollView()->contentOffset().x, 2 * width);
             EXPECT_EQ(grid->currentPage(), 2u);
-            // A preview is centred in its half of the page and as large as the page lets it be at 3 : 4:
-            // a point more would leave its cell (less the phone's gap) or push the rows off the page.
+            // A preview is as large as the page lets it be at 3 : 4: a point more would leave its cell
+            // (less the phone's gap) or push the rows off the page. The two columns keep the phone's
+            // gap (a fraction more where whole points leave one) and are centred on the page.
             const auto preview = grid->lenses()[8]->previewView()->frame();
+            const auto right = grid->lenses()[9]->previewView()->frame();
             const float cell = (width - 10) / 2;
             const float rows = grid->scrollView()->frame().size.height - top - 5 - 5;
-            EXPECT_EQ(preview.origin.x, 2 * width + 5 + (cell - preview.size.width) / 2);
+            EXPECT_EQ(preview.origin.x - 2 * width, 3 * width - right.maxX());
+            EXPECT_GE(right.origin.x - preview.maxX(), 5);
+            EXPECT_LT(right.origin.x - preview.maxX(), 6);
+            EXPECT_EQ(right.origin.y, top);
             EXPECT_EQ(preview.origin.y, top);
             EXPECT_EQ(preview.size.height, std::round(preview.size.width * 4 / 3));
             EXPECT_LE(preview.size.width, cell - 5);

@@ -1,6 +1,10 @@
 #include "platform/ui/core/ViewQuery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
+
+#include "platform/ui/core/ExternalContent.h"
 
 namespace ui {
 
@@ -11,6 +15,24 @@ namespace {
 bool matches(const View& v, const std::string& name) {
     return !name.empty() &&
            (v.accessibilityIdentifier() == name || v.accessibilityLabel() == name || v.visibleText() == name);
+}
+
+// The views on `screen` that show pictures made elsewhere.
+void liveViewsOnScreen(View& view, const Rect& screen, std::vector<std::shared_ptr<View>>& out) {
+    if (!view.isVisible()) return;
+    if (view.externalContent() && !view.frameInWindow().intersection(screen).size.isEmpty())
+        out.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    for (const auto& sub : view.subviews()) liveViewsOnScreen(*sub, screen, out);
+}
+
+// The view's content has a frame of the size the view covers now.
+bool drawnAtItsSize(View& view) {
+    const auto* content = view.externalContent();
+    if (!content) return true;
+    const auto frame = content->latestFrame();
+    const auto size = content->displayPixelSize();
+    return frame && std::abs(float(frame->pixelWidth()) - size.width) <= 1 &&
+           std::abs(float(frame->pixelHeight()) - size.height) <= 1;
 }
 
 std::shared_ptr<View> findVisible(const std::shared_ptr<View>& v, const std::string& name) {
@@ -78,6 +100,12 @@ std::vector<std::string> ViewQuery::visibleTexts() const {
     std::vector<std::string> out;
     collectTexts(root_, out);
     return out;
+}
+
+bool ViewQuery::liveContentDrawn() const {
+    std::vector<std::shared_ptr<View>> live;
+    liveViewsOnScreen(*root_, root_->bounds(), live);
+    return std::all_of(live.begin(), live.end(), [](const auto& view) { return drawnAtItsSize(*view); });
 }
 
 std::string ViewQuery::describe() const {

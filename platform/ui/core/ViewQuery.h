@@ -32,6 +32,10 @@ public:
     bool isVisible(const std::string& name) const { return find(name) != nullptr; }
     // The texts of every visible view, back to front.
     std::vector<std::string> visibleTexts() const;
+    // Whether every visible view on the screen (the root's bounds) that shows pictures made
+    // elsewhere, a live preview or a web page, has drawn a frame of the size it covers now: before
+    // that it shows black, or an old frame stretched.
+    bool liveContentDrawn() const;
     // One line per view: indentation, class, name, frame in window, texts; for failure messages.
     std::string describe() const;
 

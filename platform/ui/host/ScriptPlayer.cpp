@@ -304,6 +304,17 @@ bool settle(Play& p) {
         "the screen did not come to rest");
 }
 
+// Until every moving picture on the screen (a lens's live preview, a web page) has drawn a frame at
+// the size it shows: a preview attached a moment ago, or put back after a scroll, shows black until
+// its first frame comes through its lens.
+bool waitForFrames(Play& p) {
+    double timeout = 0;
+    if (!timeoutWord(p, 1, timeout)) return false;
+    return waitUntil(
+        p, timeout, kPoll, [&] { return p.query.liveContentDrawn(); },
+        "a picture on the screen drew no frame at its size");
+}
+
 // A colour like #RRGGBB and an optional tolerance, from `index` on.
 bool colourWords(Play& p, size_t index, int want[3], float& tolerance) {
     const auto& w = p.words;
@@ -448,6 +459,7 @@ const std::map<std::string, Verb, std::less<>>& verbs() {
         {"wait-gone", {1, 2, waitGone}},
         {"wait-for-color", {2, 4, waitForColor}},
         {"settle", {0, 1, settle}},
+        {"wait-for-frames", {0, 1, waitForFrames}},
         {"wait-for-image", {1, 2, waitForImage}},
         {"turn", {1, 1, turn}},
         {"screenshot", {1, 1, screenshot}},

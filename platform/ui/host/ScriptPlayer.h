@@ -42,6 +42,8 @@ public:
 //   wait-for-color NAME #RRGGBB [TOLERANCE [SECONDS]]   (until the window shows it at the view's centre)
 //   settle [SECONDS]             (until every animation that comes to an end has ended and no scroll
 //                                 view moves)
+//   wait-for-frames [SECONDS]    (until every live picture on the screen, a preview or a web page,
+//                                 has drawn a frame at the size it shows)
 //   wait-for-image NAME [SECONDS]  (until the view on the screen of that name shows an image)
 //   turn ORIENTATION             (a DeviceTurn by name: portrait, upside-down, landscape-left...)
 //   screenshot FILE.png

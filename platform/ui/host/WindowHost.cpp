@@ -12,7 +12,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MotionSensor.h"
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/core/ExternalContent.h"
+#include "platform/ui/core/ViewQuery.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
 
 namespace ui {
@@ -39,29 +39,6 @@ bool busy(const Layer& layer, bool drawing = true) {
     for (const auto& sublayer : layer.sublayers())
         if (busy(*sublayer, drawing)) return true;
     return false;
-}
-
-// The views on `screen` that show a picture made elsewhere (a GL chain's).
-void liveViewsOnScreen(View& view, const graphics::Rect& screen, std::vector<std::weak_ptr<View>>& out) {
-    if (!view.isVisible()) return;
-    if (view.externalContent()) {
-        const auto frame = view.frameInWindow();
-        if (frame.maxX() > screen.minX() && frame.minX() < screen.maxX() && frame.maxY() > screen.minY() &&
-            frame.minY() < screen.maxY())
-            out.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
-    }
-    for (const auto& sub : view.subviews()) liveViewsOnScreen(*sub, screen, out);
-}
-
-// The view's picture has a frame of the size it covers now (or the view is gone).
-bool drawnAtItsSize(const std::weak_ptr<View>& weak) {
-    const auto view = weak.lock();
-    const auto* content = view ? view->externalContent() : nullptr;
-    if (!content) return true;
-    const auto frame = content->latestFrame();
-    const auto size = content->displayPixelSize();
-    return frame && std::abs(float(frame->pixelWidth()) - size.width) <= 1 &&
-           std::abs(float(frame->pixelHeight()) - size.height) <= 1;
 }
 
 std::string environment(const char* name) {
@@ -208,9 +185,7 @@ graphics::Size WindowHost::resize(graphics::Size points) {
     // camera that failed) is waited for no longer than a person would.
     const auto settleEnd = Clock::now() + std::chrono::seconds(5);
     const auto settled = [&] {
-        std::vector<std::weak_ptr<View>> live;
-        liveViewsOnScreen(*window_, window_->bounds(), live);
-        return !busy(*window_->layer(), false) && std::all_of(live.begin(), live.end(), drawnAtItsSize);
+        return !busy(*window_->layer(), false) && ViewQuery(window_).liveContentDrawn();
     };
     while (!settled()) {
         if (closeRequested_) break;

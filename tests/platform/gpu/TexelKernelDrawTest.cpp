@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/gpu/PictureSource.h"
 #include "platform/gpu/TexelKernel.h"
@@ -16,11 +18,14 @@ const std::vector<float> kMultiples{0, -1, 1, -2, 2, -3, 3, -4, 4};
 const std::vector<float> kWeights{0.2042f, 0.1802f, 0.1802f, 0.1238f, 0.1238f,
                                   0.0663f, 0.0663f, 0.0276f, 0.0276f};
 
-// Nine taps `spacing` texels apart, down and then across.
-class NineTapBlur : public TwoPassFilter {
+// Taps `spacing` texels apart, down and then across.
+class AxisBlur : public TwoPassFilter {
 public:
-    static std::shared_ptr<NineTapBlur> create(float spacing) {
-        std::shared_ptr<NineTapBlur> blur(new NineTapBlur());
+    static std::shared_ptr<AxisBlur> create(std::vector<float> multiples, std::vector<float> weights,
+                                            float spacing) {
+        std::shared_ptr<AxisBlur> blur(new AxisBlur());
+        blur->multiples_ = std::move(multiples);
+        blur->weights_ = std::move(weights);
         blur->spacing_ = spacing;
         if (!blur->initWithShaders(kDefaultVertexShader, kPassthroughFragmentShader, kDefaultVertexShader,
                                    kPassthroughFragmentShader, nullptr))
@@ -29,13 +34,14 @@ public:
     }
     AxisTaps tapsOf(int pass) const {
         const auto offsets = texelOffsets(pass);
-        return {{offsets.x * spacing_, offsets.y * spacing_}, kMultiples, kWeights};
+        return {{offsets.x * spacing_, offsets.y * spacing_}, multiples_, weights_};
     }
 
 protected:
     std::optional<AxisTaps> axisTaps(int pass) const override { return tapsOf(pass); }
 
 private:
+    std::vector<float> multiples_, weights_;
     float spacing_ = 1;
 };
 
@@ -53,16 +59,25 @@ TEST_F(TexelKernelDrawTest, EveryKernelSizeGivesThePixelsOfTheLoopItReplaced) {
     struct Case {
         float spacing;
         size_t texels;  // the arithmetic form beyond sixteen
+        std::vector<float> multiples = kMultiples, weights = kWeights;
     };
-    for (const auto& c :
-         {Case{0.25f, 3}, Case{0.5f, 5}, Case{0.75f, 7}, Case{1, 9}, Case{1.5f, 13}, Case{2.2f, 17}}) {
-        auto blur = NineTapBlur::create(c.spacing);
+    const Case cases[] = {
+        {0.25f, 3},
+        {0.5f, 5},
+        {0.75f, 7},
+        {1, 9},
+        {1.5f, 13},
+        {2.2f, 17},
+        {1, 4, {0, 1, 2, 3}, {0.4f, 0.3f, 0.2f, 0.1f}},  // to one side: an even count
+    };
+    for (const auto& c : cases) {
+        auto blur = AxisBlur::create(c.multiples, c.weights, c.spacing);
         ASSERT_NE(blur, nullptr);
         blur->setInputSize({float(kW), float(kH)}, 0);
         const auto kernel = TexelKernel::expand(blur->tapsOf(0), kW, kH);
         ASSERT_TRUE(kernel) << c.spacing;
         EXPECT_EQ(kernel->offsets.size(), c.texels) << c.spacing;
-        const auto loop = loopKernelBlur(kMultiples, kWeights, c.spacing, kW, kH);
+        const auto loop = loopKernelBlur(c.multiples, c.weights, c.spacing, kW, kH);
         ASSERT_TRUE(loop.down && loop.across);
         auto source = PictureSource::create(picture);
         source->addTarget(loop.down);

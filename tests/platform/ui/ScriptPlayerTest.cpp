@@ -10,6 +10,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/core/ExternalContent.h"
 #include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/host/ScriptPlayer.h"
 
@@ -61,6 +62,30 @@ private:
 };
 
 class ScriptPlayerTest : public testing::UiTest {};
+
+// A view showing pictures made elsewhere, whose frames the test hands over.
+class LiveView : public View, public ExternalContent {
+public:
+    static std::shared_ptr<LiveView> create(const graphics::Rect& frame) {
+        return std::shared_ptr<LiveView>(new LiveView(frame));
+    }
+    ExternalContent* externalContent() override { return this; }
+    graphics::ImagePtr latestFrame() const override { return frame_; }
+    uint64_t frameSerial() const override { return serial_; }
+    void setDisplayPixelSize(graphics::Size pixels) override { pixels_ = pixels; }
+    graphics::Size displayPixelSize() const override { return pixels_; }
+
+    void publish(graphics::Size pixels) {
+        frame_ = graphics::Image::create(int(pixels.width), int(pixels.height), graphics::PixelFormat::RGBA);
+        ++serial_;
+    }
+
+private:
+    explicit LiveView(const graphics::Rect& frame) : View(frame), pixels_(frame.size) {}
+    graphics::ImagePtr frame_;
+    uint64_t serial_ = 0;
+    graphics::Size pixels_;
+};
 
 TEST_F(ScriptPlayerTest, PlaysStepsAndStopsAtTheFirstThatCannotBeDone) {
     auto button = Button::create(ButtonType::RoundedRect, graphics::Rect::make(10, 10, 100, 40));
@@ -159,6 +184,10 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
     beside->setText("Beside");
     scroll->addSubview(beside);
     window->addSubview(scroll);
+    // A live preview on the screen, and one on the page beside that never draws.
+    auto preview = LiveView::create(graphics::Rect::make(120, 100, 30, 40));
+    window->addSubview(preview);
+    scroll->addSubview(LiveView::create(graphics::Rect::make(700, 50, 30, 40)));
 
     const auto inTwoSeconds = [](std::function<void()> change) {
         foundation::dispatch::mainQueue().after(2, std::move(change));
@@ -187,6 +216,10 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
              scroll->setContentOffset({200, 0}, true);
          },
          [&] { return scroll->contentOffset().x == 200; }},
+        {"wait-for-frames 5\n", [&] { inTwoSeconds([&] {
+                                          preview->publish({30, 40});
+                                      }); },
+         [&] { return preview->latestFrame() != nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -206,11 +239,15 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
     label->setText("Saving");
     window->addSubview(label);
     ViewAnimation::animate(10, [&] { box->setAlpha(1); });
+    // A frame of the size the preview had before it grew is not a frame at its size.
+    preview->setDisplayPixelSize({60, 80});
     for (const auto& c : {Failing{"wait-gone Saving 0.5\n", "\"Saving\" did not go within 0.5 s"},
                           Failing{"wait-for-color box #00ff00 8 0.5\n",
                                   "\"box\" did not show #00ff00 within 0.5 s (it shows #ff0000)"},
                           Failing{"settle 0.5\n", "the screen did not come to rest within 0.5 s"},
-                          Failing{"wait-for Beside 0.5\n", "\"Beside\" did not show within 0.5 s"}}) {
+                          Failing{"wait-for Beside 0.5\n", "\"Beside\" did not show within 0.5 s"},
+                          Failing{"wait-for-frames 0.5\n",
+                                  "a picture on the screen drew no frame at its size within 0.5 s"}}) {
         std::string error;
         const auto player = ScriptPlayer::parse(c.script, &error);
         ASSERT_TRUE(player) << error;
