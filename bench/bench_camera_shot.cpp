@@ -94,6 +94,10 @@ void BM_ShotToFileAgainstBare(benchmark::State& state) {
         return;
     }
     BarePassesAndEncode bare(filtered);
+    // Both sides draw into textures from one pool, and the bare side makes its framebuffers on its
+    // first run: run it once before the shot's own warm-up, so that the paired rounds start with
+    // each side's storage in place, as it is on a camera that has already taken a photo.
+    bare.run();
     bool allWritten = true;
     for (auto _ : state) {
         lastRatio = pairedRatio([&] { allWritten = shot.run() && allWritten; }, [&] { bare.run(); }, kRounds);

@@ -19,6 +19,7 @@
 
 #include "GlStage.h"
 #include "LensFeed.h"
+#include "imaging/GaussianBlurFilter.h"
 #include "imaging/LSLookupLens.h"
 #include "imaging/SquareCropFilter.h"
 #include "imaging/UltraBlurFilter.h"
@@ -82,6 +83,9 @@ void BM_Frame720_EachStageAgainstLookup(benchmark::State& state) {
     stages.emplace_back("lookup_720p", identityLookupFilter(lookups), full);
     stages.emplace_back("crop", SquareCropFilter::create(), full);
     stages.emplace_back("blur", UltraBlurFilter::create(), cropped);
+    auto gaussian = GaussianBlurFilter::create();
+    gaussian->setBlurSize(2.0f);
+    stages.emplace_back("gaussian_part_of_blur", gaussian, cropped);
     stages.emplace_back("lookup", identityLookupFilter(lookups), cropped);
     stages.emplace_back("vignette", VignetteFilter::create(), cropped);
     for (int i = 0; i < 3; ++i)
@@ -97,7 +101,8 @@ void BM_Frame720_EachStageAgainstLookup(benchmark::State& state) {
     const double n = double(state.iterations());
     const double baseline = stages.front().seconds;
     double chain = 0;
-    for (size_t i = 1; i < stages.size(); ++i) chain += stages[i].seconds;
+    for (size_t i = 1; i < stages.size(); ++i)
+        if (stages[i].name().find("_part_of_") == std::string::npos) chain += stages[i].seconds;
     state.counters["lookup_720p_ms"] = baseline / n * 1000;
     for (size_t i = 1; i < stages.size(); ++i) {
         state.counters[stages[i].name() + "_ms"] = stages[i].seconds / n * 1000;

@@ -55,6 +55,9 @@ std::shared_ptr<GaussianBlurFilter> GaussianBlurFilter::create(const std::string
                                  orDefault(secondFragmentShader, kFragmentShader), nullptr)) {
         return nullptr;
     }
+    // Other sources compute something else; only the blur's own taps may be read as a kernel.
+    filter->ownShaders_ = firstVertexShader.empty() && firstFragmentShader.empty() &&
+                          secondVertexShader.empty() && secondFragmentShader.empty();
     filter->setBlurSize(1.0f);
     return filter;
 }
@@ -70,6 +73,7 @@ void GaussianBlurFilter::setBlurSizeSync(float size) {
 }
 
 std::optional<gpu::AxisTaps> GaussianBlurFilter::axisTaps(int pass) const {
+    if (!ownShaders_) return std::nullopt;
     // The vertex shader takes the height offset along x and the width offset along y.
     const auto offsets = texelOffsets(pass);
     const float b = blurSize();

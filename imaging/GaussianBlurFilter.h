@@ -32,4 +32,5 @@ protected:
 
 private:
     std::atomic<float> blurSize_{1.0f};
+    bool ownShaders_ = true;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
+#include "platform/gpu/Texture.h"
 #include "platform/graphics/ImageFile.h"
 
 namespace {
@@ -168,16 +169,19 @@ graphics::ImagePtr LSLookupLens::newCGImageByFilteringCGImage(const graphics::Im
             failure = filteringError("the lens has no filters to take the photo through");
             return;
         }
+        // Between stages the picture stays a texture: a stage's output is exactly what reading it
+        // back and uploading it again would give the next one, without two passes over the whole
+        // photo in memory. Only the last stage is read back, into the photo's own buffer: the photo
+        // is kept while it is written, and a lending stage renders nothing until its pixels come
+        // back, so a shot taken meanwhile would get no picture.
         graphics::ImagePtr current = image;
+        std::shared_ptr<gpu::Texture> handedOn;
         for (const auto& filter : filters) {
-            // The last stage's pixels are read into the photo's own buffer rather than lent: the photo
-            // is kept while it is written, and a lending stage renders nothing until they come back,
-            // so a shot taken meanwhile would get no picture; a copy of lent pixels would cost a
-            // second pass over the whole photo.
             const bool last = filter == filters.back();
             filter->removeAllTargets();
             if (filter == lookupFilter_ && lookupImageSource_) lookupImageSource_->synchronizedProcessImage();
-            auto picture = gpu::PictureSource::create(current);
+            auto picture = handedOn ? gpu::PictureSource::create(std::move(handedOn))
+                                    : gpu::PictureSource::create(current);
             if (!picture) {
                 failure = filteringError("the photo could not be handed to " + filter->className());
                 return;
@@ -192,17 +196,23 @@ graphics::ImagePtr LSLookupLens::newCGImageByFilteringCGImage(const graphics::Im
             }
             picture->addTarget(filter, 0);
             picture->synchronizedProcessImage();
-            // The bitmap between stages carries no orientation: only the final photo gets one.
-            auto output = filter->outputTexture() ? filter->newImageFromCurrentlyProcessedOutput() : nullptr;
+            // The bitmap carries no orientation: only the final photo gets one.
+            if (last) {
+                current = filter->outputTexture() ? filter->newImageFromCurrentlyProcessedOutput() : nullptr;
+            } else {
+                // Destroying the framebuffer below leaves its texture to us.
+                handedOn = filter->outputTexture();
+            }
             picture->removeTarget(filter);
             picture.reset();
-            if (!output) {
+            // Let go of the input as well as the framebuffer: the earlier stage's texture then goes
+            // back to be drawn into by a later one instead of new storage being cleared for it.
+            filter->setInputTexture(nullptr, 0);
+            filter->cleanupOutputImage();
+            if (last ? !current : !handedOn) {
                 failure = filteringError(filter->className() + " gave no picture for the photo");
-                filter->cleanupOutputImage();
                 return;
             }
-            current = std::move(output);
-            filter->cleanupOutputImage();
         }
         result = std::move(current);
     });

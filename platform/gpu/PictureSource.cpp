@@ -28,6 +28,14 @@ std::shared_ptr<PictureSource> PictureSource::create(graphics::ImagePtr image, b
     return picture;
 }
 
+std::shared_ptr<PictureSource> PictureSource::create(std::shared_ptr<Texture> texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    std::shared_ptr<PictureSource> picture(new PictureSource());
+    picture->size_ = {float(texture->width()), float(texture->height())};
+    picture->texture_ = std::move(texture);
+    return picture;
+}
+
 std::shared_ptr<Texture> PictureSource::outputTexture() const {
     std::lock_guard lock(mutex_);
     return texture_;
@@ -39,6 +47,7 @@ std::shared_ptr<Texture> PictureSource::uploadedTexture() {
         std::lock_guard lock(mutex_);
         if (texture_) return texture_;
     }
+    if (!image_) return nullptr;
     auto texture = uploadImage(image_, smooth_);
     std::lock_guard lock(mutex_);
     texture_ = texture;

@@ -20,6 +20,10 @@ public:
     // mipmaps, so targets smaller than the picture sample it without aliasing. nullptr for a
     // missing or empty image.
     static std::shared_ptr<PictureSource> create(graphics::ImagePtr image, bool smoothlyScaleOutput = false);
+    // A picture that is already a texture (a filter's output handed on without a read-back). It is
+    // delivered as it is; once a large one has been delivered it is gone, and there is no image to
+    // upload again. nullptr for a missing or empty texture.
+    static std::shared_ptr<PictureSource> create(std::shared_ptr<Texture> texture);
 
     // Delivers the picture to every target on the GL queue without waiting; `completion` runs
     // there afterwards.

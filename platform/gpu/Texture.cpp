@@ -12,15 +12,17 @@ namespace {
 
 // Textures let go of are kept for the next one of the same size and format: giving the GL fresh
 // storage for a full-resolution still costs far more than the draw itself (the pages have to be
-// found and cleared), while storage of the same shape is simply written again. The pool is
-// bounded so that it never holds more than a few stills' worth. Touched on the GL queue only.
+// found and cleared), while storage of the same shape is simply written again. The bound holds
+// what one full-resolution still needs on its way through a lens (the upload, and at the selective
+// blur its input, the blur's two passes and the mix: five textures of a photo of 8 megapixels),
+// with room for the preview's, so the next photo finds all of it. Touched on the GL queue only.
 struct PooledTexture {
     int width, height;
     unsigned format;
     unsigned name;
     size_t bytes;
 };
-constexpr size_t kPoolLimitBytes = size_t(96) << 20;
+constexpr size_t kPoolLimitBytes = size_t(160) << 20;
 std::deque<PooledTexture>& pool() {
     static auto* textures = new std::deque<PooledTexture>();
     return *textures;

@@ -46,6 +46,35 @@ TEST_F(BlurVignetteFilterTest, BlurOfAFlatColourIsTheSameColour) {
     }
 }
 
+// On a software rasteriser the blur's taps are read as a kernel of texel-centre reads; the blur's
+// own shaders, given as sources of a caller's (a comment apart), are drawn as they are written. Both
+// give the same picture, for whole and fractional tap spacings and a turned input, but for the last
+// bit of rounding: the filtered reads of the written shaders land a hair off the texel centres.
+TEST_F(BlurVignetteFilterTest, KernelReadsGiveTheBlurShadersOwnPicture) {
+    const auto input = gpu::test::makeImage(40, 28, pattern);
+    const std::string vertex = std::string(GaussianBlurFilter::kVertexShader) + "// as written\n";
+    const std::string fragment = std::string(GaussianBlurFilter::kFragmentShader) + "// as written\n";
+    for (const float blurSize : {1.0f, 1.5f, 2.0f, 3.0f}) {
+        for (const auto rotation : {gpu::Rotation::None, gpu::Rotation::RotateRight}) {
+            SCOPED_TRACE(testing::Message() << "blurSize " << blurSize << ", rotation " << int(rotation));
+            auto kernel = GaussianBlurFilter::create();
+            auto written = GaussianBlurFilter::create(vertex, fragment, vertex, fragment);
+            ASSERT_TRUE(kernel && written);
+            for (const auto& filter : {kernel, written}) {
+                filter->setBlurSize(blurSize);
+                filter->setInputRotation(rotation, 0);
+            }
+            auto fromKernel = kernel->newImageByFilteringImage(input);
+            auto asWritten = written->newImageByFilteringImage(input);
+            ASSERT_TRUE(fromKernel && asWritten);
+            const auto expected = asWritten->convertedTo(graphics::PixelFormat::RGBA);
+            gpu::test::expectImageNear(
+                *fromKernel, expected->pixelWidth(), expected->pixelHeight(),
+                [&](int x, int y) { return gpu::test::pixelAt(*expected, x, y); }, 1);
+        }
+    }
+}
+
 // A CPU model of the whole selective blur on a square picture: nine taps two texels apart, across
 // then down (8-bit between the passes, edges clamped), then the mix by distance from the circle.
 TEST_F(BlurVignetteFilterTest, SelectiveBlurMatchesItsFormula) {

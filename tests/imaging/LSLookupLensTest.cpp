@@ -82,6 +82,18 @@ std::vector<std::string> classNames(const LSLens& lens) {
 
 class LSLookupLensTest : public gpu::test::GlTest {};
 
+// An inverting lens with every stage on and its sharp circle off the middle.
+std::shared_ptr<TestLookupLens> fullChainLens(bool vignetteBeforeLookup, graphics::Point blurCenter) {
+    auto lens = TestLookupLens::make(invertingLookup());
+    lens->setUseCropFilter(true);
+    lens->setUseBlurFilter(true);
+    lens->setUseVignetteFilter(true);
+    lens->setVignetteBeforeLookup(vignetteBeforeLookup);
+    lens->setBlurCenter(blurCenter);
+    lens->setBlurRadius(0.3f);
+    return lens;
+}
+
 TEST_F(LSLookupLensTest, ChainHasItsStagesInFixedOrderForEverySwitchCombination) {
     for (int bits = 0; bits < 16; ++bits) {
         const bool crop = bits & 1, blur = bits & 2, vignette = bits & 4, before = bits & 8;
@@ -348,13 +360,7 @@ TEST_F(LSLookupLensTest, CropOfALandscapePictureKeepsTheMiddleThreeQuartersOfThe
 
 // The camera's picture mode and the still path run the same chain and must agree.
 TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
-    auto lens = TestLookupLens::make(invertingLookup());
-    lens->setUseCropFilter(true);
-    lens->setUseBlurFilter(true);
-    lens->setUseVignetteFilter(true);
-    lens->setVignetteBeforeLookup(true);
-    lens->setBlurCenter({0.4f, 0.5f});
-    lens->setBlurRadius(0.3f);
+    auto lens = fullChainLens(true, {0.4f, 0.5f});
     const auto input = gpu::test::makeImage(48, 64, sample);
 
     auto live = renderLive(*lens, input);
@@ -368,6 +374,32 @@ TEST_F(LSLookupLensTest, LiveChainAndStillFilteringGiveTheSamePicture) {
     ASSERT_TRUE(still);
     gpu::test::expectImageNear(
         *still, 48, 48, [&](int x, int y) { return gpu::test::pixelAt(*livePixels, x, y); }, 1);
+}
+
+// A still goes from stage to stage as a texture; read back after every stage and uploaded again, as
+// bitmaps, it must come out the very same, with the vignette before and after the lookup.
+TEST_F(LSLookupLensTest, StillHandsEachStageOnAsTheReadBackWouldHaveGivenIt) {
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "vignette before the lookup" : "vignette after the lookup");
+        auto lens = fullChainLens(before, {0.4f, 0.55f});
+        lens->forcelyLoadLens();
+        const auto input = gpu::test::makeImage(72, 56, sample);
+
+        graphics::ImagePtr stageByStage = input;
+        for (const auto& filter : lens->multipleFilters()) {
+            filter->removeAllTargets();
+            stageByStage = filter->newImageByFilteringImage(stageByStage);
+            ASSERT_TRUE(stageByStage) << filter->className();
+            stageByStage = stageByStage->convertedTo(graphics::PixelFormat::RGBA);
+            filter->cleanupOutputImage();
+        }
+
+        auto still = lens->newCGImageByFilteringCGImage(input, graphics::ImageOrientation::Up);
+        ASSERT_TRUE(still);
+        gpu::test::expectImageNear(
+            *still, stageByStage->pixelWidth(), stageByStage->pixelHeight(),
+            [&](int x, int y) { return gpu::test::pixelAt(*stageByStage, x, y); }, 0);
+    }
 }
 
 // What the lookup shader makes of one colour with a 512 x 512 lookup image: bilinear within the

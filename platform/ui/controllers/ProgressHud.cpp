@@ -174,8 +174,11 @@ void ProgressHud::showWhileExecuting(std::function<void()> task, bool animated) 
     auto self = std::static_pointer_cast<ProgressHud>(shared_from_this());
     foundation::startThread([self, task = std::move(task), animated] {
         if (task) task();
-        self->taskRunning_ = false;
-        foundation::dispatch::mainQueue().async([self, animated] { self->hide(animated); });
+        // Cleared where the hide starts, so whoever sees the task over also sees the fade begun.
+        foundation::dispatch::mainQueue().async([self, animated] {
+            self->taskRunning_ = false;
+            self->hide(animated);
+        });
     }).detach();
 }
 

@@ -52,6 +52,7 @@ public:
     bool isShowing() const { return showing_; }
     // Shows, runs `task` on a new thread, then hides on the main thread.
     void showWhileExecuting(std::function<void()> task, bool animated);
+    // Until the hide that follows the task has begun on the main thread.
     bool isRunningTask() const { return taskRunning_.load(); }
 
     // Takes every touch while showing.

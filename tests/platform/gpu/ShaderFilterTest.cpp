@@ -100,16 +100,21 @@ TEST_F(GlTest, EveryRotationTurnsTheInputAsNamed) {
 }
 
 TEST_F(GlTest, CropTakesANormalisedRegionOfTheUprightFrame) {
+    // Straight RGBA is copied, camera BGRX drawn; both give the region's texels as they are.
     auto input = makeImage(4, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 0, 255}; });
-    auto crop = CropFilter::create(graphics::Rect::make(0, 0.25f, 1, 0.5f));
-    auto out = crop->newImageByFilteringImage(input);
-    ASSERT_TRUE(out);
-    expectImageNear(
-        *out, 4, 2,
-        [](int x, int y) {
-            return Rgba{x * 60, (y + 1) * 60, 0, 255};
-        },
-        0);
+    for (const auto& picture : {input, input->convertedTo(graphics::PixelFormat::BGRX)}) {
+        SCOPED_TRACE(int(picture->format()));
+        auto crop = CropFilter::create(graphics::Rect::make(0, 0.25f, 1, 0.5f));
+        auto out = crop->newImageByFilteringImage(picture);
+        ASSERT_TRUE(out);
+        expectImageNear(
+            *out, 4, 2,
+            [](int x, int y) {
+                return Rgba{x * 60, (y + 1) * 60, 0, 255};
+            },
+            0);
+    }
+    graphics::ImagePtr out;
 
     // Stored 2 × 4, shown turned right as 4 × 2: the right half of what is shown.
     auto tall = makeImage(2, 4, [](int x, int y) { return Rgba{x * 60, y * 60, 0, 255}; });
