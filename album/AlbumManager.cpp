@@ -13,6 +13,7 @@
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/ProcessWide.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
@@ -48,13 +49,11 @@ void showErrorAlert(const foundation::ErrorPtr& error) {
 }  // namespace
 
 std::shared_ptr<AlbumManager> AlbumManager::defaultManager() {
-    static const std::shared_ptr<AlbumManager> instance(new AlbumManager());
-    return instance;
+    return foundation::processWide([] { return std::shared_ptr<AlbumManager>(new AlbumManager()); });
 }
 
 std::shared_ptr<AssetsManager> AssetsManager::defaultManager() {
-    static const std::shared_ptr<AssetsManager> instance(new AssetsManager());
-    return instance;
+    return foundation::processWide([] { return std::shared_ptr<AssetsManager>(new AssetsManager()); });
 }
 
 std::string AlbumManager::newFileName() const {

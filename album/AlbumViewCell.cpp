@@ -6,6 +6,7 @@
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumPlaceholderView.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/ProcessWide.h"
 #include "platform/ui/core/ImageNamed.h"
 
 namespace {
@@ -25,12 +26,11 @@ std::shared_ptr<AlbumViewCell> AlbumViewCell::create(const graphics::Rect& frame
 AlbumViewCell::AlbumViewCell(const graphics::Rect& frame) : ui::GridViewCell(frame) {}
 
 std::shared_ptr<foundation::OperationQueue> AlbumViewCell::operationQueue() {
-    static const std::shared_ptr<foundation::OperationQueue> queue = [] {
+    return foundation::processWide([] {
         auto q = foundation::OperationQueue::create("album-thumbnails");
         q->setMaxConcurrentOperationCount(kMaximumConcurrentLoads);
         return q;
-    }();
-    return queue;
+    });
 }
 
 void AlbumViewCell::setUp() {

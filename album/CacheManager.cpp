@@ -9,12 +9,12 @@
 #include "app/CommonFilePath.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Directories.h"
+#include "platform/foundation/ProcessWide.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 
 std::shared_ptr<CacheManager> CacheManager::defaultManager() {
-    static const std::shared_ptr<CacheManager> instance(new CacheManager());
-    return instance;
+    return foundation::processWide([] { return std::shared_ptr<CacheManager>(new CacheManager()); });
 }
 
 std::optional<std::string> CacheManager::cacheBasePathWithSubPath(const std::string& subpath) const {

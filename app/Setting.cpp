@@ -5,13 +5,15 @@
 
 #include "app/CommonInfo.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessWide.h"
 #include "platform/foundation/UserDefaults.h"
 
 std::shared_ptr<Setting> Setting::sharedInstance() {
     // The standard defaults live for the whole process; the store refers to them without owning them.
-    static const std::shared_ptr<Setting> instance = create(std::shared_ptr<foundation::UserDefaults>(
-        std::shared_ptr<void>(), &foundation::UserDefaults::standardUserDefaults()));
-    return instance;
+    return foundation::processWide([] {
+        return create(std::shared_ptr<foundation::UserDefaults>(
+            std::shared_ptr<void>(), &foundation::UserDefaults::standardUserDefaults()));
+    });
 }
 
 std::shared_ptr<Setting> Setting::create(std::shared_ptr<foundation::UserDefaults> userDefaults) {

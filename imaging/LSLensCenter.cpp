@@ -1,12 +1,12 @@
 #include "imaging/LSLensCenter.h"
 
-#include <mutex>
 #include <string>
 
 #include "app/Setting.h"
 #include "imaging/LSBrunetkaLens.h"
 #include "imaging/LSSimpleLookupLens.h"
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/ProcessWide.h"
 
 namespace {
 
@@ -63,17 +63,15 @@ std::shared_ptr<LSLens> makePrototype(const Entry& entry) {
 }  // namespace
 
 std::shared_ptr<LSLensCenter> LSLensCenter::defaultCenter() {
-    static const std::shared_ptr<LSLensCenter> center(new LSLensCenter());
-    return center;
+    return foundation::processWide([] { return std::shared_ptr<LSLensCenter>(new LSLensCenter()); });
 }
 
 const std::vector<std::shared_ptr<LSLens>>& LSLensCenter::allLenses() const {
-    static std::once_flag once;
-    static std::vector<std::shared_ptr<LSLens>> lenses;
-    std::call_once(once, [] {
+    return foundation::processWide([] {
+        std::vector<std::shared_ptr<LSLens>> lenses;
         for (const auto& entry : kEntries) lenses.push_back(makePrototype(entry));
+        return lenses;
     });
-    return lenses;
 }
 
 std::shared_ptr<LSLens> LSLensCenter::lensAtIndex(std::size_t index) const {

@@ -4,20 +4,20 @@
 #include "app/Setting.h"
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessWide.h"
 #include "platform/gpu/PictureSource.h"
 #include "platform/media/FaceDetector.h"
 
 std::shared_ptr<SourceManager> SourceManager::defaultManager() {
-    // Never destroyed: its camera's threads and GL objects must not be torn down among the process's
-    // static objects (the GL queue may already be gone), so the manager outlives them all.
-    static const auto* manager = new std::shared_ptr<SourceManager>([] {
+    // Its camera's threads and GL objects must not be torn down among the process's static objects either
+    // (the GL queue may already be gone).
+    return foundation::processWide([] {
         // The orientation service starts with the first camera, which reads it.
         auto made =
             create(Setting::sharedInstance(), nullptr, foundation::NotificationCenter::defaultCenter());
         made->setSourceModeToCamera();
         return made;
-    }());
-    return *manager;
+    });
 }
 
 std::shared_ptr<SourceManager> SourceManager::create(std::shared_ptr<Setting> setting,
