@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/foundation/ProcessWide.h"
+
 #ifndef TN_BUNDLE_VERSION
 #define TN_BUNDLE_VERSION "0.0.0"
 #endif
@@ -64,8 +66,7 @@ Bundle::Bundle() : version_(TN_BUNDLE_VERSION) {
 }
 
 const Bundle& Bundle::mainBundle() {
-    static const Bundle bundle;
-    return bundle;
+    return processWide([] { return Bundle(); });
 }
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& extension,
