@@ -46,17 +46,27 @@ protected:
     std::shared_ptr<ui::TestDriver> driver_;
 };
 
+// A page held unanswered keeps loading, so the spinner's start is seen however fast the engine is.
+TEST_F(MoreAppsPageTest, TheSpinnerTurnsWhileThePageLoads) {
+    LocalHttpServer server(LocalHttpServer::Pages{});
+    auto page = show(server.url("/hold"));
+    ASSERT_TRUE(page->activityIndicatorView());
+    EXPECT_TRUE(waitFor([&] { return page->activityIndicatorView()->isAnimating(); }));
+    root_->dismissViewController(false);
+    driver_->pump();
+}
+
 TEST_F(MoreAppsPageTest, ALocalPageLoadsAndTheSpinnerStops) {
     LocalHttpServer server(
         LocalHttpServer::Pages{{"/moreapps", "<html><body style='background:#2a7fd4'>apps</body></html>"}});
     auto page = show(server.url("/moreapps"));
     ASSERT_TRUE(page->activityIndicatorView());
-    EXPECT_TRUE(waitFor([&] { return page->activityIndicatorView()->isAnimating(); }));
-    ASSERT_TRUE(waitFor([&] { return !page->activityIndicatorView()->isAnimating(); }));
     ASSERT_TRUE(waitFor([&] {
         const auto frame = page->webView()->latestFrame();
         return frame && frame->pixels()[2] == 0x2a && frame->pixels()[1] == 0x7f;
     }));
+    // Shown, the page's load is over or about to be: the spinner must stop and stay stopped.
+    ASSERT_TRUE(waitFor([&] { return !page->activityIndicatorView()->isAnimating(); }));
     foundation::testing::pumpMainQueue();
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
