@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "album/AlbumManager.h"
+#include "app/KeptTextures.h"
 #include "app/LaunchOptions.h"
 #include "app/SavesInFlight.h"
 #include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/URLHandler.h"
 #include "platform/ui/controllers/Application.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     application.setDelegate(std::move(delegate));
+    const auto keptTextures = releaseKeptTexturesWhenIdle(foundation::NotificationCenter::defaultCenter());
     application.launch();
     const auto window = application.keyWindow();
     if (!window) {

@@ -67,6 +67,11 @@ void purgeTexturePool() {
     poolBytes = 0;
 }
 
+std::size_t texturePoolBytes() {
+    GlQueue::assertCurrent();
+    return poolBytes;
+}
+
 void applyDefaultTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -48,6 +49,8 @@ private:
 
 // Frees every recycled texture now; call on the GL queue.
 void purgeTexturePool();
+// What the recycled textures hold, in bytes; call on the GL queue.
+std::size_t texturePoolBytes();
 
 // Linear filtering and clamp to edge on the texture bound to GL_TEXTURE_2D.
 void applyDefaultTextureParameters();
