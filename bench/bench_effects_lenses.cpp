@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 
 #include "GlStage.h"
 #include "LensFeed.h"
+#include "PairedRatio.h"
 #include "effects/BlackAndWhiteFilter.h"
 #include "effects/EffectLensLibrary.h"
 #include "effects/FaceInHoleFilter.h"
@@ -58,12 +58,7 @@ void BM_Frame720_EachEffectLensAgainstLookup(benchmark::State& state) {
         lookup.run();
         for (auto& feed : lenses) feed.run();
     }
-    using Clock = std::chrono::steady_clock;
-    auto timed = [](LensFeed& feed) {
-        const auto t0 = Clock::now();
-        feed.run();
-        feed.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    };
+    auto timed = [](LensFeed& feed) { feed.seconds += secondsTaken([&] { feed.run(); }); };
     for (auto _ : state) {
         timed(lookup);
         for (auto& feed : lenses) timed(feed);
@@ -82,17 +77,6 @@ BENCHMARK(BM_Frame720_EachEffectLensAgainstLookup)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-}
-
-double timed(const std::function<void()>& run) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 struct Median {
     std::string name;
@@ -116,7 +100,7 @@ void BM_Frame720_SlowLensesAgainstLookup(benchmark::State& state) {
     for (int i = 0; i < 2; ++i)
         for (auto& feed : feeds) feed.run();
     for (auto _ : state) {
-        for (size_t i = 0; i < feeds.size(); ++i) times[i].push_back(timed([&] { feeds[i].run(); }));
+        for (size_t i = 0; i < feeds.size(); ++i) times[i].push_back(secondsTaken([&] { feeds[i].run(); }));
     }
     const double lookup = median(times[0]);
     slowLenses.clear();
@@ -184,7 +168,7 @@ void BM_Frame720_SlowLensPassesAgainstLookup(benchmark::State& state) {
     for (int i = 0; i < 2; ++i)
         for (auto& pass : passes) pass.second();
     for (auto _ : state) {
-        for (size_t i = 0; i < passes.size(); ++i) times[i].push_back(timed(passes[i].second));
+        for (size_t i = 0; i < passes.size(); ++i) times[i].push_back(secondsTaken(passes[i].second));
     }
     const double lookup = median(times[0]);
     slowPasses.clear();
