@@ -193,6 +193,7 @@ public:
     void faceDetectionSwitchValueChanged(bool on);
     void playTouchDown();
     void displayViewTapped(ui::GestureRecognizer& recognizer);
+    // `point` is a point of the preview; the focus square shows there, under the finger.
     void focusViewWithDisplayViewTouchPoint(graphics::Point point);
     void setCaptureInputDevicePoint(graphics::Point point, bool focus, bool exposure);
     static bool focusAtPoint(graphics::Point pointOfInterest, media::CameraDeviceInput& device);
@@ -299,6 +300,8 @@ private:
     std::weak_ptr<CameraViewController> weakSelf();
     void onMain(std::function<void(CameraViewController&)> work);
     void showValueSliderForLens();
+    // A point of the preview as the same point of `view`'s superview.
+    graphics::Point previewPointInSuperviewOf(const ui::View& view, graphics::Point previewPoint) const;
     // The capture bar's background: the named tile, fitted to the bar's height.
     void setCaptureBarPattern(const char* name);
     // A library photo's preview: the photo's shape fitted between the margins of the screen.

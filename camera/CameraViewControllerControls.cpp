@@ -193,9 +193,11 @@ void CameraViewController::blurGuideViewRadiusChanged(const std::shared_ptr<Blur
     if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) lookup->setBlurRadius(radius);
 }
 
-void CameraViewController::blurGuideViewTap(const std::shared_ptr<BlurGuideView>&, Point center,
+void CameraViewController::blurGuideViewTap(const std::shared_ptr<BlurGuideView>& view, Point center,
                                             Point pointOfView) {
     if (auto lookup = std::dynamic_pointer_cast<LSLookupLens>(selectedLens())) lookup->setBlurCenter(center);
+    // The guide lies over the preview, but a library photo's preview is fitted inside it.
+    if (view && displayView_) pointOfView = view->convertPointToView(pointOfView, displayView_.get());
     focusViewWithDisplayViewTouchPoint(pointOfView);
 }
 
@@ -292,9 +294,17 @@ void CameraViewController::displayViewTapped(ui::GestureRecognizer& recognizer) 
     focusViewWithDisplayViewTouchPoint(recognizer.locationInView(displayView_.get()));
 }
 
+Point CameraViewController::previewPointInSuperviewOf(const ui::View& view, Point previewPoint) const {
+    // The focus marks lie over the whole screen, the preview between the bars: a point of one is not
+    // the same point of the other.
+    const auto parent = view.superview();
+    if (!parent || !displayView_) return previewPoint;
+    return displayView_->convertPointToView(previewPoint, parent.get());
+}
+
 void CameraViewController::focusViewWithDisplayViewTouchPoint(Point point) {
     setCaptureInputDevicePoint(point, true, false);
-    if (focusView_) focusView_->showFocusAtPoint(point);
+    if (focusView_) focusView_->showFocusAtPoint(previewPointInSuperviewOf(*focusView_, point));
     if (largeFocusView_) largeFocusView_->hideAnimated(false);
 }
 
@@ -330,11 +340,12 @@ void CameraViewController::setCaptureInputDeviceContinuousAutoFocusAtCenter() {
         device->setFocusMode(media::FocusMode::AutoFocus);
     device->unlockForConfiguration();
     if (focusView_) focusView_->hideAnimated(false);
-    if (largeFocusView_) {
-        if (auto parent = largeFocusView_->superview()) {
-            const auto frame = parent->frame();
-            largeFocusView_->highlightLargeFocusAtPoint({frame.size.width / 2, frame.size.height / 2});
-        }
+    if (largeFocusView_ && largeFocusView_->superview()) {
+        // The middle of the picture the camera focuses on, which is not the middle of the screen.
+        const auto preview =
+            displayView_ ? displayView_->bounds().size : largeFocusView_->superview()->bounds().size;
+        largeFocusView_->highlightLargeFocusAtPoint(
+            previewPointInSuperviewOf(*largeFocusView_, {preview.width / 2, preview.height / 2}));
     }
 }
 

@@ -271,6 +271,55 @@ TEST_F(CameraViewControllerTest, TapFocusesTheDeviceAndARefusedLockLeavesItAlone
     device()->setRefusesConfigurationLock(false);
 }
 
+// The focus marks lie over the whole screen and the preview between the bars: at any window size the
+// square shows under the finger, on the preview or on the blur guide over it (also over a library
+// photo, whose preview is fitted inside the guide), and the large frame in the middle of the picture
+// on the return from the background.
+TEST_F(CameraViewControllerTest, TheFocusMarksShowUnderTheFingerAndInTheMiddleOfThePreview) {
+    const auto centreOf = [&](const char* name) {
+        const auto f = named(name)->frameInWindow();
+        return graphics::Point{f.midX(), f.midY()};
+    };
+    const auto expectAt = [&](const char* name, graphics::Point expected) {
+        const auto centre = centreOf(name);
+        EXPECT_NEAR(centre.x, expected.x, 0.01) << name;
+        EXPECT_NEAR(centre.y, expected.y, 0.01) << name;
+    };
+    const auto tapTwice = [&] {
+        const auto preview = named("displayView")->frameInWindow();
+        for (const graphics::Point finger : {graphics::Point{preview.minX() + 60, preview.minY() + 50},
+                                             graphics::Point{preview.maxX() - 30, preview.maxY() - 40}}) {
+            driver_->tapAt(finger);
+            driver_->pump();
+            expectAt("focusView", finger);
+        }
+    };
+    screen_->selectedLens()->setInputSize({640, 480});
+    for (const auto& size : {graphics::Size{320, 568}, graphics::Size{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        window_->setFrame(Rect::make(0, 0, size.width, size.height));
+        driver_->pump();
+        const auto preview = named("displayView")->frameInWindow();
+        screen_->applicationWillEnterForeground();
+        driver_->pump();
+        expectAt("largeFocusView", {preview.midX(), preview.midY()});
+        for (const bool blur : {false, true}) {
+            SCOPED_TRACE(blur ? "on the blur guide" : "on the preview");
+            if (blur != Setting::sharedInstance()->useBlur()) ASSERT_TRUE(driver_->tap("blurButton"));
+            driver_->advance(1);
+            tapTwice();
+        }
+    }
+    SCOPED_TRACE("on the blur guide over a library photo");
+    auto photo = graphics::Image::create(480, 320, graphics::PixelFormat::RGBA);
+    std::fill_n(photo->mutablePixels(), 480 * 320 * 4, uint8_t{160});
+    screen_->loadSavedPhotoWithImage(photo);
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->isVisible("blurGuideView"));
+    ASSERT_NE(named("displayView")->frameInWindow(), named("blurGuideView")->frameInWindow());
+    tapTwice();
+}
+
 TEST_F(CameraViewControllerTest, TimerSegmentSetsTheDelayAndTheTakeIconAndIsKeptForLaterAppearances) {
     ASSERT_TRUE(driver_->tap("optionButton"));
     driver_->pump();
