@@ -117,15 +117,18 @@ void CameraViewController::optionAlsoSaveToCameraRollSwitchValueChanged() {
 
 void CameraViewController::updateViewsForOptions() {
     const auto setting = Setting::sharedInstance();
-    const int32_t mode = setting->cameraMode();
-    if (mode == 0) {
-        if (takeButtonImageView_) takeButtonImageView_->setImage(ui::imageNamed("btn_camera.png"));
-        if (optionTimerSegmentedControl_) optionTimerSegmentedControl_->setSelectedSegmentIndex(0);
-    } else if (mode == 1) {
-        if (takeButtonImageView_) takeButtonImageView_->setImage(ui::imageNamed("btn_selftimer.png"));
-        const int32_t delay = setting->cameraTimerDelaySeconds();
-        if (optionTimerSegmentedControl_ && (delay == 2 || delay == 4))
-            optionTimerSegmentedControl_->setSelectedSegmentIndex(delay == 4 ? 2 : 1);
+    // The icon and the segment show the delay a shot waits for, captureDelay, which both timers (the
+    // table's and the capture options panel's) set. cameraMode and cameraTimerDelaySeconds keep their
+    // own meaning, but after the panel's 1 or 3 seconds, or in settings older than the shared delay,
+    // they name another delay. A delay the table does not offer selects no segment.
+    const double delay = clampedCaptureDelay(setting->captureDelay());
+    if (takeButtonImageView_)
+        takeButtonImageView_->setImage(ui::imageNamed(delay > 0 ? "btn_selftimer.png" : "btn_camera.png"));
+    if (optionTimerSegmentedControl_) {
+        const auto offered = std::find(kTimerSegmentDelays.begin(), kTimerSegmentDelays.end(), delay);
+        optionTimerSegmentedControl_->setSelectedSegmentIndex(
+            offered == kTimerSegmentDelays.end() ? ui::SegmentedControl::kNoSegment
+                                                 : int(offered - kTimerSegmentDelays.begin()));
     }
     if (optionAlsoSaveToCameraRollSwitch_)
         optionAlsoSaveToCameraRollSwitch_->setOn(setting->alsoSaveToPhotoAlbum());

@@ -153,8 +153,8 @@ void CaptureOptionView::timerBarSliderValueChaged(ui::Control& sender) {
 }
 
 void CaptureOptionView::storeTimerChoice(Setting& store, double delay) {
-    // The take button's icon and the options table's timer control follow the delay chosen here: a
-    // delay the control offers selects its segment, any other keeps the control where it is.
+    // The self-timer is on for any delay; the table's own choice stays one of its segments' seconds,
+    // so only a delay the table offers becomes it.
     if (delay == kTimerSegmentDelays[0]) {
         store.setCameraMode(0);
         return;

@@ -350,7 +350,7 @@ TEST_F(CameraViewControllerTest, TimerSegmentSetsTheDelayAndTheTakeIconAndIsKept
 }
 
 // The capture options panel sets the same self-timer: once it closes, the take button's icon and the
-// options table's segment show the delay chosen there.
+// options table's segment show the delay chosen there, and no segment a delay the table does not offer.
 TEST_F(CameraViewControllerTest, ThePanelsTimerShowsOnTheTakeButtonAndInTheOptionsTable) {
     const auto panel = screen_->captureOptionView();
     ASSERT_TRUE(panel && panel->timerBarSlider());
@@ -362,8 +362,11 @@ TEST_F(CameraViewControllerTest, ThePanelsTimerShowsOnTheTakeButtonAndInTheOptio
         int segment;
         const char* icon;
     };
-    for (const auto& c :
-         {Case{4, 2, "btn_selftimer.png"}, Case{0, 0, "btn_camera.png"}, Case{2, 1, "btn_selftimer.png"}}) {
+    constexpr int none = ui::SegmentedControl::kNoSegment;
+    // After 2 seconds, 3 leaves the table's own choice at 2 seconds: it must not show as "2 secs".
+    for (const auto& c : {Case{4, 2, "btn_selftimer.png"}, Case{0, 0, "btn_camera.png"},
+                          Case{2, 1, "btn_selftimer.png"}, Case{3, none, "btn_selftimer.png"},
+                          Case{1, none, "btn_selftimer.png"}, Case{4, 2, "btn_selftimer.png"}}) {
         SCOPED_TRACE(c.seconds);
         ASSERT_TRUE(driver_->tap("captureOptionButton"));
         driver_->advance(1);
@@ -375,6 +378,15 @@ TEST_F(CameraViewControllerTest, ThePanelsTimerShowsOnTheTakeButtonAndInTheOptio
         EXPECT_EQ(driver_->find<ui::ImageView>("takeButtonImageView")->image(), ui::imageNamed(c.icon));
         EXPECT_EQ(segments->selectedSegmentIndex(), c.segment);
     }
+
+    // Settings from before both timers shared the delay: the self-timer's mode without its delay.
+    const auto setting = Setting::sharedInstance();
+    setting->setCameraMode(1);
+    setting->setCameraTimerDelaySeconds(4);
+    setting->setCaptureDelay(0);
+    screen_->updateViewsForOptions();
+    EXPECT_EQ(driver_->find<ui::ImageView>("takeButtonImageView")->image(), ui::imageNamed("btn_camera.png"));
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
 }
 
 // The picker answers the screen that opened it: it opens at the lens in use, a tapped preview

@@ -167,8 +167,8 @@ TEST_F(CaptureOptionViewTest, TimerSliderStoresWholeSecondsAndShowsThem) {
     EXPECT_EQ(slider.value(), 2.0f);
 }
 
-// The options table's timer control and the take button's icon read cameraMode and
-// cameraTimerDelaySeconds: the delay chosen here keeps them telling the truth.
+// The delay chosen here keeps cameraMode telling whether the self-timer is on, and
+// cameraTimerDelaySeconds one of the options table's own seconds.
 TEST_F(CaptureOptionViewTest, TimerSliderKeepsTheTimerModeInStepWithTheDelay) {
     struct Case {
         float value;
