@@ -305,6 +305,8 @@ void CameraViewController::viewDidLayoutSubviews() {
         layoutDisplayViewForPicture();
     else
         updateDisplayViewLayout();
+    const auto orientation = MotionOrientation::sharedInstance();
+    layoutOptionView(orientation->affineTransform(), orientation->interfaceOrientation());
 }
 
 void CameraViewController::loadCaptureOptionView() {
@@ -363,17 +365,11 @@ void CameraViewController::updateViewsForCurrentInterfaceOrientation() {
         const auto transform = orientation->affineTransform();
         const int32_t interface = orientation->interfaceOrientation();
         const auto& container = screen.optionView_;
-        const auto& root = screen.view();
         float alpha = 0;
         if (container) {
             alpha = container->alpha();
             if (alpha > 0) container->setAlpha(0);
-            container->setTransform(graphics::AffineTransform::identity());
-            auto size = root->frame().size;
-            if (interface == 3 || interface == 4) std::swap(size.width, size.height);
-            container->setFrame(Rect::make(0, 0, size.width, size.height));
-            container->setCenter(root->center());
-            container->setTransform(transform);
+            screen.layoutOptionView(transform, interface);
         }
         const std::shared_ptr<ui::View> icons[] = {screen.takeButtonImageView_,
                                                    screen.loadPhotoButtonImageView_,
@@ -397,6 +393,30 @@ void CameraViewController::updateViewsForCurrentInterfaceOrientation() {
             if (container && alpha > 0) container->setAlpha(alpha);
         });
     });
+}
+
+void CameraViewController::layoutOptionView(const graphics::AffineTransform& transform, int32_t interface) {
+    if (!optionView_) return;
+    const auto& root = view();
+    optionView_->setTransform(graphics::AffineTransform::identity());
+    auto size = root->frame().size;
+    if (interface == 3 || interface == 4) std::swap(size.width, size.height);
+    optionView_->setFrame(Rect::make(0, 0, size.width, size.height));
+    optionView_->setCenter(root->center());
+    optionView_->setTransform(transform);
+    if (!optionTableView_) return;
+    // The container turns with the device, and the bars stay where they are: the table keeps to the
+    // preview between them, along the edge that is the top for the person holding the device, so it
+    // never covers the take button or the top bar's switches.
+    const auto screenSize = root->bounds().size;
+    const float top = topToolbar_ ? topToolbar_->frame().maxY() : 0;
+    const float bottom = captureBar_ ? captureBar_->frame().minY() : screenSize.height;
+    const Rect between =
+        root->convertRectToView(Rect::make(0, top, screenSize.width, bottom - top), optionView_.get());
+    const float height = optionTableView_->frame().size.height;
+    optionTableView_->setFrame(Rect::make(between.minX() + kOptionTableInset,
+                                          between.minY() + kOptionTableInset,
+                                          between.size.width - 2 * kOptionTableInset, height));
 }
 
 void CameraViewController::motionOrientationChangeNotified() {

@@ -80,6 +80,8 @@ class CameraViewController : public ui::ViewController,
 public:
     static constexpr const char* kInterfaceFile = "ViewControllerNuvel";
     static constexpr float kOptionRowHeight = 40;
+    // The options table's margin inside the preview.
+    static constexpr float kOptionTableInset = 10;
 
     // Loads "ViewControllerNuvel"; clears isSaving when no store can be in flight.
     static std::shared_ptr<CameraViewController> create();
@@ -307,6 +309,8 @@ private:
     // A library photo's preview: the photo's shape fitted between the margins of the screen.
     void layoutDisplayViewForPicture();
     void setOptionsShown(bool shown, bool animated);
+    // The options container over the screen, turned by `transform`, with the table between the bars.
+    void layoutOptionView(const graphics::AffineTransform& transform, int32_t interface);
     // Flips a lens switch and stores its state; answers the new state.
     static bool toggleSwitch(ui::Button& button, void (Setting::*store)(bool));
     // `edit` runs as editSelectedLensWithBlock's does, when the lens selected then is a lookup lens.

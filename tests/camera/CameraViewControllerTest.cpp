@@ -619,25 +619,55 @@ TEST_F(CameraViewControllerTest, FollowsTheWindowToAnySizeAndBack) {
     }
 }
 
-// Upside down, the options table turns over the capture bar: it stays above the bars, so its timer
-// takes the touch rather than the take button beneath.
-TEST_F(CameraViewControllerTest, UpsideDownTheOptionsStayAboveTheBars) {
-    const auto hold = [](double y) {
-        media::MotionSensor::shared()->setSimulatedAcceleration({0, y, 0});
+// However the device is held, the options table lies on the preview between the bars, along the edge
+// that is the top for the person holding it: it covers neither the take button nor the top bar's
+// switches, and its timer takes the touch.
+TEST_F(CameraViewControllerTest, TurnedAnyWayTheOptionsStayBetweenTheBars) {
+    const auto hold = [](double x, double y) {
+        media::MotionSensor::shared()->setSimulatedAcceleration({x, y, 0});
         MotionOrientation::sharedInstance()->operationQueue()->waitUntilAllOperationsAreFinished();
     };
-    hold(1);
-    driver_->advance(1);
-    ASSERT_TRUE(driver_->tap("optionButton"));
-    driver_->advance(1);
-    const auto timer = named("optionTimerSegmentedControl")->frameInWindow();
-    EXPECT_GT(timer.maxY(), named("captureBar")->frameInWindow().minY()) << "turned over the bar";
-    ASSERT_TRUE(driver_->tap("optionTimerSegmentedControl"));  // its middle: "2 secs"
-    driver_->advance(1);
-    hold(-1);
-    EXPECT_EQ(Setting::sharedInstance()->cameraMode(), 1);
-    EXPECT_EQ(Setting::sharedInstance()->cameraTimerDelaySeconds(), 2);
-    EXPECT_FALSE(driver_->find<ui::Button>("takeButton")->isSelected()) << "no self-timer started";
+    const auto setting = Setting::sharedInstance();
+    struct Turn {
+        const char* name;
+        double x, y;
+        graphics::Point tableTop;  // where the middle of the table's top edge must lie in the window
+    };
+    const auto preview = named("displayView")->frameInWindow();
+    const float inset = CameraViewController::kOptionTableInset;
+    for (const Turn& t : {Turn{"upside down", 0, 1, {preview.midX(), preview.maxY() - inset}},
+                          Turn{"landscape left", -1, 0, {preview.maxX() - inset, preview.midY()}},
+                          Turn{"landscape right", 1, 0, {preview.minX() + inset, preview.midY()}},
+                          Turn{"portrait", 0, -1, {preview.midX(), preview.minY() + inset}}}) {
+        SCOPED_TRACE(t.name);
+        hold(t.x, t.y);
+        driver_->advance(1);
+        ASSERT_TRUE(driver_->tap("optionButton"));
+        driver_->advance(1);
+        const auto segments = driver_->find<ui::SegmentedControl>("optionTimerSegmentedControl");
+        ASSERT_TRUE(segments);
+        setting->setCameraMode(0);
+        setting->setCaptureDelay(0);
+        segments->setSelectedSegmentIndex(0);
+        const auto table = named("optionTableView");
+        const auto frame = table->frameInWindow();
+        EXPECT_GE(frame.minX(), preview.minX() + inset - 0.01);
+        EXPECT_LE(frame.maxX(), preview.maxX() - inset + 0.01);
+        EXPECT_GE(frame.minY(), preview.minY() + inset - 0.01);
+        EXPECT_LE(frame.maxY(), preview.maxY() - inset + 0.01);
+        const auto top = table->convertPointToView({table->bounds().size.width / 2, 0}, nullptr);
+        EXPECT_NEAR(top.x, t.tableTop.x, 0.01);
+        EXPECT_NEAR(top.y, t.tableTop.y, 0.01);
+
+        ASSERT_TRUE(driver_->tap("optionTimerSegmentedControl"));  // its middle: "2 secs"
+        driver_->advance(1);
+        EXPECT_EQ(setting->cameraMode(), 1);
+        EXPECT_EQ(setting->cameraTimerDelaySeconds(), 2);
+        EXPECT_EQ(setting->captureDelay(), 2);
+        EXPECT_FALSE(driver_->find<ui::Button>("takeButton")->isSelected()) << "no self-timer started";
+        ASSERT_TRUE(driver_->tap("optionButton"));
+        driver_->advance(1);
+    }
 }
 
 class CameraViewControllerOnTabletTest : public CameraViewControllerTest {
