@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "album/AlbumManager.h"
 #include "album/AlbumQuickViewController.h"
 #include "app/CommonFilePath.h"
+#include "app/MotionOrientation.h"
 #include "app/SavesInFlight.h"
 #include "camera/ArcProgressView.h"
 #include "camera/CaptureOptionLimits.h"
@@ -20,7 +22,9 @@
 #include "imaging/LSSimpleLookupLens.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/media/MotionSensor.h"
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
@@ -94,6 +98,37 @@ TEST_F(CameraCaptureTest, SingleShotStoresOneJpegThroughTheLensAndOpensTheQuickV
 
 // The application quits right after the press: the photo counts as being saved from the press on,
 // so quitting waits for it, turning the loop, until it is whole in the album.
+// A photo taken with the device turned is stored with the turn it needs to stand upright: the screen
+// stays in portrait, the person does not.
+TEST_F(CameraCaptureTest, APhotoTakenWithTheDeviceTurnedIsStoredTheWayItWasHeld) {
+    using graphics::ImageOrientation;
+    struct Turn {
+        const char* name;
+        double x, y;  // gravity along the screen, as the accelerometer reports it
+        ImageOrientation stored;
+    };
+    // Portrait last: the orientation service outlives the test.
+    for (const Turn& t : {Turn{"upside down", 0, 1, ImageOrientation::Down},
+                          Turn{"landscape right", 1, 0, ImageOrientation::Right},
+                          Turn{"landscape left", -1, 0, ImageOrientation::Left},
+                          Turn{"portrait", 0, -1, ImageOrientation::Up}}) {
+        SCOPED_TRACE(t.name);
+        media::MotionSensor::shared()->setSimulatedAcceleration({t.x, t.y, 0});
+        MotionOrientation::sharedInstance()->operationQueue()->waitUntilAllOperationsAreFinished();
+        const auto before = albumFiles();
+        ASSERT_TRUE(driver_->tap("takeButton"));
+        ASSERT_TRUE(waitForQuickView());
+        std::vector<std::string> added;
+        for (const auto& file : albumFiles())
+            if (std::find(before.begin(), before.end(), file) == before.end()) added.push_back(file);
+        ASSERT_EQ(added.size(), 1u);
+        const auto photo = decode(added.front());
+        ASSERT_TRUE(photo);
+        EXPECT_EQ(photo->orientation(), t.stored);
+        ASSERT_TRUE(closeQuickView());
+    }
+}
+
 TEST_F(CameraCaptureTest, QuittingRightAfterThePressStillStoresThePhoto) {
     ASSERT_TRUE(driver_->tap("takeButton"));
     int turns = 0;
