@@ -380,6 +380,19 @@ TEST_F(AlbumQuickViewTest, ShareOpensTheSharingKitSheetWithThePhoto) {
     EXPECT_EQ(events("QuickView Share"), 1);
 }
 
+// A photo beyond the size limit is whole, not damaged: the viewer says it is too large to open.
+TEST_F(AlbumQuickViewTest, APhotoOverTheSizeLimitIsSaidToBeTooLargeToOpen) {
+    const std::string path = documents() + "/huge.jpg";
+    const auto bytes =
+        graphics::testing::CraftedJpeg{.width = 12000, .height = 9000, .components = 3}.bytes();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto screen = present(path);
+    EXPECT_FALSE(screen->quickView()->imageView()->image());
+    EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
+    EXPECT_EQ(driver_->textOf("quickViewMessage"),
+              foundation::localizedString("This photo is too large to open."));
+}
+
 TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) {
     for (const std::string content : {"", "not a jpeg at all"}) {
         SCOPED_TRACE(content.size());
