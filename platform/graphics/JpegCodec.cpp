@@ -126,8 +126,8 @@ public:
         handler_.library.error_exit = &ErrorHandler::exit;
         handler_.library.emit_message = &ErrorHandler::emit;
         jpeg_create_decompress(&info_);
-        // Past this libjpeg would need a backing store, which it has none of: the decode stops before it
-        // allocates the coefficients, rather than after reading the file into a gigabyte.
+        // Past this libjpeg would need a backing store, which it has none of: the decode stops as it starts,
+        // before the coefficients are allocated, rather than filling a gigabyte with them.
         info_.mem->max_memory_to_use = kMaximumDecoderBytes;
         jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
         progress_.progress_monitor = &watchScans;
