@@ -201,15 +201,18 @@ void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const st
 // Runs on the preview queue and holds the view only weakly, so that the view is never released
 // there; what it made reaches the view through the main queue.
 void AlbumQuickView::loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath) {
-    graphics::ImagePtr picture = graphics::ImageFile::read(fullPath);
+    foundation::ErrorPtr error;
+    graphics::ImagePtr picture = graphics::ImageFile::read(fullPath, {}, &error);
+    const bool tooLarge = error && error->domain() == graphics::kImageErrorDomain &&
+                          error->code() == int(graphics::ImageErrorCode::TooLarge);
     bool isPreview = false;
     if (picture &&
         (picture->size().width > kPreviewSizeLimit || picture->size().height > kPreviewSizeLimit)) {
         picture = makePreview(fullPath, std::move(picture));
         isPreview = true;
     }
-    runAsynchronouslyOnMainQueue([weakSelf, fullPath, picture, isPreview] {
-        if (auto self = weakSelf.lock()) self->pictureLoaded(fullPath, picture, isPreview);
+    runAsynchronouslyOnMainQueue([weakSelf, fullPath, picture, isPreview, tooLarge] {
+        if (auto self = weakSelf.lock()) self->pictureLoaded(fullPath, picture, isPreview, tooLarge);
     });
 }
 
@@ -229,11 +232,16 @@ graphics::ImagePtr AlbumQuickView::makePreview(const std::string& fullPath, grap
 }
 
 void AlbumQuickView::pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture,
-                                   bool isPreview) {
+                                   bool isPreview, bool tooLarge) {
     foundation::assertMainThread();
     // The user may have moved on to another photo or closed the viewer while the job ran.
     if (imageFullPath_ != fullPath || picturePending_ != fullPath || isHidden()) return;
     picturePending_.reset();
+    // A photo beyond the size limit is whole: it is not called damaged.
+    if (messageLabel_) {
+        messageLabel_->setText(tooLarge ? foundation::localizedString("This photo is too large to open.")
+                                        : foundation::localizedString("This photo cannot be shown."));
+    }
     image_ = picture;
     isImagePreview_ = picture && isPreview;
     if (activityIndicatorView_) activityIndicatorView_->stopAnimating();

@@ -122,7 +122,8 @@ private:
     static void loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath);
     // The preview of a large photo: from the cache, or else made and cached. Nothing when it cannot be made.
     static graphics::ImagePtr makePreview(const std::string& fullPath, graphics::ImagePtr fullImage);
-    void pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture, bool isPreview);
+    void pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture, bool isPreview,
+                       bool tooLarge);
     graphics::Rect layoutRect() const;
     void setSideViewsAlpha(float alpha);
     void rotateToMotionOrientation();

@@ -44,6 +44,15 @@ int main() {
          CraftedJpeg{.width = 4000, .height = 3000, .dcData = true, .emptyScans = 20000}.bytes()},
         {"20000 end-of-band scans at 4000 x 3000",
          CraftedJpeg{.width = 4000, .height = 3000, .dcData = true, .endOfBandScans = 20000}.bytes()},
+        {"arithmetic, 10000 x 10000, 100 scans",
+         CraftedJpeg{.width = 10000, .height = 10000, .components = 3, .arithmetic = true, .emptyScans = 99}
+             .bytes()},
+        {"arithmetic, 10000 x 10000 subsampled",
+         CraftedJpeg{.width = 10000, .height = 10000, .components = 3, .subsampled = true, .arithmetic = true}
+             .bytes()},
+        {"one bit a block, 10000 x 10000, 100 scans",
+         CraftedJpeg{.width = 10000, .height = 10000, .components = 3, .dcData = true, .endOfBandScans = 99}
+             .bytes()},
     };
     std::printf("honest photo: 4000x3000, %zu bytes\n", photo.size());
     for (const auto& c : cases) {

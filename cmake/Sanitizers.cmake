@@ -1,5 +1,7 @@
 # TWINKLENOOK_SANITIZE=address,undefined or =thread builds everything, tests included, with those
-# sanitizers. Any error they find ends the run that met it, so ctest shows it as a failed test.
+# sanitizers, with GCC or clang. Any error they find ends the run that met it, so ctest shows it as a
+# failed test. clang's undefined-behaviour checks include float-to-integer overflow, which GCC's leave
+# out (README.md, "Under the sanitizers").
 set(TWINKLENOOK_SANITIZE "" CACHE STRING
     "Sanitizers to build with, as -fsanitize takes them: address,undefined or thread (empty: none)")
 
@@ -17,6 +19,18 @@ if(TWINKLENOOK_SANITIZE)
   endforeach()
   if("thread" IN_LIST tn_sanitizers AND ("address" IN_LIST tn_sanitizers OR "leak" IN_LIST tn_sanitizers))
     message(FATAL_ERROR "TWINKLENOOK_SANITIZE: thread cannot be combined with address or leak")
+  endif()
+  # clang ships its sanitizer runtimes in a package of their own: say so here rather than at the first link.
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=${TWINKLENOOK_SANITIZE})
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=${TWINKLENOOK_SANITIZE})
+  string(MAKE_C_IDENTIFIER "TN_SANITIZERS_LINK_${TWINKLENOOK_SANITIZE}" tn_sanitizers_link)
+  check_cxx_source_compiles("int main() { return 0; }" ${tn_sanitizers_link})
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(NOT ${tn_sanitizers_link})
+    message(FATAL_ERROR "TWINKLENOOK_SANITIZE: ${CMAKE_CXX_COMPILER} cannot link with "
+                        "-fsanitize=${TWINKLENOOK_SANITIZE} (with clang, install libclang-rt-14-dev)")
   endif()
   add_compile_options(-fsanitize=${TWINKLENOOK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${TWINKLENOOK_SANITIZE})

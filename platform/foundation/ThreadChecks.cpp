@@ -32,7 +32,7 @@ void setThreadChecksEnabled(bool enabled) {
     detail::threadChecks.store(enabled, std::memory_order_relaxed);
 }
 
-void threadCheckFailed(std::string_view owner, const std::source_location& where) {
+void threadCheckFailed(std::string_view owner, const SourceLocation& where) {
     std::ostringstream message;
     message << "thread check failed: " << where.function_name() << " must run on " << owner << " ("
             << where.file_name() << ":" << where.line() << "), but ran on "

@@ -12,6 +12,31 @@ namespace detail {
 extern std::atomic<bool> threadChecks;
 }
 
+// Where an assertion was called from. clang before 15 lacks the builtin that the standard library's
+// std::source_location is made of, so with it the same facts come from the older builtins.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+class SourceLocation {
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            const char* function = __builtin_FUNCTION(),
+                                            unsigned line = __builtin_LINE()) noexcept {
+        return SourceLocation(file, function, line);
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr unsigned line() const noexcept { return line_; }
+
+private:
+    constexpr SourceLocation(const char* file, const char* function, unsigned line)
+        : file_(file), function_(function), line_(line) {}
+    const char* file_;
+    const char* function_;
+    unsigned line_;
+};
+#endif
+
 // Which thread owns what is written in each class's comment; these assertions hold the code to it
 // at the entry of view work (assertMainThread) and of GL work (gpu::GlQueue::assertCurrent), where
 // a call from the wrong thread would otherwise show only as a rare race or a missing frame. They
@@ -24,10 +49,10 @@ inline bool threadChecksEnabled() {
 void setThreadChecksEnabled(bool enabled);
 
 // Logs which function ran on which thread instead of `owner` ("the main thread"), then aborts.
-[[noreturn]] void threadCheckFailed(std::string_view owner, const std::source_location& where);
+[[noreturn]] void threadCheckFailed(std::string_view owner, const SourceLocation& where);
 
 // Aborts unless called on the main thread (while the checks are on).
-inline void assertMainThread(const std::source_location& where = std::source_location::current()) {
+inline void assertMainThread(const SourceLocation& where = SourceLocation::current()) {
     if (threadChecksEnabled() && !dispatch::isMainThread()) [[unlikely]]
         threadCheckFailed("the main thread", where);
 }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <future>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -37,7 +36,8 @@ public:
     // Aborts unless called on the queue, while thread checks are on (see ThreadChecks.h). GL work
     // says so at its entry, so a GL call made from a wrong thread is caught there rather than
     // showing up as a missing frame.
-    static void assertCurrent(const std::source_location& where = std::source_location::current()) {
+    static void assertCurrent(
+        const foundation::SourceLocation& where = foundation::SourceLocation::current()) {
         if (foundation::threadChecksEnabled() && !shared().isCurrent()) [[unlikely]]
             foundation::threadCheckFailed("the GL queue", where);
     }

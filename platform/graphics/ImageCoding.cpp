@@ -21,8 +21,9 @@ foundation::ErrorPtr corruptImageError(const std::string& detail) {
 }
 
 foundation::ErrorPtr tooLargeImageError(int64_t width, int64_t height) {
-    return makeImageError(ImageErrorCode::TooLarge, "The picture is too large (" + std::to_string(width) +
-                                                        " by " + std::to_string(height) + " pixels).");
+    return makeImageError(ImageErrorCode::TooLarge, "The picture is too large to open (" +
+                                                        std::to_string(width) + " by " +
+                                                        std::to_string(height) + " pixels).");
 }
 
 }  // namespace graphics

@@ -1,6 +1,8 @@
 #include "platform/graphics/ImageFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,11 +31,24 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-File openForReading(const std::string& path, foundation::ErrorPtr* error) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+// Only a plain file is read. A pipe or a device named like a photo would hold its reader for ever, or feed
+// it without end: it is opened without waiting for a writer and looked at before any byte is read.
+File openForReading(const std::string& path, struct stat& status, foundation::ErrorPtr* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         setError(error, makeImageError(ImageErrorCode::Unreadable,
                                        "The file could not be opened: " + std::string(std::strerror(errno))));
+        return nullptr;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        setError(error, makeImageError(ImageErrorCode::Unreadable, "The file is not a plain file."));
+        return nullptr;
+    }
+    File file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        setError(error, makeImageError(ImageErrorCode::Unreadable, "The file could not be opened."));
     }
     return file;
 }
@@ -66,18 +81,16 @@ ImageFileType ImageFile::typeOf(std::span<const uint8_t> data) {
 
 std::optional<std::vector<uint8_t>> ImageFile::readBytes(const std::string& path,
                                                          foundation::ErrorPtr* error) {
-    File file = openForReading(path, error);
+    struct stat status {};
+    File file = openForReading(path, status, error);
     if (!file) return std::nullopt;
     const auto tooLarge = [error] {
         setError(error, makeImageError(ImageErrorCode::TooLarge, "The file is too large to be a picture."));
         return std::nullopt;
     };
     // Asked of the open file before any byte is read: reading a gigabyte only to refuse it takes seconds.
-    // What is not a plain file tells no size and is held to the limit while it is read.
-    struct stat status {};
-    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size > kMaximumFileBytes)
-        return tooLarge();
+    // A file that grows meanwhile is still held to the limit while it is read.
+    if (status.st_size > kMaximumFileBytes) return tooLarge();
     auto bytes = readUpTo(file.get(), size_t(kMaximumFileBytes) + 1, error);
     if (bytes && bytes->size() > size_t(kMaximumFileBytes)) return tooLarge();
     return bytes;
@@ -117,7 +130,8 @@ std::optional<ImageInfo> ImageFile::infoOf(std::span<const uint8_t> data, founda
 }
 
 std::optional<ImageInfo> ImageFile::readInfo(const std::string& path, foundation::ErrorPtr* error) {
-    File file = openForReading(path, error);
+    struct stat status {};
+    File file = openForReading(path, status, error);
     if (!file) return std::nullopt;
     auto bytes = readUpTo(file.get(), kInfoPrefixBytes, error);
     if (!bytes) return std::nullopt;

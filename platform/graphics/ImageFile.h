@@ -10,7 +10,8 @@
 
 namespace graphics {
 
-// Pictures in files: the type is told by the content, not the file name.
+// Pictures in files: the type is told by the content, not the file name. Only plain files are read: a pipe,
+// a device or a link to one is refused at once, whatever its name.
 class ImageFile {
 public:
     static ImageFileType typeOf(std::span<const uint8_t> data);
@@ -28,8 +29,8 @@ public:
     static std::optional<ImageInfo> infoOf(std::span<const uint8_t> data,
                                            foundation::ErrorPtr* error = nullptr);
 
-    // The whole file; files beyond what any picture we accept could need are refused, a plain file by its
-    // size before anything is read.
+    // The whole file; files beyond what any picture we accept could need are refused by their size before
+    // anything is read.
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& path,
                                                          foundation::ErrorPtr* error = nullptr);
 };

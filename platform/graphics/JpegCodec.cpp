@@ -73,10 +73,14 @@ struct ErrorHandler {
     jpeg_error_mgr library{};  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
+    bool outOfMemory = false;  // the fault was the memory limit, not the data
 
     static void exit(j_common_ptr info) {
         auto* self = reinterpret_cast<ErrorHandler*>(info->err);
         (*info->err->format_message)(info, self->message);
+        // Beyond the limit libjpeg asks for the backing store it has none of.
+        const int code = info->err->msg_code;
+        self->outOfMemory = code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
         std::longjmp(self->jump, 1);
     }
     static void emit(j_common_ptr info, int level) {
@@ -107,6 +111,11 @@ void watchScans(j_common_ptr info) {
     std::longjmp(handler->jump, 1);
 }
 
+// The most libjpeg itself may take for one picture. A file of several scans keeps every coefficient of the
+// picture while it is read: 128 bytes a block and component, 600 MB for 100 megapixels in full colour,
+// however few bytes the file holds. A photo of 12 megapixels needs under 40 MB of it.
+constexpr long kMaximumDecoderBytes = 256L << 20;
+
 // One decompression through libjpeg. Every libjpeg call that can fail must be made under the setjmp of
 // the caller (on handler().jump); the object outlives the jump and cleans up, the pixels decoded so far
 // included: they live here rather than in a local of the caller, which the jump may leave stale.
@@ -117,6 +126,9 @@ public:
         handler_.library.error_exit = &ErrorHandler::exit;
         handler_.library.emit_message = &ErrorHandler::emit;
         jpeg_create_decompress(&info_);
+        // Past this libjpeg would need a backing store, which it has none of: the decode stops as it starts,
+        // before the coefficients are allocated, rather than filling a gigabyte with them.
+        info_.mem->max_memory_to_use = kMaximumDecoderBytes;
         jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
         progress_.progress_monitor = &watchScans;
         info_.progress = &progress_;
@@ -139,7 +151,7 @@ private:
 // Every block of every component costs at least one bit in its first scan with Huffman coding, so a file
 // smaller than that cannot hold the picture it declares; refusing it here spares allocating for a header's
 // word. Arithmetic coding has no such floor: a few bytes of it validly describe a flat picture of any size,
-// which is then decoded like any other within the pixel limit.
+// which is then decoded like any other within the pixel and memory limits.
 bool holdsDeclaredPicture(const jpeg_decompress_struct& info, size_t fileBytes) {
     if (info.arith_code) return true;
     uint64_t blocks = 0;
@@ -221,7 +233,10 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     Decompression decompression(data);
     jpeg_decompress_struct& info = decompression.info();
     if (setjmp(decompression.handler().jump)) {
-        setError(error, corruptImageError(decompression.handler().message));
+        if (decompression.handler().outOfMemory)
+            setError(error, tooLargeImageError(info.image_width, info.image_height));
+        else
+            setError(error, corruptImageError(decompression.handler().message));
         return nullptr;
     }
     jpeg_read_header(&info, TRUE);

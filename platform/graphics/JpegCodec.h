@@ -21,7 +21,9 @@ public:
 
     // The pixels as stored, with the EXIF orientation as the image's orientation (never rotated here).
     // Image data that ends early is refused, though the library would fill the rest with grey; an EXIF
-    // segment whose length is broken is left out, and the picture shows as stored.
+    // segment whose length is broken is left out, and the picture shows as stored. A file whose decoding
+    // needs more than 256 MB of the library's own memory (its scans keep every coefficient) is refused as
+    // too large when decoding starts.
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 

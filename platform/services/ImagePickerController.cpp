@@ -36,15 +36,19 @@ void ImagePickerController::pickPhotoAtPath(const std::string& path) {
         std::static_pointer_cast<ImagePickerController>(shared_from_this());
     auto& queue = decodeQueue_ ? *decodeQueue_ : foundation::dispatch::globalQueue();
     queue.async([weak, path] {
-        const auto image = graphics::ImageFile::read(path);
+        foundation::ErrorPtr error;
+        const auto image = graphics::ImageFile::read(path, {}, &error);
         graphics::ImagePtr upright = image ? graphics::uprightImage(*image) : nullptr;
-        foundation::dispatch::mainQueue().async([weak, path, upright] {
-            if (auto self = weak.lock()) self->photoRead(path, upright);
+        const bool tooLarge = error && error->domain() == graphics::kImageErrorDomain &&
+                              error->code() == int(graphics::ImageErrorCode::TooLarge);
+        foundation::dispatch::mainQueue().async([weak, path, upright, tooLarge] {
+            if (auto self = weak.lock()) self->photoRead(path, upright, tooLarge);
         });
     });
 }
 
-void ImagePickerController::photoRead(const std::string& path, const graphics::ImagePtr& upright) {
+void ImagePickerController::photoRead(const std::string& path, const graphics::ImagePtr& upright,
+                                      bool tooLarge) {
     foundation::assertMainThread();
     if (hud_) hud_->hide(true);
     hud_ = nullptr;
@@ -52,13 +56,14 @@ void ImagePickerController::photoRead(const std::string& path, const graphics::I
     if (!isAppeared()) return;
     if (!upright) {
         const std::string name = std::filesystem::path(path).filename().string();
-        ui::AlertView::create(
-            foundation::localizedString("Cannot Open Photo"),
-            foundation::format(foundation::localizedString(
-                                   "\u201c%@\u201d cannot be read. It may be damaged, or not a JPEG or "
-                                   "PNG picture."),
-                               name),
-            {}, foundation::localizedString("OK"))
+        // A picture beyond the size limit is whole and good: calling it damaged would send the user looking
+        // for a fault that is not there.
+        const std::string message =
+            tooLarge ? foundation::localizedString("\u201c%@\u201d is too large to open.")
+                     : foundation::localizedString(
+                           "\u201c%@\u201d cannot be read. It may be damaged, or not a JPEG or PNG picture.");
+        ui::AlertView::create(foundation::localizedString("Cannot Open Photo"),
+                              foundation::format(message, name), {}, foundation::localizedString("OK"))
             ->show();
         return;
     }

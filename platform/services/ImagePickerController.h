@@ -70,7 +70,7 @@ public:
 
 private:
     explicit ImagePickerController(std::shared_ptr<PhotoLibrary> library) : library_(std::move(library)) {}
-    void photoRead(const std::string& path, const graphics::ImagePtr& upright);
+    void photoRead(const std::string& path, const graphics::ImagePtr& upright, bool tooLarge);
 
     std::shared_ptr<PhotoLibrary> library_;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;

@@ -256,22 +256,23 @@ TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
 }
 
 TEST_F(AlbumQuickViewTest, PreviewOfAPhotoDeletedMeanwhileLeavesNoCacheFile) {
-    // The photo is a pipe, so its decode holds the file open, on a thread of its own, until this test has
-    // deleted the photo.
-    const std::string path = documents() + "/gone.jpg";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // The preview's cache entry is a pipe, so the job, once it has read the photo, waits there on a thread
+    // of its own until this test has deleted the photo.
+    const std::string path = photo("gone.jpg", 3000, 2000);
+    const std::string entry = previewEntry("gone.jpg");
+    fs::create_directories(fs::path(entry).parent_path());
+    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
     auto view = presentWhileDecoding(path)->quickView();
     ASSERT_EQ(jobs_->pending(), 1u);
     std::thread job([this] { jobs_->runNext(); });
-    const int pipe = ::open(path.c_str(), O_WRONLY);  // returns once the decode has opened the file
+    const int pipe = ::open(entry.c_str(), O_WRONLY);  // returns once the job looks into the cache
     ASSERT_GE(pipe, 0);
-    const auto bytes = graphics::JpegCodec::encode(*makePhoto(3000, 2000), 0.9f);
-    ASSERT_EQ(::write(pipe, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     fs::remove(path);
-    ::close(pipe);
+    fs::remove(entry);
+    ::close(pipe);  // nothing cached: the job makes a preview, of a photo that no longer exists
     job.join();
     driver_->pump();
-    EXPECT_FALSE(fs::exists(previewEntry("gone.jpg")));
+    EXPECT_FALSE(fs::exists(entry));
 }
 
 // A decode that has not ended never holds up the main thread: the viewer opens with its spinner, its
@@ -377,6 +378,19 @@ TEST_F(AlbumQuickViewTest, ShareOpensTheSharingKitSheetWithThePhoto) {
     driver_->advance(1);
     EXPECT_EQ(menus_->menus.size(), 1u);
     EXPECT_EQ(events("QuickView Share"), 1);
+}
+
+// A photo beyond the size limit is whole, not damaged: the viewer says it is too large to open.
+TEST_F(AlbumQuickViewTest, APhotoOverTheSizeLimitIsSaidToBeTooLargeToOpen) {
+    const std::string path = documents() + "/huge.jpg";
+    const auto bytes =
+        graphics::testing::CraftedJpeg{.width = 12000, .height = 9000, .components = 3}.bytes();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto screen = present(path);
+    EXPECT_FALSE(screen->quickView()->imageView()->image());
+    EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
+    EXPECT_EQ(driver_->textOf("quickViewMessage"),
+              foundation::localizedString("This photo is too large to open."));
 }
 
 TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) {

@@ -1,6 +1,8 @@
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 
@@ -11,6 +13,7 @@
 #include "album/CacheManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/graphics/ImageFile.h"
 #include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
@@ -128,20 +131,57 @@ TEST_F(ThumbnailLoadingTest, AFailedThumbnailIsRememberedUntilThePhotoChanges) {
 }
 
 TEST_F(ThumbnailLoadingTest, PhotoDeletedWhileItsThumbnailLoadsLeavesNoThumbnailBehind) {
-    // The album file is a pipe, so the load holds it open until this test has deleted the photo.
+    // The photo is deleted as soon as the load has read it, while the load still decodes a picture large
+    // enough to take a while: what it then has is the picture of a photo that no longer exists. (A deletion
+    // that came only after the thumbnail was written would remove it too, so this never fails wrongly.)
     const std::string path = documents() + "/photo.jpg";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    writeJpeg(path, 6000, 4000);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_CLOSE_NOWRITE), 0);
     auto cell = AlbumViewCell::create(graphics::Rect::make(0, 0, 120, 120));
     cell->setThumbImagePath("photo.jpg");
-    const int pipe = ::open(path.c_str(), O_WRONLY);  // returns once the load has opened the file
-    ASSERT_GE(pipe, 0);
-    const auto bytes = graphics::JpegCodec::encode(*makePhoto(400, 300), 0.9f);
-    ASSERT_EQ(::write(pipe, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+    ASSERT_GT(::read(watch, event, sizeof event), 0);  // the load has read the file and closed it
     EXPECT_TRUE(AlbumManager::defaultManager()->deleteFile(path));
     EXPECT_FALSE(fs::exists(path));
-    ::close(pipe);  // the load now has the whole picture, of a photo that no longer exists
+    ::close(watch);
     waitForLoads();
     EXPECT_FALSE(fs::exists(caches() + "/_thumb/photo.jpg"));
+}
+
+// Only plain files are read: a pipe would hold the load for ever and a link to a device feed it without
+// end. Both are refused at once, and the album lists and shows the rest.
+TEST_F(ThumbnailLoadingTest, PipesAndDevicesNamedAsPhotosAreRefusedAtOnceAndTheRestShows) {
+    writeJpeg(documents() + "/20130214_093005_123.jpg", 400, 300);
+    const std::string pipe = documents() + "/20130214_093005_124.jpg";
+    const std::string zero = documents() + "/20130214_093005_125.jpg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", zero);
+
+    const auto listing = AlbumManager::defaultManager()->list();
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->size(), 1u);
+    EXPECT_EQ(listing->front().path, "20130214_093005_123.jpg");
+
+    for (const auto& path : {pipe, zero}) {
+        SCOPED_TRACE(path);
+        foundation::ErrorPtr readError, infoError;
+        EXPECT_FALSE(graphics::ImageFile::read(path, {}, &readError));
+        EXPECT_FALSE(graphics::ImageFile::readInfo(path, &infoError));
+        for (const auto& error : {readError, infoError}) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), int(graphics::ImageErrorCode::Unreadable))
+                << error->localizedDescription();
+        }
+        // A cell handed one anyway (the name alone looks like a photo) stays empty.
+        auto cell = AlbumViewCell::create(graphics::Rect::make(0, 0, 120, 120));
+        showAndWait(cell, fs::path(path).filename().string());
+        EXPECT_FALSE(cell->thumbImageView()->image());
+    }
+    auto cell = AlbumViewCell::create(graphics::Rect::make(0, 0, 120, 120));
+    showAndWait(cell, "20130214_093005_123.jpg");
+    EXPECT_TRUE(cell->thumbImageView()->image());
 }
 
 TEST_F(ThumbnailLoadingTest, ReusedCellShowsTheSecondPhotoWhicheverLoadEndsFirst) {

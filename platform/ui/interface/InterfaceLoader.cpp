@@ -9,6 +9,7 @@
 #include "platform/ui/core/View.h"
 #include "platform/ui/interface/InterfaceBinder.h"
 #include "platform/ui/interface/InterfaceClassRegistry.h"
+#include "platform/ui/interface/InterfaceProperty.h"
 
 namespace ui {
 
@@ -22,6 +23,18 @@ struct LoadFailure {
 
 [[noreturn]] void fail(const std::string& message) {
     throw LoadFailure{message};
+}
+
+// Runs `read`, which reads the value of `key`; a number there that its property cannot hold fails the load
+// with the key and the object named.
+template <class F>
+auto inRange(const InterfaceObject& object, const std::string& key, F read) {
+    try {
+        return read();
+    } catch (const InterfaceNumberOutOfRange& e) {
+        const std::string& name = object.identifier.empty() ? object.className : object.identifier;
+        fail("\"" + key + "\" of \"" + name + "\" is out of range: " + e.what());
+    }
 }
 
 uint32_t autoresizingNamed(const std::string& name) {
@@ -126,7 +139,8 @@ private:
             views_.push_back(view);
             if (!object.identifier.empty()) view->setAccessibilityIdentifier(object.identifier);
             if (entry.contains("frame")) {
-                const auto frame = InterfaceProperty(&entry["frame"]).rect();
+                const auto frame =
+                    inRange(object, "frame", [&] { return InterfaceProperty(&entry["frame"]).rect(); });
                 if (!frame) fail("the frame of \"" + object.identifier + "\" is not [x, y, w, h]");
                 view->setFrame(*frame);
             }
@@ -143,7 +157,10 @@ private:
             const auto& properties = entry["properties"];
             if (!properties.is_object()) fail("\"properties\" is not an object");
             for (auto it = properties.begin(); it != properties.end(); ++it) {
-                if (!registry.setProperty(className, object, it.key(), InterfaceProperty(&it.value()))) {
+                const bool set = inRange(object, it.key(), [&] {
+                    return registry.setProperty(className, object, it.key(), InterfaceProperty(&it.value()));
+                });
+                if (!set) {
                     fail("class \"" + className + "\" has no property \"" + it.key() + "\" of that kind");
                 }
             }

@@ -1,6 +1,9 @@
 #include "platform/ui/interface/InterfaceProperty.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/ui/core/ImageNamed.h"
 
@@ -10,6 +13,21 @@ namespace {
 const nlohmann::json& J(const void* p) {
     return *static_cast<const nlohmann::json*>(p);
 }
+
+std::string written(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Converting a number beyond the target type is undefined for integers and makes an infinity of a float,
+// which later turns into an integer somewhere in layout or drawing: both are refused here.
+float single(const nlohmann::json& number) {
+    const double value = number.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        throw InterfaceNumberOutOfRange(written(value) + " is beyond the range of a float");
+    return float(value);
+}
 }  // namespace
 
 std::optional<std::string> InterfaceProperty::string() const {
@@ -17,9 +35,19 @@ std::optional<std::string> InterfaceProperty::string() const {
     return J(json_).get<std::string>();
 }
 
-std::optional<double> InterfaceProperty::number() const {
+std::optional<float> InterfaceProperty::number() const {
     if (!J(json_).is_number()) return std::nullopt;
-    return J(json_).get<double>();
+    return single(J(json_));
+}
+
+std::optional<int> InterfaceProperty::integer(int minimum, int maximum) const {
+    if (!J(json_).is_number()) return std::nullopt;
+    const double value = std::trunc(J(json_).get<double>());
+    if (!(value >= minimum && value <= maximum)) {
+        throw InterfaceNumberOutOfRange(written(J(json_).get<double>()) + " is not a whole number from " +
+                                        std::to_string(minimum) + " to " + std::to_string(maximum));
+    }
+    return int(value);
 }
 
 std::optional<bool> InterfaceProperty::boolean() const {
@@ -41,8 +69,7 @@ std::optional<graphics::Color> InterfaceProperty::color() const {
         for (const auto& v : j) {
             if (!v.is_number()) return std::nullopt;
         }
-        return graphics::Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-                               j.size() == 4 ? j[3].get<float>() : 1.0f};
+        return graphics::Color{single(j[0]), single(j[1]), single(j[2]), j.size() == 4 ? single(j[3]) : 1.0f};
     }
     return std::nullopt;
 }
@@ -53,20 +80,20 @@ std::optional<graphics::Rect> InterfaceProperty::rect() const {
     for (const auto& v : j) {
         if (!v.is_number()) return std::nullopt;
     }
-    return graphics::Rect::make(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>());
+    return graphics::Rect::make(single(j[0]), single(j[1]), single(j[2]), single(j[3]));
 }
 
 std::optional<graphics::Point> InterfaceProperty::point() const {
     const auto& j = J(json_);
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
-    return graphics::Point{j[0].get<float>(), j[1].get<float>()};
+    return graphics::Point{single(j[0]), single(j[1])};
 }
 
 std::optional<Font> InterfaceProperty::font() const {
     const auto& j = J(json_);
     if (!j.is_object() || !j.contains("size") || !j["size"].is_number()) return std::nullopt;
-    Font font = j.value("bold", false) ? Font::boldSystemFont(j["size"].get<float>())
-                                       : Font::systemFont(j["size"].get<float>());
+    const float size = single(j["size"]);
+    Font font = j.value("bold", false) ? Font::boldSystemFont(size) : Font::systemFont(size);
     if (j.contains("family") && j["family"].is_string()) font.family = j["family"].get<std::string>();
     return font;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,15 +13,26 @@
 
 namespace ui {
 
+// A number in an interface file that the property's type cannot hold (a tag of 1e20, a negative count).
+// The loader turns it into an error that names the key.
+class InterfaceNumberOutOfRange : public std::range_error {
+public:
+    using std::range_error::range_error;
+};
+
 // A value read from an interface file, as the type a property needs. Each accessor answers
-// nothing when the value has another shape. Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a]
-// in 0..1; rectangles [x, y, w, h]; fonts {"size": 17, "bold": true}; images a resource name.
+// nothing when the value has another shape, and throws InterfaceNumberOutOfRange for a number beyond
+// the range of the type it answers. Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a] in 0..1;
+// rectangles [x, y, w, h]; fonts {"size": 17, "bold": true}; images a resource name.
 class InterfaceProperty {
 public:
     explicit InterfaceProperty(const void* json) : json_(json) {}
 
     std::optional<std::string> string() const;
-    std::optional<double> number() const;
+    // A number as a float.
+    std::optional<float> number() const;
+    // A number as an int, its fraction dropped, from minimum to maximum.
+    std::optional<int> integer(int minimum = INT_MIN, int maximum = INT_MAX) const;
     std::optional<bool> boolean() const;
     std::optional<graphics::Color> color() const;
     std::optional<graphics::Rect> rect() const;

@@ -68,11 +68,11 @@ bool setViewProperty(const InterfaceObject& o, const std::string& key, P v) {
         view->setBackgroundPatternImage(v.image());
         return v.string().has_value();
     }
-    if (key == "alpha") return with(v.number(), [&](double a) { view->setAlpha(float(a)); });
+    if (key == "alpha") return with(v.number(), [&](float a) { view->setAlpha(a); });
     if (key == "hidden") return with(v.boolean(), [&](bool b) { view->setHidden(b); });
     if (key == "opaque") return with(v.boolean(), [&](bool b) { view->setOpaque(b); });
     if (key == "clipsToBounds") return with(v.boolean(), [&](bool b) { view->setClipsToBounds(b); });
-    if (key == "tag") return with(v.number(), [&](double t) { view->setTag(int(t)); });
+    if (key == "tag") return with(v.integer(), [&](int t) { view->setTag(t); });
     if (key == "userInteractionEnabled")
         return with(v.boolean(), [&](bool b) { view->setUserInteractionEnabled(b); });
     if (key == "multipleTouchEnabled")
@@ -80,10 +80,8 @@ bool setViewProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (key == "exclusiveTouch") return with(v.boolean(), [&](bool b) { view->setExclusiveTouch(b); });
     if (key == "accessibilityLabel") return with(v.string(), [&](auto s) { view->setAccessibilityLabel(s); });
     if (key == "contentMode") return setContentMode(*view, v);
-    if (key == "cornerRadius")
-        return with(v.number(), [&](double r) { view->layer()->setCornerRadius(float(r)); });
-    if (key == "borderWidth")
-        return with(v.number(), [&](double w) { view->layer()->setBorderWidth(float(w)); });
+    if (key == "cornerRadius") return with(v.number(), [&](float r) { view->layer()->setCornerRadius(r); });
+    if (key == "borderWidth") return with(v.number(), [&](float w) { view->layer()->setBorderWidth(w); });
     if (key == "borderColor") return with(v.color(), [&](auto c) { view->layer()->setBorderColor(c); });
     return false;
 }
@@ -112,12 +110,11 @@ bool setLabelProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (key == "textColor") return with(v.color(), [&](auto c) { label->setTextColor(c); });
     if (key == "textAlignment")
         return with(alignmentNamed(v.string()), [&](auto a) { label->setTextAlignment(a); });
-    if (key == "numberOfLines") return with(v.number(), [&](double n) { label->setNumberOfLines(int(n)); });
+    if (key == "numberOfLines") return with(v.integer(), [&](int n) { label->setNumberOfLines(n); });
     if (key == "adjustsFontSizeToFitWidth") {
         return with(v.boolean(), [&](bool b) { label->setAdjustsFontSizeToFitWidth(b); });
     }
-    if (key == "minimumFontSize")
-        return with(v.number(), [&](double s) { label->setMinimumFontSize(float(s)); });
+    if (key == "minimumFontSize") return with(v.number(), [&](float s) { label->setMinimumFontSize(s); });
     if (key == "shadowColor") return with(v.color(), [&](auto c) { label->setShadowColor(c); });
     return false;
 }
@@ -200,16 +197,16 @@ bool setRecognizerProperty(const InterfaceObject& o, const std::string& key, P v
         return with(v.boolean(), [&](bool b) { recognizer->setCancelsTouchesInView(b); });
     if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(recognizer)) {
         if (key == "numberOfTapsRequired")
-            return with(v.number(), [&](double n) { tap->setNumberOfTapsRequired(int(n)); });
+            return with(v.integer(), [&](int n) { tap->setNumberOfTapsRequired(n); });
         if (key == "numberOfTouchesRequired") {
-            return with(v.number(), [&](double n) { tap->setNumberOfTouchesRequired(int(n)); });
+            return with(v.integer(), [&](int n) { tap->setNumberOfTouchesRequired(n); });
         }
     }
     if (auto pan = std::dynamic_pointer_cast<PanGestureRecognizer>(recognizer)) {
         if (key == "minimumNumberOfTouches")
-            return with(v.number(), [&](double n) { pan->setMinimumNumberOfTouches(size_t(n)); });
+            return with(v.integer(0), [&](int n) { pan->setMinimumNumberOfTouches(size_t(n)); });
         if (key == "maximumNumberOfTouches")
-            return with(v.number(), [&](double n) { pan->setMaximumNumberOfTouches(size_t(n)); });
+            return with(v.integer(0), [&](int n) { pan->setMaximumNumberOfTouches(size_t(n)); });
     }
     return false;
 }
@@ -232,8 +229,8 @@ bool setBarItemProperty(const InterfaceObject& o, const std::string& key, P v) {
     if (key == "title") return with(v.string(), [&](auto t) { item->setTitle(t); });
     if (key == "image") return with(v.string(), [&](auto) { item->setImage(v.image()); });
     if (key == "enabled") return with(v.boolean(), [&](bool b) { item->setEnabled(b); });
-    if (key == "tag") return with(v.number(), [&](double t) { item->setTag(int(t)); });
-    if (key == "width") return with(v.number(), [&](double w) { item->setWidth(float(w)); });
+    if (key == "tag") return with(v.integer(), [&](int t) { item->setTag(t); });
+    if (key == "width") return with(v.number(), [&](float w) { item->setWidth(w); });
     return false;
 }
 
@@ -260,9 +257,9 @@ bool setUpBarItem(const InterfaceObject& o, P d) {
 bool setSliderProperty(const InterfaceObject& o, const std::string& key, P v) {
     auto slider = get<Slider>(o);
     if (!slider) return false;
-    if (key == "minimumValue") return with(v.number(), [&](double x) { slider->setMinimumValue(float(x)); });
-    if (key == "maximumValue") return with(v.number(), [&](double x) { slider->setMaximumValue(float(x)); });
-    if (key == "value") return with(v.number(), [&](double x) { slider->setValue(float(x)); });
+    if (key == "minimumValue") return with(v.number(), [&](float x) { slider->setMinimumValue(x); });
+    if (key == "maximumValue") return with(v.number(), [&](float x) { slider->setMaximumValue(x); });
+    if (key == "value") return with(v.number(), [&](float x) { slider->setValue(x); });
     if (key == "continuous") return with(v.boolean(), [&](bool b) { slider->setContinuous(b); });
     if (key == "thumbImage")
         return with(v.string(), [&](auto) { slider->setThumbImage(v.image(), ControlStateNormal); });
@@ -280,8 +277,8 @@ bool setSwitchProperty(const InterfaceObject& o, const std::string& key, P v) {
 bool setPageControlProperty(const InterfaceObject& o, const std::string& key, P v) {
     auto pages = get<PageControl>(o);
     if (!pages) return false;
-    if (key == "numberOfPages") return with(v.number(), [&](double n) { pages->setNumberOfPages(int(n)); });
-    if (key == "currentPage") return with(v.number(), [&](double n) { pages->setCurrentPage(int(n)); });
+    if (key == "numberOfPages") return with(v.integer(), [&](int n) { pages->setNumberOfPages(n); });
+    if (key == "currentPage") return with(v.integer(), [&](int n) { pages->setCurrentPage(n); });
     if (key == "hidesForSinglePage")
         return with(v.boolean(), [&](bool b) { pages->setHidesForSinglePage(b); });
     return false;
@@ -292,7 +289,7 @@ bool setSegmentedProperty(const InterfaceObject& o, const std::string& key, P v)
     if (!segments) return false;
     if (key == "segments") return true;  // used at creation
     if (key == "selectedSegmentIndex")
-        return with(v.number(), [&](double n) { segments->setSelectedSegmentIndex(int(n)); });
+        return with(v.integer(), [&](int n) { segments->setSelectedSegmentIndex(n); });
     if (key == "momentary") return with(v.boolean(), [&](bool b) { segments->setMomentary(b); });
     return false;
 }
@@ -316,7 +313,7 @@ bool setTableViewProperty(const InterfaceObject& o, const std::string& key, P v)
     auto table = get<TableView>(o);
     if (!table) return false;
     if (key == "style") return true;  // used at creation
-    if (key == "rowHeight") return with(v.number(), [&](double h) { table->setRowHeight(float(h)); });
+    if (key == "rowHeight") return with(v.number(), [&](float h) { table->setRowHeight(h); });
     if (key == "allowsSelection") return with(v.boolean(), [&](bool b) { table->setAllowsSelection(b); });
     return false;
 }

@@ -5,17 +5,20 @@
 
 namespace graphics::testing {
 
-// Hand-made progressive JPEGs that declare a large picture and hold little: every block flat grey, all
-// sampling 1:1, one quantisation table, and Huffman tables just big enough for the symbols written. A file
-// made with dcData and a handful of endOfBandScans is a valid picture.
+// Hand-made progressive JPEGs that declare a large picture and hold little: every block flat grey, one
+// quantisation table, and Huffman tables just big enough for the symbols written. A file made with dcData
+// and a handful of endOfBandScans is a valid picture. Arithmetic-coded ones hold no data at all: their
+// decoder reads zeros past a scan's end, so each empty scan is a valid one.
 struct CraftedJpeg {
     int width = 0;
     int height = 0;
     int components = 1;
-    bool dcData = false;     // the first scan holds a zero difference for every block; else it is empty
-    int endOfBandScans = 0;  // later scans of the first component whose data is only end-of-band runs
-    int emptyScans = 0;      // later scans with no data at all
-    int commentBytes = 0;    // comment segments before the frame, to make the file larger
+    bool subsampled = false;  // the first component 2 by 2 against the others' 1 by 1; else all 1:1
+    bool arithmetic = false;  // arithmetic coding; dcData and endOfBandScans are then ignored
+    bool dcData = false;      // the first scan holds a zero difference for every block; else it is empty
+    int endOfBandScans = 0;   // later scans of the first component whose data is only end-of-band runs
+    int emptyScans = 0;       // later scans with no data at all
+    int commentBytes = 0;     // comment segments before the frame, to make the file larger
 
     std::vector<uint8_t> bytes() const;
 };
@@ -66,8 +69,20 @@ inline std::vector<uint8_t> CraftedJpeg::bytes() const {
 
     std::vector<uint8_t> frame{
         8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), uint8_t(components)};
-    for (int c = 1; c <= components; ++c) frame.insert(frame.end(), {uint8_t(c), 0x11, 0});
-    segment(out, 0xC2, frame);
+    for (int c = 1; c <= components; ++c)
+        frame.insert(frame.end(), {uint8_t(c), uint8_t(c == 1 && subsampled ? 0x22 : 0x11), 0});
+    segment(out, arithmetic ? 0xCA : 0xC2, frame);
+
+    std::vector<uint8_t> dcScan{uint8_t(components)};
+    for (int c = 1; c <= components; ++c) dcScan.insert(dcScan.end(), {uint8_t(c), 0x00});
+    dcScan.insert(dcScan.end(), {0, 0, 0});
+    const std::vector<uint8_t> acScan{1, 1, 0x00, 1, 63, 0};
+    if (arithmetic) {
+        segment(out, 0xDA, dcScan);
+        for (int scan = 0; scan < emptyScans; ++scan) segment(out, 0xDA, acScan);
+        out.insert(out.end(), {0xFF, 0xD9});
+        return out;
+    }
 
     // DC: one symbol, "no difference", coded as the single bit 0. AC: the end-of-band runs EOB0 to EOB14,
     // four bits each, code n for EOBn.
@@ -79,19 +94,21 @@ inline std::vector<uint8_t> CraftedJpeg::bytes() const {
     for (int run = 0; run <= 14; ++run) tables.push_back(uint8_t(run << 4));
     segment(out, 0xC4, tables);
 
+    // The first component's own blocks, as its scans of one component cover them; the first scan
+    // interleaves all components by units of 2 by 2 blocks of the first when it is subsampled.
     const uint64_t blocks = uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8);
-    std::vector<uint8_t> dcScan{uint8_t(components)};
-    for (int c = 1; c <= components; ++c) dcScan.insert(dcScan.end(), {uint8_t(c), 0x00});
-    dcScan.insert(dcScan.end(), {0, 0, 0});
+    const int unit = subsampled ? 16 : 8;
+    const uint64_t units = uint64_t((width + unit - 1) / unit) * uint64_t((height + unit - 1) / unit);
+    const uint64_t dcBlocks =
+        components == 1 ? blocks : units * uint64_t((subsampled ? 4 : 1) + components - 1);
     segment(out, 0xDA, dcScan);
     if (dcData) {
         BitWriter bits;
-        for (uint64_t i = 0; i < blocks * uint64_t(components); ++i) bits.put(0, 1);
+        for (uint64_t i = 0; i < dcBlocks; ++i) bits.put(0, 1);
         const auto data = bits.finish();
         out.insert(out.end(), data.begin(), data.end());
     }
 
-    const std::vector<uint8_t> acScan{1, 1, 0x00, 1, 63, 0};
     BitWriter runs;
     for (uint64_t left = blocks; left > 0;) {
         const uint32_t run = uint32_t(left < 32767 ? left : 32767);

@@ -95,8 +95,8 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
         {"a few hundred bytes declaring 10000 x 10000 and holding no data",
          {.width = 10000, .height = 10000, .components = 3},
          "too small"},
-        {"the same padded with comments past the size check",
-         {.width = 10000, .height = 10000, .components = 3, .commentBytes = 300'000},
+        {"the same in grey (within the decoder's memory) padded with comments past the size check",
+         {.width = 10000, .height = 10000, .components = 1, .commentBytes = 300'000},
          "Corrupt JPEG data"},
         {"20000 empty scans at 4000 x 3000",
          {.width = 4000, .height = 3000, .dcData = true, .emptyScans = 20000},
@@ -116,6 +116,43 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
         EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
     }
     EXPECT_LT(cases[0].file.bytes().size(), 400u);
+}
+
+// Files that pass every check of their data yet would make the decoder keep a coefficient of every block of
+// 100 megapixels: refused as too large when decoding starts, for a full decode and for a thumbnail alike,
+// touching far less than the decoder's memory limit (which is what refuses them: without it each takes
+// seconds and a gigabyte).
+TEST(JpegDecodeBounds, FilesNeedingMoreThanTheDecodersMemoryAreRefusedAsTooLarge) {
+    struct Case {
+        const char* name;
+        CraftedJpeg file;
+        size_t maximumBytes;
+    } cases[] = {
+        {"arithmetic-coded, 10000 x 10000 in colour, 100 scans",
+         {.width = 10000, .height = 10000, .components = 3, .arithmetic = true, .emptyScans = 99},
+         1200},
+        {"arithmetic-coded, 10000 x 10000 subsampled, one scan",
+         {.width = 10000, .height = 10000, .components = 3, .subsampled = true, .arithmetic = true},
+         150},
+        {"Huffman-coded, one bit a block, 100 scans",
+         {.width = 10000, .height = 10000, .components = 3, .dcData = true, .endOfBandScans = 99},
+         700'000},
+    };
+    const std::string tooLarge = tooLargeImageError(10000, 10000)->localizedDescription();
+    for (const auto& c : cases) {
+        const auto bytes = c.file.bytes();
+        EXPECT_LE(bytes.size(), c.maximumBytes) << c.name;
+        for (const int longSide : {0, 240}) {
+            SCOPED_TRACE(std::string(c.name) + (longSide ? ", as a thumbnail" : ""));
+            const auto run = refusalInChild([&](foundation::ErrorPtr* error) {
+                return JpegCodec::decode(bytes, {.minimumLongSide = longSide}, error) != nullptr;
+            });
+            EXPECT_TRUE(run.refused);
+            EXPECT_EQ(run.code, int(ImageErrorCode::TooLarge));
+            EXPECT_EQ(run.description, tooLarge);
+            EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
+        }
+    }
 }
 
 // The bounds leave real files alone: a progressive file as encoders write it, and the crafted kind with a
@@ -144,6 +181,24 @@ TEST(JpegDecodeBounds, ProgressiveFilesWithOrdinaryScanCountsStillDecode) {
         ASSERT_TRUE(grey) << error->localizedDescription();
         EXPECT_EQ(grey->size(), (Size{300, 200}));
         EXPECT_LE(maxDifference(rgbAt(*grey, 150, 100), Rgb{128, 128, 128}), 2);
+    }
+
+    // A 12-megapixel colour file of several scans keeps all its coefficients well within the decoder's
+    // memory, and so does an arithmetic-coded one.
+    const CraftedJpeg withinMemory[] = {
+        {.width = 4000, .height = 3000, .components = 3, .dcData = true, .endOfBandScans = 9},
+        {.width = 4000,
+         .height = 3000,
+         .components = 3,
+         .subsampled = true,
+         .arithmetic = true,
+         .emptyScans = 9},
+    };
+    for (const auto& file : withinMemory) {
+        SCOPED_TRACE(file.arithmetic ? "arithmetic" : "Huffman");
+        const auto decoded = JpegCodec::decode(file.bytes(), {}, &error);
+        ASSERT_TRUE(decoded) << error->localizedDescription();
+        EXPECT_EQ(decoded->size(), (Size{4000, 3000}));
     }
 }
 

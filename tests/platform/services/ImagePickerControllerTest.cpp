@@ -16,6 +16,7 @@
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "tests/platform/graphics/PngTestBytes.h"
 
 namespace {
 
@@ -148,12 +149,32 @@ TEST_F(ImagePickerTest, ADamagedPictureGivesAMessageAndThePickerStaysForAnotherC
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Cannot Open Photo");
     EXPECT_NE(ui::AlertView::visibleAlerts()[0]->message().find("broken.jpg"), std::string::npos);
+    EXPECT_NE(ui::AlertView::visibleAlerts()[0]->message().find("damaged"), std::string::npos);
     ASSERT_TRUE(driver_->tap("OK"));
     advanceClock(ui::DialogView::kAnimationDuration);
 
     pick("beach.png");
     ASSERT_EQ(recorder_->picked.size(), 1u);
     EXPECT_EQ(recorder_->picked[0].originalImage->pixelWidth(), 30);
+}
+
+// A whole, good picture beyond the size limit is not called damaged: the message says what is wrong.
+TEST_F(ImagePickerTest, APictureOverTheSizeLimitIsSaidToBeTooLargeToOpen) {
+    // A PNG whose header declares 12000 by 9000 pixels: refused by that header, before any pixel is read.
+    auto huge = graphics::PngCodec::encode(*services::testing::makeTestImage(30, 30));
+    const uint32_t size[] = {12000, 9000};
+    for (int i = 0; i < 8; ++i) huge[16 + size_t(i)] = uint8_t(size[i / 4] >> (24 - 8 * (i % 4)));
+    const uint32_t crc = graphics::test::pngCrc32(huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) huge[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    writeBytes(folder_.path() + "/Large/huge.png", huge);
+
+    showFullScreen();
+    openAlbum("Large");
+    pick("huge.png");
+    EXPECT_TRUE(recorder_->picked.empty());
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Cannot Open Photo");
+    EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "\u201chuge.png\u201d is too large to open.");
 }
 
 // A picture that takes long to read (its decode is held here) never holds up the main thread: the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/foundation/ThreadChecks.h"
@@ -41,6 +42,15 @@ protected:
     }
 };
 
+// GCC names a function with its scope (ui::View::addSubview), clang by its name alone (addSubview).
+std::string naming(std::string_view pattern) {
+#if defined(__clang__)
+    const size_t scope = pattern.rfind("::", pattern.find('.'));
+    if (scope != std::string_view::npos) pattern.remove_prefix(scope + 2);
+#endif
+    return std::string(pattern);
+}
+
 TEST_F(ThreadChecksTest, ViewWorkOffTheMainThreadAbortsNamingTheCall) {
     auto root = ui::View::create(Rect::make(0, 0, 100, 100));
     auto child = ui::View::create(Rect::make(10, 10, 20, 20));
@@ -70,7 +80,7 @@ TEST_F(ThreadChecksTest, ViewWorkOffTheMainThreadAbortsNamingTheCall) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_DEATH(onAnotherThread(c.work),
-                     std::string("thread check failed: .*") + c.message + ".* but ran on another thread");
+                     "thread check failed: .*" + naming(c.message) + ".* but ran on another thread");
     }
 }
 
@@ -98,7 +108,7 @@ TEST_F(ThreadChecksTest, GlWorkOffTheGlQueueAbortsNamingTheCall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_DEATH(c.work(), std::string("thread check failed: .*") + c.message);
+        EXPECT_DEATH(c.work(), "thread check failed: .*" + naming(c.message));
     }
 }
 

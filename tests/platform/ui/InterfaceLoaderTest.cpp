@@ -127,6 +127,66 @@ TEST_F(InterfaceLoaderTest, FaultyFilesFailWithAnErrorThatNamesTheFault) {
     ASSERT_TRUE(error);
 }
 
+// A number its property's type cannot hold fails the load with the key and the object named, rather than
+// being converted to whatever the machine makes of it; the ends of each type still load.
+TEST_F(InterfaceLoaderTest, NumbersOutOfRangeFailWithAnErrorThatNamesTheKey) {
+    struct Case {
+        const char* className;
+        const char* key;
+        const char* value;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"View", "tag", "1e20", false},
+        {"View", "tag", "-2147483649", false},
+        {"View", "tag", "2147483647", true},
+        {"View", "tag", "-2147483648.5", true},
+        {"Label", "numberOfLines", "-1e300", false},
+        {"TapGestureRecognizer", "numberOfTapsRequired", "1e20", false},
+        {"TapGestureRecognizer", "numberOfTouchesRequired", "3e9", false},
+        {"PanGestureRecognizer", "maximumNumberOfTouches", "-1", false},
+        {"BarButtonItem", "tag", "1e10", false},
+        {"PageControl", "numberOfPages", "1e19", false},
+        {"PageControl", "currentPage", "-1e19", false},
+        {"SegmentedControl", "selectedSegmentIndex", "4294967296", false},
+        {"View", "alpha", "1e300", false},
+        {"View", "alpha", "3.4e38", true},
+        {"Slider", "value", "-1e39", false},
+    };
+    for (const auto& c : cases) {
+        const std::string document = std::string(R"({"objects": [{"id": "it", "class": ")") + c.className +
+                                     R"(", "properties": {")" + c.key + R"(": )" + c.value + "}}]}";
+        SCOPED_TRACE(document);
+        foundation::ErrorPtr error;
+        const auto objects = ui::InterfaceLoader::loadString(document, nullptr, &error);
+        if (c.loads) {
+            EXPECT_FALSE(error) << error->localizedDescription();
+            EXPECT_EQ(objects.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(objects.empty());
+        ASSERT_TRUE(error);
+        EXPECT_NE(
+            error->localizedDescription().find("\"" + std::string(c.key) + "\" of \"it\" is out of range"),
+            std::string::npos)
+            << error->localizedDescription();
+    }
+
+    // Numbers inside a frame, a colour or a font are held to the same range.
+    for (const char* entry :
+         {R"("frame": [0, 0, 1e39, 10])", R"("properties": {"backgroundColor": [1, 1e300, 0]})",
+          R"("properties": {"font": {"size": 1e40}})"}) {
+        const std::string document =
+            std::string(R"({"objects": [{"id": "it", "class": "Label", )") + entry + "}]}";
+        SCOPED_TRACE(document);
+        foundation::ErrorPtr error;
+        EXPECT_TRUE(ui::InterfaceLoader::loadString(document, nullptr, &error).empty());
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find("is out of range"), std::string::npos)
+            << error->localizedDescription();
+    }
+}
+
 // Loading recurses once per level; a file nested thousands of levels deep must fail, not overflow the stack.
 TEST_F(InterfaceLoaderTest, FilesNestedTooDeepAreRefusedWithTheirDepth) {
     const auto nested = [](int levels) {
