@@ -275,7 +275,7 @@ TEST_F(PosterLensTest, HeldToItsSizeItBlursAndPrintsAtThatScaleWhateverTheResolu
             profile4x3 = profile;
             continue;
         }
-        for (int x = 0; x < 85; ++x) EXPECT_NEAR(profile[x], profile4x3[x], 16) << "at " << x;
+        for (int x = 0; x < 85; ++x) EXPECT_NEAR(profile[x], profile4x3[x], 4) << "at " << x;
     }
     blur->deprepareForImageCapture();
 }
