@@ -279,13 +279,16 @@ void LSLookupLens::updateBlurConfiguration() {
         blurFilter_->setExcludeCircleRadius(radius);
         blurFilter_->setExcludeBlurSize(radius * 0.625f);
     };
-    auto self = weak_from_this().lock();
-    if (!self) {
+    std::weak_ptr<LSLens> weak = weak_from_this();
+    if (weak.expired()) {
         // Not owned yet (set up by its factory): nothing else can reach the lens.
         withChainLock(apply);
         return;
     }
-    gpu::GlQueue::shared().runAsyncOrInline([self, apply] { apply(); });
+    // A lens let go of meanwhile needs no circle.
+    gpu::GlQueue::shared().runAsyncOrInline([weak, apply] {
+        if (const auto self = weak.lock()) apply();
+    });
 }
 
 void LSLookupLens::loadBlurFilter() {
