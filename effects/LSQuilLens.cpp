@@ -2,8 +2,8 @@
 
 #include "effects/BlackAndWhiteFilter.h"
 #include "effects/FaceInHoleFilter.h"
+#include "effects/LensSizeBlurFilter.h"
 #include "platform/foundation/Log.h"
-#include "platform/gpu/FastBlurFilter.h"
 #include "platform/gpu/PictureSource.h"
 
 void LSQuilLens::loadLens() {
@@ -15,7 +15,7 @@ void LSQuilLens::loadLens() {
     }
     pictureSource_ = poster;
     auto faceInHole = FaceInHoleFilter::create();
-    auto blur = gpu::FastBlurFilter::create();
+    auto blur = LensSizeBlurFilter::create();
     auto print = BlackAndWhiteFilter::create();
     if (!faceInHole || !blur || !print) return;
     // Explicit indices: the poster may or may not have reached the filter yet, so a plain add
@@ -38,6 +38,9 @@ std::shared_ptr<LSGestureAvailableFilter> LSQuilLens::gestureTarget() const {
 }
 
 void LSQuilLens::forceProcessingAtSize(graphics::Size size) {
-    if (!isLoaded() || multipleFilters().empty()) return;
+    if (!isLoaded() || multipleFilters().size() < 2) return;
     multipleFilters().front()->forceProcessingAtSize(size);
+    // The print follows the blur's size.
+    if (auto blur = std::dynamic_pointer_cast<LensSizeBlurFilter>(multipleFilters()[1]))
+        blur->setRenderSize(size);
 }

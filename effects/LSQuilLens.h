@@ -21,8 +21,9 @@ public:
     void processImage() override;
     // The face-in-hole filter while loaded.
     std::shared_ptr<LSGestureAvailableFilter> gestureTarget() const override;
-    // Only the poster's filter renders at the lens's size: the face is blurred and printed in its
-    // own shape, so that the poster can take the centred part of it at the poster's shape.
+    // The poster's filter renders at `size`; the face is blurred and printed at the size that covers
+    // it in the face's own shape, so that the poster takes the centred part of it pixel for pixel
+    // and the print's grain is the same whatever the resolution of the camera or the photo.
     void forceProcessingAtSize(graphics::Size size) override;
 
 protected:

@@ -96,7 +96,7 @@ void LSLookupLens::loadLens() {
             lookupImageSource_->addTarget(lookupFilter_, 1);
             lookupImageSource_->processImage();
         }
-        // The full width and the middle three quarters of the height: a 3 x 4 portrait comes out square.
+        // The centred square of each frame, whatever its shape.
         cropFilter_ = useCropFilter() ? SquareCropFilter::create() : nullptr;
         if (useBlurFilter()) {
             if (!blurFilter_) loadBlurFilter();
@@ -139,6 +139,9 @@ void LSLookupLens::unloadLens() {
         cropFilter_.reset();
         blurFilter_.reset();
         vignetteFilter_.reset();
+        // The base forgets the input size; so must the filter of repeated sizes, or a lens attached
+        // again would never hear its frames' size and keep answering none.
+        lastInputSize_ = {};
         LSLens::unloadLens();
     });
 }
@@ -238,7 +241,7 @@ void LSLookupLens::setBlurFilterOn(bool on) {
 
 void LSLookupLens::setBlurCenter(graphics::Point center) {
     {
-        std::lock_guard lock(chainMutex_);
+        std::lock_guard lock(circleMutex_);
         blurCenter_ = center;
     }
     updateBlurConfiguration();
@@ -246,29 +249,45 @@ void LSLookupLens::setBlurCenter(graphics::Point center) {
 
 void LSLookupLens::setBlurRadius(float radius) {
     {
-        std::lock_guard lock(chainMutex_);
+        std::lock_guard lock(circleMutex_);
         blurRadius_ = radius;
     }
     updateBlurConfiguration();
 }
 
 graphics::Point LSLookupLens::getBlurCenterValue() const {
-    std::lock_guard lock(chainMutex_);
+    std::lock_guard lock(circleMutex_);
     return blurCenter_;
 }
 
 float LSLookupLens::getBlurRadiusValue() const {
-    std::lock_guard lock(chainMutex_);
+    std::lock_guard lock(circleMutex_);
     return blurRadius_;
 }
 
 void LSLookupLens::updateBlurConfiguration() {
-    withChainLock([&] {
+    // The blur guide moves the circle with every touch: waiting for the frame being rendered (or a
+    // still being filtered) would make it lag behind the finger. The change is queued on the GL
+    // queue, where the chain lives, and the caller goes on; it takes the circle as it is by then.
+    const auto apply = [this] {
+        std::lock_guard lock(chainMutex_);
         if (!blurFilter_) loadBlurFilter();
         if (!blurFilter_) return;
-        blurFilter_->setExcludeCirclePoint(blurCenter_);
-        blurFilter_->setExcludeCircleRadius(blurRadius_);
-        blurFilter_->setExcludeBlurSize(blurRadius_ * 0.625f);
+        const auto center = getBlurCenterValue();
+        const float radius = getBlurRadiusValue();
+        blurFilter_->setExcludeCirclePoint(center);
+        blurFilter_->setExcludeCircleRadius(radius);
+        blurFilter_->setExcludeBlurSize(radius * 0.625f);
+    };
+    std::weak_ptr<LSLens> weak = weak_from_this();
+    if (weak.expired()) {
+        // Not owned yet (set up by its factory): nothing else can reach the lens.
+        withChainLock(apply);
+        return;
+    }
+    // A lens let go of meanwhile needs no circle.
+    gpu::GlQueue::shared().runAsyncOrInline([weak, apply] {
+        if (const auto self = weak.lock()) apply();
     });
 }
 

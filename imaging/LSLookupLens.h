@@ -20,7 +20,8 @@
 // each optional stage left out while its switch is off.
 //
 // Building and tearing down the chain run on the GL queue under a lock on the lens, so the lens
-// picker and the camera screen never build and tear down the same lens at once.
+// picker and the camera screen never build and tear down the same lens at once. The blur circle is
+// stored by the main thread under a lock of its own and reaches the blur filter on the GL queue.
 class LSLookupLens : public LSLens {
     TN_OBJECT(LSLookupLens, LSLens);
 
@@ -67,7 +68,8 @@ public:
     float vignetteEnd() const { return vignetteEnd_.load(); }
     void setVignetteEnd(float end) { vignetteEnd_.store(end); }
 
-    // --- the blur circle: applied at once (making the blur filter when there is none) ---
+    // --- the blur circle: stored at once, applied on the GL queue without waiting for it (making
+    // the blur filter there when there is none) ---
     void setBlurCenter(graphics::Point center);
     void setBlurRadius(float radius);
     graphics::Point getBlurCenterValue() const;
@@ -127,6 +129,9 @@ private:
     std::atomic<float> vignetteEnd_{0.75f};
 
     mutable std::recursive_mutex chainMutex_;
+    // The circle has a lock of its own: the blur guide stores it while the GL queue may hold the
+    // chain's lock for a whole still.
+    mutable std::mutex circleMutex_;
     graphics::Point blurCenter_{0.5f, 0.5f};
     float blurRadius_ = 0.6f;
     std::shared_ptr<VignetteFilter> vignetteFilter_;

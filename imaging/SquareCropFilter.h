@@ -4,14 +4,15 @@
 
 #include "platform/gpu/CropFilter.h"
 
-// The lenses' square crop. A portrait 3 × 4 picture keeps the full width and the middle three
-// quarters of the height. Cameras on this platform mostly deliver upright landscape 4 × 3
-// pictures, which the same region would cut to 16 × 9; a landscape picture therefore keeps the
-// full height and the middle three quarters of the width, and comes out square as well.
+// The lenses' square crop: the centred square of the upright picture, whatever its shape. A
+// portrait 3 × 4 picture keeps the full width and the middle three quarters of the height; the
+// webcams this runs on mostly deliver landscape 16 × 9 or 4 × 3 frames, which keep the full height
+// and the middle of the width. The region follows every change of the input's size.
 class SquareCropFilter : public gpu::CropFilter {
 public:
     static std::shared_ptr<SquareCropFilter> create();
 
+    // The centred square of `uprightSize` in normalised coordinates, on whole pixels.
     static graphics::Rect regionForSize(graphics::Size uprightSize);
 
 protected:

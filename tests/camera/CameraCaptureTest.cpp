@@ -488,6 +488,7 @@ TEST_F(CameraCaptureTest, TwoByTwoCollageWithBorderGivesOneComposedJpeg) {
     setting->setCaptureFrame(0x0202);
     setting->setCaptureInterval(0.5);
     setting->setCaptureFrameBorderWidth(1);
+    setting->setCaptureFrameBorderColor(1);  // white
     ASSERT_TRUE(driver_->tap("takeButton"));
     driver_->pump();
     EXPECT_TRUE(takeButtonSelected());
@@ -500,6 +501,25 @@ TEST_F(CameraCaptureTest, TwoByTwoCollageWithBorderGivesOneComposedJpeg) {
     ASSERT_TRUE(collage);
     EXPECT_FALSE(takeButtonSelected());
     EXPECT_EQ(screen_->remainCountToTake(), 0u);
+
+    // Four square photos of 960 with the narrow border, 960 / 64 = 15, around and between them.
+    constexpr int kPhoto = 960, kBorder = 15, kSide = 2 * kPhoto + 3 * kBorder;
+    ASSERT_EQ(collage->pixelWidth(), kSide);
+    ASSERT_EQ(collage->pixelHeight(), kSide);
+    const auto rgba = collage->convertedTo(graphics::PixelFormat::RGBA);
+    const auto whiteAt = [&](int x, int y) {
+        const uint8_t* p = rgba->pixels() + size_t(y) * rgba->bytesPerRow() + size_t(x) * 4;
+        return ::testing::AssertionResult(p[0] > 235 && p[1] > 235 && p[2] > 235)
+               << "(" << x << "," << y << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    };
+    // The middle of each strip: the outer margins and the gaps between the photos.
+    const int strips[] = {kBorder / 2, kBorder + kPhoto + kBorder / 2, kSide - 1 - kBorder / 2};
+    for (const int strip : strips) {
+        for (const int along : {kSide / 5, kSide / 2, kSide * 4 / 5}) {
+            EXPECT_TRUE(whiteAt(strip, along));
+            EXPECT_TRUE(whiteAt(along, strip));
+        }
+    }
 }
 
 TEST_F(CameraCaptureTest, SecondPressDuringTheFractionalWaitLeavesTheCollageThatStartedWhole) {

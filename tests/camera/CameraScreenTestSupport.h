@@ -99,6 +99,14 @@ protected:
         return reached;
     }
 
+    // Detaches the lens from the camera and attaches it again, as every shot, album visit and switch
+    // does, then waits until the camera's frames have told the lens their size once more.
+    bool reattachLensAndWaitForItsFrameSize() {
+        screen_->dettachFromSource();
+        screen_->attachToSource();
+        return pumpUntil([&] { return !screen_->selectedLens()->inputSize().isEmpty(); });
+    }
+
     std::shared_ptr<AlertRecorder> alerts_;
     const foundation::testing::TemporaryHome home_{"tn-camera-screen"};
     std::shared_ptr<ui::Window> window_;

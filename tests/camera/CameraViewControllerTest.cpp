@@ -236,8 +236,9 @@ TEST_F(CameraViewControllerTest, TheFourCornersOfThePictureAreTheFourCornersOfTh
             ASSERT_TRUE(driver_->tap("flipCameraButton"));
             driver_->pump();
         }
-        // A landscape picture fills the width of the portrait preview.
-        screen_->selectedLens()->setInputSize({640, 480});
+        // The test pattern's landscape 4 × 3 picture fills the width of the portrait preview.
+        ASSERT_TRUE(reattachLensAndWaitForItsFrameSize());
+        ASSERT_EQ(screen_->selectedLens()->inputSize(), (graphics::Size{1280, 960}));
         const auto frame = screen_->previewFrame();
         const float w = frame.size.width, h = frame.size.height;
         const float boxHeight = 480.0f * w / 640.0f;
@@ -257,7 +258,7 @@ TEST_F(CameraViewControllerTest, TheFourCornersOfThePictureAreTheFourCornersOfTh
 }
 
 TEST_F(CameraViewControllerTest, TapFocusesTheDeviceAndARefusedLockLeavesItAlone) {
-    screen_->selectedLens()->setInputSize({640, 480});
+    ASSERT_TRUE(reattachLensAndWaitForItsFrameSize());
     const auto preview = driver_->frameOf("displayView");
     screen_->focusViewWithDisplayViewTouchPoint({preview.size.width / 2, preview.size.height / 2});
     EXPECT_EQ(device()->focusMode(), media::FocusMode::AutoFocus);

@@ -159,8 +159,9 @@ TEST_F(FaceDebugLensTest, DebugLensFillsItsSlotsAndClearsWithoutFaces) {
     EXPECT_EQ(filter->centerFace1(), (Point{0, 0}));
 
     lens->setInputSize({400, 200}, 0);
-    lens->facesDetected(faces, 1);
-    EXPECT_EQ(filter->orientation(), 1);
+    // Faces of a picture on its side: the filter takes their orientation.
+    lens->facesDetected(faces, 6);
+    EXPECT_EQ(filter->orientation(), 6);
     EXPECT_EQ(filter->count(), 5);
     for (int k = 0; k < 4; ++k) {
         const auto& face = faces[k];
@@ -173,12 +174,18 @@ TEST_F(FaceDebugLensTest, DebugLensFillsItsSlotsAndClearsWithoutFaces) {
     lens->setUseMultipleFaceDetection(false);
     lens->facesDetected({faces[0], faces[1], faces[2], faces[3]}, 1);
     EXPECT_EQ(filter->count(), 1);
-    lens->facesDetected({}, 1);
+    EXPECT_EQ(filter->orientation(), 1);
+    // No faces clear the slots, and the orientation is still the picture's.
+    lens->facesDetected({}, 8);
     EXPECT_EQ(filter->count(), 0);
+    EXPECT_EQ(filter->orientation(), 8);
     lens->setUseMultipleFaceDetection(true);
-    lens->facesDetected(faces, 1);
+    lens->facesDetected(faces, 3);
+    EXPECT_EQ(filter->count(), 5);
+    // Reset draws no face and leaves the orientation of the last faces.
     lens->resetDefault();
     EXPECT_EQ(filter->count(), 0);
+    EXPECT_EQ(filter->orientation(), 3);
 }
 
 using FaceDebugLensPhotoTest = effects::test::FaceLensPhotoTest;

@@ -76,9 +76,10 @@ TEST_F(FaceFeatureLensTest, FeatureLensesFillTheirSlotsAndReset) {
         LSLens& lens = *c.lens;
         lens.forcelyLoadLens();
         lens.setInputSize({400, 200}, 0);
-        lens.facesDetected(faces, 1);
+        // Faces of a picture on its side: the slots take their orientation.
+        lens.facesDetected(faces, 6);
         FaceFeatureFilter& filter = c.filter();
-        EXPECT_EQ(filter.orientation(), 1);
+        EXPECT_EQ(filter.orientation(), 6);
         EXPECT_EQ(filter.count(), 5);
         for (int k = 0; k < 4; ++k) {
             const auto& face = faces[k];
@@ -91,14 +92,17 @@ TEST_F(FaceFeatureLensTest, FeatureLensesFillTheirSlotsAndReset) {
         // Without multiple faces only slot 0 is filled.
         lens.setUseMultipleFaceDetection(false);
         const auto slot1 = filter.lefteye(1);
-        lens.facesDetected({faces[4], faces[0]}, 1);
+        lens.facesDetected({faces[4], faces[0]}, 8);
+        EXPECT_EQ(filter.orientation(), 8);
         EXPECT_EQ(filter.count(), 1);
         EXPECT_EQ(filter.lefteye(0), lens.leftEyeOfFace(faces[4]));
         EXPECT_EQ(filter.lefteye(1), slot1);
         // No faces leave the filter as it was.
-        lens.facesDetected({}, 1);
+        lens.facesDetected({}, 3);
         EXPECT_EQ(filter.lefteye(0), lens.leftEyeOfFace(faces[4]));
+        EXPECT_EQ(filter.orientation(), 8);
 
+        // The default face stands upright, whatever the last faces' orientation.
         lens.resetDefault();
         EXPECT_EQ(filter.orientation(), 1);
         EXPECT_EQ(filter.count(), 1);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "effects/CustomOverlayBlendFilter.h"
 #include "effects/LSPaintingLens.h"
@@ -12,6 +13,7 @@
 #include "effects/LinearValueMapping.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/gpu/PictureSource.h"
+#include "platform/gpu/Texture.h"
 #include "tests/effects/EffectLensLifecycle.h"
 #include "tests/effects/EffectTestSupport.h"
 
@@ -221,6 +223,62 @@ INSTANTIATE_TEST_SUITE_P(PictureLenses, PictureLensTest, ::testing::ValuesIn(kPi
                          [](const ::testing::TestParamInfo<PictureCase>& info) {
                              return std::string(info.param.name);
                          });
+
+class PosterLensTest : public gpu::test::GlTest {};
+
+// Held to its own size, the poster lens blurs and prints the face at the size that covers it in the
+// face's own shape, and blurs it by the same number of those pixels, however many pixels the camera
+// or the photo has: the print's grain and the blur stay as they are, and the face keeps its shape.
+TEST_F(PosterLensTest, HeldToItsSizeItBlursAndPrintsAtThatScaleWhateverTheResolution) {
+    auto lens = LSQuilLens::create();
+    lens->forcelyLoadLens();
+    lens->forceProcessingAtSize({48, 64});
+    const auto filters = lens->multipleFilters();
+    ASSERT_EQ(filters.size(), 3u);
+    const auto blur = filters[1], print = filters[2];
+    // Black left of the middle, white right of it.
+    const auto edge = [](int w, int h) {
+        return gpu::test::makeImage(w, h, [w](int x, int) {
+            return x < w / 2 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
+        });
+    };
+    struct Case {
+        const char* shape;
+        int width, height;
+        graphics::Size covering;
+    };
+    const Case cases[] = {{"4:3", 160, 120, {85, 64}},
+                          {"4:3 at twice the pixels", 320, 240, {85, 64}},
+                          {"16:9", 320, 180, {114, 64}},
+                          {"3:4", 90, 120, {48, 64}},
+                          {"1:4", 30, 120, {48, 192}}};
+    std::vector<int> profile4x3;
+    blur->prepareForImageCapture();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto out = effects::test::renderThroughLens(*lens, edge(c.width, c.height));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->pixelWidth(), 48);
+        EXPECT_EQ(out->pixelHeight(), 64);
+        ASSERT_TRUE(print->outputTexture());
+        EXPECT_EQ(print->outputTexture()->width(), int(c.covering.width));
+        EXPECT_EQ(print->outputTexture()->height(), int(c.covering.height));
+        auto blurred = blur->newImageFromCurrentlyProcessedOutput();
+        ASSERT_TRUE(blurred);
+        ASSERT_EQ(blurred->pixelWidth(), int(c.covering.width));
+        if (c.covering != graphics::Size{85, 64}) continue;
+        // Across the edge, along the middle row: the same grey ramp at either resolution.
+        std::vector<int> profile;
+        for (int x = 0; x < 85; ++x) profile.push_back(gpu::test::pixelAt(*blurred, x, 32).r);
+        blurred.reset();
+        if (profile4x3.empty()) {
+            profile4x3 = profile;
+            continue;
+        }
+        for (int x = 0; x < 85; ++x) EXPECT_NEAR(profile[x], profile4x3[x], 4) << "at " << x;
+    }
+    blur->deprepareForImageCapture();
+}
 
 class PaintingLensHooksTest : public gpu::test::GlTest {};
 

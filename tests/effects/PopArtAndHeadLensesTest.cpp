@@ -289,7 +289,9 @@ TEST_F(PopArtAndHeadLensesTest, DentHeadCoversTheHeadFromBetweenTheEyes) {
 
     const std::vector<media::FaceFeature> five{faceAt(50, 50, 40), faceAt(120, 60, 30), faceAt(200, 100, 60),
                                                faceAt(300, 150, 80), faceAt(350, 20, 20)};
-    lens->facesDetected(five, 1);
+    // Faces of a picture on its side.
+    lens->facesDetected(five, 6);
+    EXPECT_EQ(filter->orientation(), 6);
     EXPECT_EQ(filter->count(), 5);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(filter->center(k), lens->centerOfEyes(five[k])) << k;
@@ -299,7 +301,7 @@ TEST_F(PopArtAndHeadLensesTest, DentHeadCoversTheHeadFromBetweenTheEyes) {
     // Reset keeps the orientation of the last faces and the slots above the second.
     lens->setFaceDetectionEnabled(false);
     EXPECT_EQ(filter->count(), 1);
-    EXPECT_EQ(filter->orientation(), 1);
+    EXPECT_EQ(filter->orientation(), 6);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(filter->center(k), (Point{0.5f, 0.5f})) << k;
         EXPECT_FLOAT_EQ(filter->radius(k), 0.3f) << k;

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 #include "CameraTestSupport.h"
+#include "QueueHolder.h"
 #include "imaging/GPUPowerfulImageView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TestSupport.h"
@@ -74,40 +71,7 @@ TEST_F(GPUPowerfulImageViewTest, ShowsTheChainAtItsPixelSizeAndFreesItsFramebuff
     EXPECT_TRUE(view->hasDisplayFramebuffer());
 }
 
-// A job that holds the GL queue, as filtering a full-resolution still does, until the test lets it
-// go. Letting go by itself after a long while only keeps a broken display from hanging the run.
-class QueueHolder {
-public:
-    explicit QueueHolder(std::function<void()> work) {
-        gpu::GlQueue::shared().runAsync([this, work = std::move(work)] {
-            work();
-            std::unique_lock lock(mutex_);
-            holding_ = true;
-            changed_.notify_all();
-            releasedInTime_ = changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
-            holding_ = false;
-            changed_.notify_all();
-        });
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return holding_; });
-    }
-    ~QueueHolder() { release(); }
-    // Answers whether the job was still waiting for us, that is whether we got here in time.
-    bool release() {
-        std::unique_lock lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return !holding_; });
-        return releasedInTime_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool holding_ = false;
-    bool released_ = false;
-    bool releasedInTime_ = false;
-};
+using imaging::test::QueueHolder;
 
 TEST_F(GPUPowerfulImageViewTest, MainLoopTurnsAndPaintsWhileAFilterJobHoldsTheGlQueue) {
     auto clock = foundation::testing::useManualClock(100);

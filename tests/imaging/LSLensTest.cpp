@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "imaging/LSLens.h"
 #include "platform/gpu/CameraSource.h"
 #include "platform/gpu/FilterGroup.h"
@@ -183,12 +187,39 @@ TEST_F(LSLensTest, AsACamerasDelegateTheLensLeavesEveryFrameAlone) {
     auto camera = gpu::CameraSource::create();
     camera->setDelegate(lens);
     ASSERT_EQ(camera->delegate(), lens);
+    // What the camera hands on, read back after each frame.
+    auto shown = gpu::ShaderFilter::create(gpu::kPassthroughFragmentShader);
+    ASSERT_TRUE(shown);
+    camera->addTarget(shown, 0);
+    shown->prepareForImageCapture();
 
-    const media::CameraFrame frame{graphics::Image::create(8, 6, graphics::PixelFormat::BGRX), 0.5};
-    camera->delegate()->willOutputSampleBuffer(frame);
+    // Every pixel different, so that any change to the frame shows.
+    const auto frame = graphics::Image::create(8, 6, graphics::PixelFormat::RGBA);
+    for (int i = 0; i < 8 * 6 * 4; ++i) frame->mutablePixels()[i] = uint8_t(i % 4 == 3 ? 255 : i * 5 % 251);
+    const std::vector<uint8_t> before(frame->pixels(), frame->pixels() + 8 * 6 * 4);
+    for (int delivered = 0; delivered < 2; ++delivered) {
+        SCOPED_TRACE(delivered);
+        // Through the frame slot to the GL queue, where the delegate hears of the frame first.
+        camera->captureOutput(camera->getVideoOutput(), {frame, 0.5 + delivered});
+        gpu::GlQueue::shared().runSync([] {});
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), frame->pixels()));
+        auto out = shown->newImageFromCurrentlyProcessedOutput();
+        ASSERT_TRUE(out);
+        const auto rgba = out->convertedTo(graphics::PixelFormat::RGBA);
+        ASSERT_EQ(rgba->pixelWidth(), 8);
+        ASSERT_EQ(rgba->pixelHeight(), 6);
+        for (int y = 0; y < 6; ++y)
+            EXPECT_TRUE(std::equal(before.begin() + y * 8 * 4, before.begin() + (y + 1) * 8 * 4,
+                                   rgba->pixels() + size_t(y) * rgba->bytesPerRow()))
+                << "row " << y;
+        out.reset();
+    }
+    EXPECT_EQ(lens->loads, 0);
     EXPECT_FALSE(lens->isLoaded());
     EXPECT_EQ(lens->inputSize(), (graphics::Size{480, 640}));
     EXPECT_EQ(lens->longSide(), 640);
+    EXPECT_EQ(lens->inputRotation(), gpu::Rotation::None);
+    camera->removeAllTargets();
 }
 
 TEST_F(LSLensTest, RotationHookLoadsAndTurnsTheFirstFilter) {

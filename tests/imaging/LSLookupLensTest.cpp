@@ -10,7 +10,10 @@
 #include "imaging/LSLensCenter.h"
 #include "imaging/LSLookupLens.h"
 #include "imaging/LSSimpleLookupLens.h"
+#include "platform/gpu/CameraSource.h"
 #include "platform/graphics/ImageFile.h"
+#include "platform/media/CameraDescriptor.h"
+#include "tests/imaging/QueueHolder.h"
 #include "tests/platform/gpu/GpuTestSupport.h"
 
 namespace {
@@ -171,6 +174,7 @@ TEST_F(LSLookupLensTest, BlurCircleReachesTheBlurFilterAndOutlivesUnloading) {
     EXPECT_EQ(lens->getBlurFilterInputSize(), (graphics::Size{}));
     lens->setBlurCenter({0.25f, 0.7f});
     lens->setBlurRadius(0.4f);
+    gpu::GlQueue::shared().runSync([] {});  // the circle is applied there
     ASSERT_TRUE(lens->blurFilter());
     EXPECT_FLOAT_EQ(lens->blurFilter()->excludeCircleRadius(), 0.4f);
     EXPECT_FLOAT_EQ(lens->blurFilter()->excludeBlurSize(), 0.25f);
@@ -187,14 +191,66 @@ TEST_F(LSLookupLensTest, BlurCircleReachesTheBlurFilterAndOutlivesUnloading) {
     EXPECT_EQ(lens->getBlurFilterInputSize(), (graphics::Size{300, 400}));
 }
 
-TEST_F(LSLookupLensTest, RepeatedSizesStopAtTheLens) {
-    auto lens = LSLookupLens::create();
-    lens->setInputSize({480, 640}, 0);
-    EXPECT_FLOAT_EQ(lens->longSide(), 640);
-    // The base would take a changed size; the lookup lens has already seen this one.
+// A frame as the camera hands it on, without a device: through the frame slot to the GL queue.
+void deliverCameraFrame(gpu::CameraSource& camera, const graphics::ImagePtr& image) {
+    camera.captureOutput(camera.getVideoOutput(), {image, 0});
+    gpu::GlQueue::shared().runSync([] {});
+}
+
+TEST_F(LSLookupLensTest, RepeatedSizesStopAtTheLensUntilItIsAttachedAgain) {
+    media::CameraSelection::setOption("test");
+    auto camera = gpu::CameraSource::create();
+    auto lens = TestLookupLens::make(identityLookup());
+    // As the camera screen wires a lens: it listens to the camera, and its chain takes the frames.
+    const auto attach = [&] {
+        camera->addTarget(lens);
+        camera->addTarget(lens->sourceTarget(), 0);
+    };
+    const auto detach = [&] {
+        camera->removeTarget(lens);
+        camera->removeTarget(lens->sourceTarget());
+        lens->unloadLens();
+    };
+    const auto frame = gpu::test::makeImage(64, 36, sample);
+
+    attach();
+    deliverCameraFrame(*camera, frame);
+    EXPECT_EQ(lens->inputSize(), (graphics::Size{64, 36}));
+    EXPECT_FLOAT_EQ(lens->longSide(), 64);
+    // The base would take every frame's size; the lookup lens has already seen this one.
     lens->setInputSize(graphics::Size{});
-    lens->setInputSize({480, 640}, 0);
+    deliverCameraFrame(*camera, frame);
     EXPECT_EQ(lens->inputSize(), (graphics::Size{}));
+
+    // Detached and attached again, as after every shot: the lens hears the frames' size again.
+    detach();
+    EXPECT_EQ(lens->inputSize(), (graphics::Size{}));
+    attach();
+    deliverCameraFrame(*camera, frame);
+    EXPECT_EQ(lens->inputSize(), (graphics::Size{64, 36}));
+    detach();
+}
+
+// The blur guide moves the circle while frames render on the GL queue: the move is stored and
+// queued, and the call returns without waiting for the frame.
+TEST_F(LSLookupLensTest, MovingTheBlurCircleDoesNotWaitForTheGlQueue) {
+    auto lens = TestLookupLens::make(identityLookup());
+    lens->setUseBlurFilter(true);
+    lens->forcelyLoadLens();
+    const auto blur = lens->blurFilter();
+    ASSERT_TRUE(blur);
+    {
+        imaging::test::QueueHolder frameBeingRendered;
+        lens->setBlurCenter({0.3f, 0.65f});
+        lens->setBlurRadius(0.2f);
+        EXPECT_EQ(lens->getBlurCenterValue(), (graphics::Point{0.3f, 0.65f}));
+        EXPECT_TRUE(frameBeingRendered.release()) << "moving the circle waited for the GL queue";
+    }
+    gpu::GlQueue::shared().runSync([] {});
+    EXPECT_EQ(lens->blurFilter(), blur);
+    EXPECT_EQ(blur->excludeCirclePoint(), (graphics::Point{0.3f, 0.65f}));
+    EXPECT_FLOAT_EQ(blur->excludeCircleRadius(), 0.2f);
+    EXPECT_FLOAT_EQ(blur->excludeBlurSize(), 0.125f);
 }
 
 TEST_F(LSLookupLensTest, IdentifiersAndTitles) {
@@ -343,10 +399,10 @@ TEST_F(LSLookupLensTest, VignetteSitsBeforeOrAfterTheLookup) {
 TEST_F(LSLookupLensTest, CropKeepsTheMiddleThreeQuartersOfTheHeight) {
     auto lens = TestLookupLens::make(identityLookup());
     lens->setUseCropFilter(true);
-    const auto rows = gpu::test::makeImage(8, 16, [](int, int y) { return Rgba{50, y * 16, 0, 255}; });
+    const auto rows = gpu::test::makeImage(12, 16, [](int, int y) { return Rgba{50, y * 16, 0, 255}; });
     auto out = lens->newCGImageByFilteringCGImage(rows, graphics::ImageOrientation::Up);
     ASSERT_TRUE(out);
-    gpu::test::expectImageNear(*out, 8, 12, [](int, int y) { return Rgba{50, (y + 2) * 16, 0, 255}; });
+    gpu::test::expectImageNear(*out, 12, 12, [](int, int y) { return Rgba{50, (y + 2) * 16, 0, 255}; });
 }
 
 TEST_F(LSLookupLensTest, CropOfALandscapePictureKeepsTheMiddleThreeQuartersOfTheWidth) {
@@ -356,6 +412,38 @@ TEST_F(LSLookupLensTest, CropOfALandscapePictureKeepsTheMiddleThreeQuartersOfThe
     auto out = lens->newCGImageByFilteringCGImage(columns, graphics::ImageOrientation::Up);
     ASSERT_TRUE(out);
     gpu::test::expectImageNear(*out, 12, 12, [](int x, int) { return Rgba{(x + 2) * 16, 50, 0, 255}; });
+}
+
+// Whatever the shape of the frame, the crop keeps its centred square, live and in the still, and
+// follows the frames from one shape to the next.
+TEST_F(LSLookupLensTest, CropKeepsTheCentredSquareOfEveryShape) {
+    struct Case {
+        const char* shape;
+        int width, height;
+    };
+    const Case cases[] = {{"16:9", 64, 36}, {"9:16", 36, 64}, {"4:3", 48, 36},
+                          {"3:4", 36, 48},  {"1:1", 40, 40},  {"16:9, odd margin", 71, 40}};
+    auto lens = TestLookupLens::make(identityLookup());
+    lens->setCropFilterOn(true);
+    const auto expectCentredSquare = [](const graphics::Image& out, const Case& c) {
+        const int side = std::min(c.width, c.height);
+        const int left = (c.width - side) / 2, top = (c.height - side) / 2;
+        gpu::test::expectImageNear(out, side, side, [&](int x, int y) { return sample(x + left, y + top); });
+    };
+    // Live first: filtering a still takes the chain apart.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("live ") + c.shape);
+        auto live = renderLive(*lens, gpu::test::makeImage(c.width, c.height, sample));
+        ASSERT_TRUE(live);
+        expectCentredSquare(*live->convertedTo(graphics::PixelFormat::RGBA), c);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("still ") + c.shape);
+        auto still = lens->newCGImageByFilteringCGImage(gpu::test::makeImage(c.width, c.height, sample),
+                                                        graphics::ImageOrientation::Up);
+        ASSERT_TRUE(still);
+        expectCentredSquare(*still, c);
+    }
 }
 
 // The camera's picture mode and the still path run the same chain and must agree.
