@@ -37,6 +37,8 @@ public:
     bool shouldAutorotate() const override { return true; }
     uint32_t supportedInterfaceOrientations() const override;
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+    // The open quick view lays its photo out again whenever its size changed (the window was resized).
+    void viewDidLayoutSubviews() override;
 
     void applicationWillEnterForeground();
     void applicationDidEnterBackground() {}
@@ -98,6 +100,9 @@ protected:
                       std::function<void(AlbumQuickViewHost&)> job);
     // The system share sheet, else the sharing kit's (logged as the quick view's share when it is).
     void shareImage(const graphics::ImagePtr& image, bool fromQuickView);
+    // Shares the photo of an album file, decoded off the main thread under the overlay; a photo that
+    // cannot be read is said so.
+    void shareFile(const std::string& fullPath, bool fromQuickView);
     // One photo into the photo library, blocking; an unreadable photo is reported like a failed copy.
     static bool copyIntoPhotoLibrary(const std::string& fullPath);
 
@@ -137,4 +142,6 @@ private:
     const int deleteSheetTag_;
     std::shared_ptr<foundation::ObserverToken> foregroundObserver_;
     std::shared_ptr<foundation::ObserverToken> backgroundObserver_;
+    // The quick view's size at the last layout; none before the first.
+    std::optional<graphics::Size> quickViewSize_;
 };
