@@ -246,25 +246,32 @@ void AlbumQuickView::pictureLoaded(const std::string& fullPath, const graphics::
 }
 
 void AlbumQuickView::growImageViewFromThumbnail() {
-    // Laid out at once where it ends, then drawn back over the thumbnail by its transform alone, which
-    // then runs to the fitted one: the photo keeps its pixel size throughout, so it grows steadily to
-    // its place and never past it.
+    // Laid out at once where it ends, then drawn back over the thumbnail, and from there to the fitted
+    // place.
     ui::ViewAnimation::performWithoutAnimation([this] { refreshImage(); });
-    // Taken once the layout has settled the scroll view's offset.
-    const Rect from = fromRectForImageView();
-    const Size size = imageView_->bounds().size;
-    if (size.width <= 0 || size.height <= 0) return;
     const graphics::AffineTransform fitted = imageView_->transform();
     const graphics::Point centre = imageView_->center();
-    ui::ViewAnimation::performWithoutAnimation([&] {
-        imageView_->setTransform(graphics::AffineTransform::makeScale(from.size.width / size.width,
-                                                                      from.size.height / size.height));
-        imageView_->setCenter({from.midX(), from.midY()});
-    });
+    // Taken once the layout has settled the scroll view's offset.
+    const Rect from = fromRectForImageView();
+    ui::ViewAnimation::performWithoutAnimation([&] { placeImageViewOver(from); });
     ui::ViewAnimation::animate(kAnimationDuration, 0, ui::AnimationOptionNone, [&] {
         imageView_->setTransform(fitted);
         imageView_->setCenter(centre);
     });
+}
+
+void AlbumQuickView::placeImageViewOver(const Rect& rect) {
+    // By the transform alone: the photo keeps its pixel size, so between two placements it changes size
+    // steadily and never past either end, as it would with its size and its zoom both on the way.
+    const Size size = imageView_->bounds().size;
+    if (size.width <= 0 || size.height <= 0) {
+        imageView_->setTransform(graphics::AffineTransform::identity());
+        imageView_->setFrame(rect);
+        return;
+    }
+    imageView_->setTransform(
+        graphics::AffineTransform::makeScale(rect.size.width / size.width, rect.size.height / size.height));
+    imageView_->setCenter({rect.midX(), rect.midY()});
 }
 
 void AlbumQuickView::updateSpinner() {
@@ -399,11 +406,7 @@ void AlbumQuickView::hideWithAnimated(bool animated) {
         [this, to, toolbarRect] {
             setSideViewsAlpha(0);
             setToolbarRect(toolbarRect, false);
-            // Unzoomed, so that the frame sets the size too: the photo shrinks back into its thumbnail.
-            if (shouldAnimateImageView_ && imageView_) {
-                imageView_->setTransform(graphics::AffineTransform::identity());
-                imageView_->setFrame(to);
-            }
+            if (shouldAnimateImageView_ && imageView_) placeImageViewOver(to);
         },
         [weakSelf](bool) {
             auto self = weakSelf.lock();

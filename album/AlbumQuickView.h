@@ -136,6 +136,8 @@ private:
     // fromRect() in the coordinates of the image view's superview, where its frame is set.
     graphics::Rect fromRectForImageView() const;
     void growImageViewFromThumbnail();
+    // Puts the image view exactly over the rectangle of its superview.
+    void placeImageViewOver(const graphics::Rect& rect);
     void updateSpinner();
     void setSideViewsAlpha(float alpha);
     void rotateToMotionOrientation();

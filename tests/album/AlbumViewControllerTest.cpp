@@ -576,9 +576,13 @@ TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClose
     EXPECT_FALSE(viewer->isHidden());
 
     driver_->tapAt({160, 100});
+    driver_->advance(AlbumQuickView::kAnimationDuration / 2);
+    const auto shrinking = shownInWindow(*photo);
+    EXPECT_LT(shrinking.size.width, 300 - 20) << "shrinking";
+    EXPECT_GT(shrinking.size.width, from.size.width + 20) << "shrinking";
     driver_->advance(1);
     EXPECT_TRUE(viewer->isHidden());
-    expectNear(photo->frameInWindow(), thumbnail->frameInWindow());  // shrunk back into its thumbnail
+    expectNear(photo->frameInWindow(), from);  // shrunk back into its thumbnail
     EXPECT_EQ(viewer->delegate(), album_) << "the album stays and opens the viewer again";
     EXPECT_FALSE(driver_->isVisible("shareButton"));
     tapItem(0);
