@@ -21,7 +21,8 @@ class AlbumQuickView;
 // grid and the quick-view screen both are such screens; they differ in their sheets' tags and in what
 // follows a deletion, which they say through the constructor and didDeleteShownPhoto().
 // Main thread, except the save and delete jobs, which run on the progress overlay's worker thread with
-// the path they were handed and touch no view.
+// the path they were handed and touch no view, and the decode of a photo to share, which runs on the
+// quick view's decode queue with its path alone and hands the picture back through the main queue.
 class AlbumQuickViewHost : public ui::ViewController,
                            public AlbumQuickViewDelegate,
                            public ui::ActionSheetDelegate,
