@@ -185,8 +185,7 @@ void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const st
     std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
     runAsynchronouslyOnMainQueue([weakSelf, fullPath] {
         auto self = weakSelf.lock();
-        if (self && self->picturePending_ == fullPath && self->activityIndicatorView_)
-            self->activityIndicatorView_->startAnimating();
+        if (self && self->picturePending_ == fullPath) self->updateSpinner();
     });
     // The show is queued before the job is submitted, so that a job answered at once still finds the view
     // shown. A hide or another show before it runs makes it stale.
@@ -244,9 +243,52 @@ void AlbumQuickView::pictureLoaded(const std::string& fullPath, const graphics::
     }
     image_ = picture;
     isImagePreview_ = picture && isPreview;
-    if (activityIndicatorView_) activityIndicatorView_->stopAnimating();
+    updateSpinner();
     if (imageView_) imageView_->setImage(image_);
-    refreshImage();
+    if (growWhenPictureArrives_ && image_ && imageView_) {
+        growImageViewFromThumbnail();
+    } else {
+        refreshImage();
+    }
+    growWhenPictureArrives_ = false;
+}
+
+void AlbumQuickView::growImageViewFromThumbnail() {
+    // Laid out at once where it ends, then drawn back over the thumbnail, and from there to the fitted
+    // place.
+    ui::ViewAnimation::performWithoutAnimation([this] { refreshImage(); });
+    const graphics::AffineTransform fitted = imageView_->transform();
+    const graphics::Point centre = imageView_->center();
+    // Taken once the layout has settled the scroll view's offset.
+    const Rect from = fromRectForImageView();
+    ui::ViewAnimation::performWithoutAnimation([&] { placeImageViewOver(from); });
+    ui::ViewAnimation::animate(kAnimationDuration, 0, ui::AnimationOptionNone, [&] {
+        imageView_->setTransform(fitted);
+        imageView_->setCenter(centre);
+    });
+}
+
+void AlbumQuickView::placeImageViewOver(const Rect& rect) {
+    // By the transform alone: the photo keeps its pixel size, so between two placements it changes size
+    // steadily and never past either end, as it would with its size and its zoom both on the way.
+    const Size size = imageView_->bounds().size;
+    if (size.width <= 0 || size.height <= 0) {
+        imageView_->setTransform(graphics::AffineTransform::identity());
+        imageView_->setFrame(rect);
+        return;
+    }
+    imageView_->setTransform(
+        graphics::AffineTransform::makeScale(rect.size.width / size.width, rect.size.height / size.height));
+    imageView_->setCenter({rect.midX(), rect.midY()});
+}
+
+void AlbumQuickView::updateSpinner() {
+    if (!activityIndicatorView_) return;
+    if (picturePending_ || backgroundReads_ > 0) {
+        activityIndicatorView_->startAnimating();
+    } else {
+        activityIndicatorView_->stopAnimating();
+    }
 }
 
 Rect AlbumQuickView::layoutRect() const {
@@ -280,8 +322,16 @@ void AlbumQuickView::showWithImage(const graphics::ImagePtr& image, const std::s
     foundation::assertMainThread();
     setAlpha(1);
     setHidden(false);
+    closing_ = false;
     fromView_ = from;
-    const Rect from_ = fromRect();
+    // Opened out of a thumbnail while the photo is still being decoded: the thumbnail, in memory already,
+    // stands in where it lies until the photo arrives and grows out of it.
+    graphics::ImagePtr standIn;
+    if (!image && picturePending_ && animated && shouldAnimateImageView_) {
+        if (const auto thumbnail = std::dynamic_pointer_cast<ui::ImageView>(from))
+            standIn = thumbnail->image();
+    }
+    growWhenPictureArrives_ = standIn != nullptr;
     Rect rect = layoutRect();
     Rect toolbarRect = frame();
     if (shouldRotateToMotionOrientation_) {
@@ -290,11 +340,11 @@ void AlbumQuickView::showWithImage(const graphics::ImagePtr& image, const std::s
         toolbarRect = frame();
     }
     if (imageView_) {
-        imageView_->setImage(image);
-        if (image) {
+        imageView_->setImage(image ? image : standIn);
+        if (image || standIn) {
             if (shouldAnimateImageView_) {
                 imageView_->setTransform(graphics::AffineTransform::identity());
-                imageView_->setFrame(from_);
+                imageView_->setFrame(fromRectForImageView());
             } else {
                 resetLayoutToRect(rect);
             }
@@ -306,15 +356,18 @@ void AlbumQuickView::showWithImage(const graphics::ImagePtr& image, const std::s
         setSideViewsAlpha(0);
         setToolbarRect(toolbarRect, false);
         std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
+        const bool keepStandIn = standIn != nullptr;
         ui::ViewAnimation::animate(
             kAnimationDuration, 0, ui::AnimationOptionNone,
-            [this, rect] {
+            [this, rect, keepStandIn] {
                 setSideViewsAlpha(1);
-                resetLayoutToRect(rect);
+                if (!keepStandIn) resetLayoutToRect(rect);
             },
-            [weakSelf, toolbarRect](bool) {
+            [weakSelf](bool) {
                 auto self = weakSelf.lock();
                 if (!self) return;
+                // The view's size when the toolbar slides in: the window may have changed meanwhile.
+                Rect toolbarRect = self->frame();
                 ui::ViewAnimation::animate(
                     kAnimationDuration, [&self, toolbarRect] { self->setToolbarRect(toolbarRect, true); },
                     [weakSelf](bool) {
@@ -332,6 +385,8 @@ void AlbumQuickView::showWithImage(const graphics::ImagePtr& image, const std::s
 
 void AlbumQuickView::resetLayout() {
     foundation::assertMainThread();
+    // A closing viewer keeps flying its photo out; shown again it would stay open.
+    if (closing_) return;
     showWithImage(image_, fromView_, false);
 }
 
@@ -342,26 +397,29 @@ void AlbumQuickView::hideWithAnimated(bool animated) {
     image_ = nullptr;
     imageFullPath_.reset();
     picturePending_.reset();
-    if (activityIndicatorView_) activityIndicatorView_->stopAnimating();
+    growWhenPictureArrives_ = false;
+    updateSpinner();
     if (shouldRotateToMotionOrientation_) removeObserveMotionOrientation();
     if (!animated) {
         setAlpha(0);
         setHidden(true);
         return;
     }
+    closing_ = true;
     std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
-    const Rect to = fromRect();
+    const Rect to = fromRectForImageView();
     const Rect toolbarRect = frame();
     ui::ViewAnimation::animate(
         kAnimationDuration, 0, ui::AnimationOptionNone,
         [this, to, toolbarRect] {
             setSideViewsAlpha(0);
             setToolbarRect(toolbarRect, false);
-            if (shouldAnimateImageView_ && imageView_) imageView_->setFrame(to);
+            if (shouldAnimateImageView_ && imageView_) placeImageViewOver(to);
         },
         [weakSelf](bool) {
             auto self = weakSelf.lock();
             if (!self) return;
+            self->closing_ = false;
             self->setAlpha(0);
             self->setHidden(true);
             if (auto delegate = self->delegate()) delegate->albumQuickViewDidHide(*self);
@@ -371,7 +429,8 @@ void AlbumQuickView::hideWithAnimated(bool animated) {
 void AlbumQuickView::trashWithAnimated(bool animated) {
     foundation::assertMainThread();
     picturePending_.reset();
-    if (activityIndicatorView_) activityIndicatorView_->stopAnimating();
+    growWhenPictureArrives_ = false;
+    updateSpinner();
     if (shouldRotateToMotionOrientation_) removeObserveMotionOrientation();
     if (!animated || !imageView_) {
         setAlpha(0);
@@ -380,6 +439,7 @@ void AlbumQuickView::trashWithAnimated(bool animated) {
             if (auto delegate = this->delegate()) delegate->albumQuickViewDidHide(*this);
         return;
     }
+    closing_ = true;
     std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
     const Size size = frame().size;
     // The strip is centred on the screen, whatever the scroll view's offset and zoom.
@@ -405,6 +465,7 @@ void AlbumQuickView::trashWithAnimated(bool animated) {
                 [weakSelf](bool) {
                     auto self = weakSelf.lock();
                     if (!self) return;
+                    self->closing_ = false;
                     self->setAlpha(0);
                     self->setHidden(true);
                     if (auto delegate = self->delegate()) delegate->albumQuickViewDidHide(*self);
@@ -464,6 +525,12 @@ Rect AlbumQuickView::centeredFrameForSize(Size size, const ui::ScrollView& scrol
     return Rect::make(x, y, size.width, size.height);
 }
 
+Rect AlbumQuickView::fromRectForImageView() const {
+    const Rect rect = fromRect();
+    const auto parent = imageView_ ? imageView_->superview() : nullptr;
+    return parent ? parent->convertRectFromView(rect, this) : rect;
+}
+
 Rect AlbumQuickView::fromRect() const {
     if (!fromView_) {
         const auto parent = superview();
@@ -515,20 +582,23 @@ bool AlbumQuickView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&,
 }
 
 graphics::ImagePtr AlbumQuickView::imageToShare() const {
-    // A preview, or nothing yet while the picture is on its way: the photo itself is read again. A photo
-    // that could not be read is not tried again here, on the main thread.
-    if (imageFullPath_ && (isImagePreview_ || (!image_ && picturePending_)))
-        return graphics::ImageFile::read(*imageFullPath_);
-    return image_;
+    return isImagePreview_ ? nullptr : image_;
+}
+
+void AlbumQuickView::readImageInBackground(const std::string& fullPath,
+                                           std::function<void(const graphics::ImagePtr&)> completion) {
+    submitPreviewJob([fullPath, completion = std::move(completion)]() mutable {
+        graphics::ImagePtr image = graphics::ImageFile::read(fullPath);
+        runAsynchronouslyOnMainQueue(
+            [image = std::move(image), completion = std::move(completion)] { completion(image); });
+    });
 }
 
 void AlbumQuickView::infoButtonTouched() {
     std::weak_ptr<AlbumQuickView> weakSelf = std::static_pointer_cast<AlbumQuickView>(shared_from_this());
-    runAsynchronouslyOnMainQueue([weakSelf] {
+    const auto report = [weakSelf](const graphics::ImagePtr& full) {
         auto self = weakSelf.lock();
         if (!self) return;
-        const auto full =
-            self->imageFullPath_ ? graphics::ImageFile::read(*self->imageFullPath_) : self->image_;
         auto describe = [](const graphics::ImagePtr& image) {
             char scale[32];
             std::snprintf(scale, sizeof scale, " (x%f)", image ? double(image->scale()) : 0.0);
@@ -537,6 +607,21 @@ void AlbumQuickView::infoButtonTouched() {
         const std::string message = "original: " + describe(full) + "\npreview: " + describe(self->image_);
         if (auto presenter = services::DialogPresenter::current())
             presenter->showAlert("info", message, "OK");
+    };
+    if (!imageFullPath_) {
+        runAsynchronouslyOnMainQueue([weakSelf, report] {
+            if (auto self = weakSelf.lock()) report(self->image_);
+        });
+        return;
+    }
+    ++backgroundReads_;
+    updateSpinner();
+    readImageInBackground(*imageFullPath_, [weakSelf, report](const graphics::ImagePtr& full) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        --self->backgroundReads_;
+        self->updateSpinner();
+        report(full);
     });
 }
 

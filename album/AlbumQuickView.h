@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +28,11 @@ class AlbumQuickViewDelegate;
 // The full-screen viewer of one album photo: a patterned background, the photo in a zooming scroll
 // view, a toolbar of the photo's actions and a spinner. It comes from the interface file of the screen
 // that holds it and passes every button and a tap on the background to its delegate. A photo's file is
-// decoded on a background queue while the spinner turns; photos larger than 1024 points a side are
+// decoded on a background queue while the spinner turns (opened out of a thumbnail, the thumbnail stands
+// in meanwhile and the photo grows out of it when it arrives); photos larger than 1024 points a side are
 // shown as a preview made there too and kept in the preview cache; sharing gets the full photo. A view,
-// so main thread only; the background job touches only the file and the path it was submitted for, the
-// pictures it makes and the cache.
+// so main thread only; the background jobs touch only the file and the path they were submitted for, the
+// pictures they make and the cache.
 class AlbumQuickView : public ui::View,
                        public ui::InterfaceConnectable,
                        public ui::ScrollViewDelegate,
@@ -49,12 +51,18 @@ public:
     void hideWithAnimated(bool animated);
     // Closes with the deletion animation: the photo shrinks to a strip and drops out.
     void trashWithAnimated(bool animated);
-    // Shows the current picture again without animation (after a rotation).
+    // Shows the current picture again without animation (after a rotation or a change of size); nothing
+    // while the viewer closes.
     void resetLayout();
     void refreshImage();
-    // The full-resolution picture of what is shown: read from the file again when a preview or nothing
-    // is shown; nullptr when the file cannot be read either.
+    // The full-resolution picture of what is shown, when it is in memory; nullptr when only the file has it
+    // (a preview is shown, the picture is on its way or could not be read), which the caller then reads
+    // off the main thread (readImageInBackground).
     graphics::ImagePtr imageToShare() const;
+    // Decodes the file on the queue of the photo decodes and hands the picture (nullptr when the file
+    // cannot be read) to `completion` on the main queue.
+    static void readImageInBackground(const std::string& fullPath,
+                                      std::function<void(const graphics::ImagePtr&)> completion);
 
     // Fits and centres the image; the rectangle is not read (the scroll view's own size decides).
     void resetLayoutToRect(const graphics::Rect& rect);
@@ -71,7 +79,8 @@ public:
     void saveToCameraRollButtonTouched(const std::shared_ptr<ui::BarButtonItem>& sender);
     void deleteButtonTouched(const std::shared_ptr<ui::BarButtonItem>& sender);
     void alphaViewTouched(ui::GestureRecognizer& recognizer);
-    // A diagnostic alert with the sizes of the full photo and of what is shown.
+    // A diagnostic alert with the sizes of the full photo and of what is shown; the photo is decoded
+    // off the main thread while the spinner turns.
     void infoButtonTouched();
 
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
@@ -125,6 +134,12 @@ private:
     void pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture, bool isPreview,
                        bool tooLarge);
     graphics::Rect layoutRect() const;
+    // fromRect() in the coordinates of the image view's superview, where its frame is set.
+    graphics::Rect fromRectForImageView() const;
+    void growImageViewFromThumbnail();
+    // Puts the image view exactly over the rectangle of its superview.
+    void placeImageViewOver(const graphics::Rect& rect);
+    void updateSpinner();
     void setSideViewsAlpha(float alpha);
     void rotateToMotionOrientation();
     void updateMessage();
@@ -149,4 +164,11 @@ private:
     // The path whose picture is being decoded (and, for a large photo, reduced to a preview); a show of
     // another photo or a hide leaves it behind.
     std::optional<std::string> picturePending_;
+    // An animated show out of a thumbnail while the picture was still on its way: the thumbnail stands in
+    // at the from-rectangle, and the picture grows from there when it arrives.
+    bool growWhenPictureArrives_ = false;
+    // An animated hide or trash is under way: a relayout would bring the photo back.
+    bool closing_ = false;
+    // Decodes for the diagnostic alert still running; the spinner turns while there are any.
+    int backgroundReads_ = 0;
 };

@@ -95,6 +95,18 @@ void AlbumQuickViewHost::didRotateFromInterfaceOrientation(ui::InterfaceOrientat
     if (quickView_ && !quickView_->isHidden()) quickView_->resetLayout();
 }
 
+void AlbumQuickViewHost::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (!quickView_) return;
+    // Autoresizing has given the scroll view its new size already; the photo keeps the place it was
+    // fitted to until it is laid out again. The first layout only learns the size: a show in progress
+    // has measured it itself.
+    const graphics::Size size = quickView_->bounds().size;
+    const bool changed = quickViewSize_ && *quickViewSize_ != size;
+    quickViewSize_ = size;
+    if (changed && !quickView_->isHidden()) quickView_->resetLayout();
+}
+
 void AlbumQuickViewHost::applicationWillEnterForeground() {
     auto weak = weakHost();
     foundation::dispatch::mainQueue().sync([weak] {
@@ -115,9 +127,31 @@ void AlbumQuickViewHost::albumQuickViewDidAlphaViewTouched(AlbumQuickView&) {
 
 void AlbumQuickViewHost::albumQuickViewShareButtonTouched(AlbumQuickView& view,
                                                           const std::shared_ptr<ui::BarButtonItem>&) {
-    // While a preview is still being made nothing is shown yet; the photo is read from its file then,
-    // and a photo that cannot be read is not shared.
-    if (const graphics::ImagePtr image = view.imageToShare()) shareImage(image, true);
+    // A preview, or nothing yet, is shown: the full photo is read from its file.
+    if (const graphics::ImagePtr image = view.imageToShare()) {
+        shareImage(image, true);
+    } else if (const auto path = view.imageFullPath()) {
+        shareFile(*path, true);
+    }
+}
+
+void AlbumQuickViewHost::shareFile(const std::string& fullPath, bool fromQuickView) {
+    // Decoding takes a fifth of a second for an ordinary photo and seconds for a large one: the overlay
+    // spins meanwhile and holds the touches that would start another.
+    runOnOverlay(ui::ProgressHudMode::Indeterminate, "", {});
+    std::weak_ptr<ui::ProgressHud> overlay = hud_;
+    auto weak = weakHost();
+    AlbumQuickView::readImageInBackground(
+        fullPath, [weak, overlay, fromQuickView](const graphics::ImagePtr& image) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (const auto hud = overlay.lock(); hud && hud == self->hud_) hud->hide(true);
+            if (!image) {
+                showErrorAlert(foundation::localizedString("The photo cannot be read."));
+                return;
+            }
+            self->shareImage(image, fromQuickView);
+        });
 }
 
 void AlbumQuickViewHost::shareImage(const graphics::ImagePtr& image, bool fromQuickView) {

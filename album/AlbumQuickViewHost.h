@@ -21,7 +21,8 @@ class AlbumQuickView;
 // grid and the quick-view screen both are such screens; they differ in their sheets' tags and in what
 // follows a deletion, which they say through the constructor and didDeleteShownPhoto().
 // Main thread, except the save and delete jobs, which run on the progress overlay's worker thread with
-// the path they were handed and touch no view.
+// the path they were handed and touch no view, and the decode of a photo to share, which runs on the
+// quick view's decode queue with its path alone and hands the picture back through the main queue.
 class AlbumQuickViewHost : public ui::ViewController,
                            public AlbumQuickViewDelegate,
                            public ui::ActionSheetDelegate,
@@ -37,6 +38,8 @@ public:
     bool shouldAutorotate() const override { return true; }
     uint32_t supportedInterfaceOrientations() const override;
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+    // The open quick view lays its photo out again whenever its size changed (the window was resized).
+    void viewDidLayoutSubviews() override;
 
     void applicationWillEnterForeground();
     void applicationDidEnterBackground() {}
@@ -98,6 +101,9 @@ protected:
                       std::function<void(AlbumQuickViewHost&)> job);
     // The system share sheet, else the sharing kit's (logged as the quick view's share when it is).
     void shareImage(const graphics::ImagePtr& image, bool fromQuickView);
+    // Shares the photo of an album file, decoded off the main thread under the overlay; a photo that
+    // cannot be read is said so.
+    void shareFile(const std::string& fullPath, bool fromQuickView);
     // One photo into the photo library, blocking; an unreadable photo is reported like a failed copy.
     static bool copyIntoPhotoLibrary(const std::string& fullPath);
 
@@ -137,4 +143,6 @@ private:
     const int deleteSheetTag_;
     std::shared_ptr<foundation::ObserverToken> foregroundObserver_;
     std::shared_ptr<foundation::ObserverToken> backgroundObserver_;
+    // The quick view's size at the last layout; none before the first.
+    std::optional<graphics::Size> quickViewSize_;
 };

@@ -115,7 +115,7 @@ void AlbumViewController::didDeleteShownPhoto() {
 void AlbumViewController::selectionModeBarShareTouched() {
     const FileList items = selectedItems();
     if (items.size() != 1) return;
-    if (auto image = graphics::ImageFile::read(fullPathOf(items.front()))) shareImage(image, false);
+    shareFile(fullPathOf(items.front()), false);
 }
 
 void AlbumViewController::selectionModeBarOpenInTouched(ui::BarButtonItem& sender) {

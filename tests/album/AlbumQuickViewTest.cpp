@@ -1,8 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
-#include <mutex>
+#include <algorithm>
 #include <thread>
 
 #include "AlbumTestSupport.h"
@@ -34,32 +33,7 @@ using graphics::Size;
 
 namespace {
 
-// Holds preview jobs until the test lets them run, so a test decides what the user did meanwhile.
-class HeldQueue : public foundation::dispatch::Queue {
-public:
-    void async(std::function<void()> work) override {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(work));
-    }
-    bool isCurrent() const override { return false; }
-    size_t pending() {
-        std::lock_guard lock(mutex_);
-        return jobs_.size();
-    }
-    void runNext() {
-        std::function<void()> job;
-        {
-            std::lock_guard lock(mutex_);
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job();
-    }
-
-private:
-    std::mutex mutex_;
-    std::deque<std::function<void()>> jobs_;
-};
+using album::testing::HeldQueue;
 
 // Counts the menus shown (the sharing kit's sheet, open-in menus) besides recording alerts.
 class MenuRecorder : public album::testing::AlertRecorder {
@@ -204,15 +178,12 @@ TEST_F(AlbumQuickViewTest, LargePhotoShowsTheSpinnerThenAPreviewKeptInTheCache) 
     EXPECT_TRUE(view->activityIndicatorView()->isAnimating());
     EXPECT_FALSE(view->imageView()->image());
     EXPECT_TRUE(view->messageLabel()->isHidden());
-    // Sharing then reads the photo from its file.
-    EXPECT_EQ(sizeOf(view->imageToShare()), (Size{1025, 10}));
 
     runPreviewJobs();
     EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
     EXPECT_TRUE(view->isImagePreview());
     EXPECT_EQ(view->imageView()->image()->pixelWidth(), 1024);
     EXPECT_TRUE(fs::exists(previewEntry("wide.jpg")));
-    EXPECT_EQ(sizeOf(view->imageToShare()), (Size{1025, 10}));
 
     // The next show reads the cached file instead of resizing: a marked entry comes back as it is.
     const auto marker = graphics::JpegCodec::encode(*makePhoto(64, 32), 0.9f);
@@ -393,6 +364,84 @@ TEST_F(AlbumQuickViewTest, APhotoOverTheSizeLimitIsSaidToBeTooLargeToOpen) {
               foundation::localizedString("This photo is too large to open."));
 }
 
+// Share hands out the full photo. Shown whole, it is in memory already; shown as a preview, still on its
+// way or unreadable, its file is decoded off the main thread while the overlay spins, and a photo that
+// cannot be read is said so. What was shared is seen through the sheet's photo-album service.
+TEST_F(AlbumQuickViewTest, ShareDecodesTheFullPhotoOffTheMainThreadUnderTheOverlay) {
+    struct Case {
+        const char* name;
+        int width, height;  // 0: a file that is no photo
+        bool decodedFirst;  // the viewer's own decode has ended before the touch
+        bool decodes;       // the share reads the file
+    };
+    for (const Case& c :
+         {Case{"shown whole", 200, 150, true, false}, Case{"a preview", 2048, 1536, true, true},
+          Case{"on its way", 1025, 10, false, true}, Case{"unreadable", 0, 0, true, true}}) {
+        SCOPED_TRACE(c.name);
+        menus_->menus.clear();
+        menus_->alerts.clear();
+        fs::remove_all(home_.file("Pictures"));
+        const std::string path = documents() + "/shared.jpg";
+        fs::remove(previewEntry("shared.jpg"));
+        if (c.width) {
+            writeJpeg(path, c.width, c.height);
+        } else {
+            std::ofstream(path, std::ios::binary) << "not a jpeg at all";
+        }
+        auto screen = presentWhileDecoding(path);
+        if (c.decodedFirst) runPreviewJobs();
+        const size_t before = jobs_->pending();
+
+        ASSERT_TRUE(driver_->tap("shareButton"));
+        driver_->advance(1);
+        if (c.decodes) {
+            EXPECT_TRUE(menus_->menus.empty() && menus_->alerts.empty()) << "nothing before the decode ends";
+            EXPECT_EQ(jobs_->pending(), before + 1);
+            ASSERT_TRUE(screen->hud());
+            EXPECT_TRUE(screen->hud()->isShowing());
+            EXPECT_EQ(screen->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+            runPreviewJobs();
+            driver_->advance(1);
+        }
+        EXPECT_FALSE(screen->hud());
+        if (!c.width) {
+            EXPECT_TRUE(menus_->menus.empty());
+            EXPECT_EQ(menus_->alerts, (std::vector<std::string>{"Error: The photo cannot be read."}));
+        } else {
+            ASSERT_EQ(menus_->menus.size(), 1u);
+            const auto& titles = menus_->menus[0].buttonTitles;
+            const auto album = std::find(titles.begin(), titles.end(), "Save to Photo Album");
+            ASSERT_NE(album, titles.end());
+            menus_->menus[0].chosen(int(album - titles.begin()));
+            fs::path saved;
+            ASSERT_TRUE(pumpMainQueueUntil([&] {
+                if (!fs::is_directory(home_.file("Pictures"))) return false;
+                for (const auto& entry : fs::recursive_directory_iterator(home_.file("Pictures")))
+                    if (entry.path().extension() == ".jpg") saved = entry.path();
+                return !saved.empty();
+            }));
+            EXPECT_EQ(sizeOf(graphics::ImageFile::read(saved)), (Size{float(c.width), float(c.height)}));
+        }
+        screen->dismissViewController(false);
+        driver_->advance(1);
+        runPreviewJobs();
+    }
+}
+
+// The diagnostic alert needs the full photo's size: it is decoded off the main thread too.
+TEST_F(AlbumQuickViewTest, InfoDecodesThePhotoOffTheMainThreadWhileTheSpinnerTurns) {
+    auto view = present(photo("big.jpg", 2048, 1536))->quickView();
+    ASSERT_FALSE(view->activityIndicatorView()->isAnimating());
+    view->infoButtonTouched();
+    driver_->advance(1);
+    EXPECT_TRUE(menus_->alerts.empty());
+    EXPECT_TRUE(view->activityIndicatorView()->isAnimating());
+    runPreviewJobs();
+    EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+    EXPECT_EQ(menus_->alerts, (std::vector<std::string>{"info: original: {2048, 1536} (x1.000000)\npreview: "
+                                                        "{1024, 768} (x1.000000)"}));
+}
+
 TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) {
     for (const std::string content : {"", "not a jpeg at all"}) {
         SCOPED_TRACE(content.size());
@@ -416,9 +465,13 @@ TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) 
         const double ink = 0.2126 * text.red + 0.7152 * text.green + 0.0722 * text.blue;
         EXPECT_GE((std::max(lightness, ink) + 0.05) / (std::min(lightness, ink) + 0.05), 4.5);
 
+        menus_->alerts.clear();
         ASSERT_TRUE(driver_->tap("shareButton"));
         driver_->advance(1);
+        runPreviewJobs();
+        driver_->advance(1);
         EXPECT_TRUE(menus_->menus.empty());
+        EXPECT_EQ(menus_->alerts, (std::vector<std::string>{"Error: The photo cannot be read."}));
 
         ASSERT_TRUE(driver_->tap("deleteButton"));
         driver_->advance(1);
@@ -470,6 +523,52 @@ TEST_F(AlbumQuickViewTest, FailedSaveIsReportedAndReleasesTheSavingMark) {
     ASSERT_EQ(menus_->alerts.size(), 1u);
     EXPECT_EQ(menus_->alerts[0].rfind(foundation::localizedString("Error"), 0), 0u) << menus_->alerts[0];
     EXPECT_EQ(root_->presentedViewController(), screen);
+}
+
+// The window may change size with the photo open: the photo follows, fitted and centred at the new size
+// (zoomed before or not), the toolbar along the new bottom edge; a viewer that closes meanwhile closes.
+TEST_F(AlbumQuickViewTest, ResizingTheWindowFitsAndCentresThePhotoAtTheNewSize) {
+    // Resized while the viewer fades in: the toolbar slides in along the new bottom edge.
+    auto screen = AlbumQuickViewController::create();
+    screen->setImageFullPath(photo("p.jpg", 1000, 800));
+    root_->presentViewController(screen, false);
+    driver_->advance(AlbumQuickView::kAnimationDuration / 2);
+    window_->setFrame(graphics::Rect::make(0, 0, 768, 1024));
+    driver_->pump();
+    driver_->advance(1);
+    runPreviewJobs();
+    auto view = screen->quickView();
+    EXPECT_EQ(view->toolbar()->frameInWindow(), graphics::Rect::make(0, 980, 768, 44));
+
+    const auto scroll = view->scrollView();
+    driver_->pinch({160, 260}, 60, 3);
+    driver_->advance(1);
+    ASSERT_GT(scroll->zoomScale(), 0.75f);
+    for (const Size size : {Size{1280, 800}, Size{768, 1024}, Size{320, 568}}) {
+        SCOPED_TRACE(size.width);
+        window_->setFrame(graphics::Rect::make(0, 0, size.width, size.height));
+        driver_->pump();
+        // Insets 10, 10, 50, 10 around the area the photo is fitted to.
+        const float width = size.width - 20, height = size.height - 60;
+        const float fit = std::min({width / 1000, height / 800, 1.0f});
+        EXPECT_NEAR(scroll->zoomScale(), fit, 1e-4);
+        const auto frame = view->imageView()->frame();
+        EXPECT_NEAR(frame.size.width, 1000 * fit, 0.5);
+        EXPECT_NEAR(frame.origin.x, (width - 1000 * fit) / 2, 0.5);
+        EXPECT_NEAR(frame.origin.y, (height - 800 * fit) / 2, 0.5);
+        const auto toolbar = view->toolbar()->frameInWindow();
+        EXPECT_EQ(toolbar.maxY(), size.height);
+        EXPECT_EQ(toolbar.size.width, size.width);
+    }
+
+    view->hideWithAnimated(true);
+    driver_->advance(AlbumQuickView::kAnimationDuration / 2);
+    window_->setFrame(graphics::Rect::make(0, 0, 768, 1024));
+    driver_->pump();
+    driver_->advance(1);
+    EXPECT_TRUE(view->isHidden());
+    EXPECT_TRUE(view->imageView()->image()) << "the photo flew out to the end";
+    EXPECT_FALSE(root_->presentedViewController());
 }
 
 TEST_F(AlbumQuickViewTest, RotationLaysThePhotoOutAgainFitted) {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/CommonInfo.h"
 #include "app/Setting.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TemporaryHome.h"
 #include "platform/foundation/testing/TestSupport.h"
@@ -22,6 +26,34 @@
 namespace album::testing {
 
 using services::testing::AlertRecorder;
+
+// Holds the viewer's decode jobs until the test lets them run, so a test decides what the user did
+// meanwhile.
+class HeldQueue : public foundation::dispatch::Queue {
+public:
+    void async(std::function<void()> work) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(work));
+    }
+    bool isCurrent() const override { return false; }
+    size_t pending() {
+        std::lock_guard lock(mutex_);
+        return jobs_.size();
+    }
+    void runNext() {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> jobs_;
+};
 
 // Every test gets its own application home with real folders, a manual clock and a known screen.
 class AlbumTest : public ::testing::Test {

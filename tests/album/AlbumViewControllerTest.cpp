@@ -23,9 +23,11 @@
 #include "platform/ui/controllers/DialogView.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/ScrollView.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/Layer.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -97,6 +99,8 @@ protected:
         driver_ = ui::TestDriver::create(window_);
     }
     void TearDown() override {
+        if (decodes_) runDecodes();
+        AlbumQuickView::setPreviewQueue(nullptr);
         if (album_) {
             EXPECT_TRUE(pumpMainQueueUntil([&] { return !album_->hud(); }));
         }
@@ -125,6 +129,30 @@ protected:
         ASSERT_TRUE(pumpMainQueueUntil([&] { return album_->fileList() && !album_->isReloadingData(); }));
         driver_->pump();
         waitForThumbnails();
+    }
+    // The viewer's photo decodes wait until runDecodes().
+    void holdDecodes() {
+        decodes_ = std::make_shared<album::testing::HeldQueue>();
+        AlbumQuickView::setPreviewQueue(decodes_);
+    }
+    void runDecodes() {
+        while (decodes_->pending()) decodes_->runNext();
+        driver_->pump();
+    }
+    // Where the view is on screen at this moment, in window coordinates, an animation under way included.
+    static graphics::Rect shownInWindow(const ui::View& view) {
+        const auto parent = view.superview();
+        const graphics::Rect shown = parent->layer()->presentationBounds();
+        const graphics::Point scrolled{parent->bounds().origin.x - shown.origin.x,
+                                       parent->bounds().origin.y - shown.origin.y};
+        return parent->convertRectToView(view.layer()->presentationFrame().offsetBy(scrolled.x, scrolled.y),
+                                         nullptr);
+    }
+    static void expectNear(const graphics::Rect& actual, const graphics::Rect& expected) {
+        EXPECT_NEAR(actual.minX(), expected.minX(), 0.5) << "x";
+        EXPECT_NEAR(actual.minY(), expected.minY(), 0.5) << "y";
+        EXPECT_NEAR(actual.size.width, expected.size.width, 0.5) << "width";
+        EXPECT_NEAR(actual.size.height, expected.size.height, 0.5) << "height";
     }
     void waitForThumbnails() {
         AlbumViewCell::operationQueue()->waitUntilAllOperationsAreFinished();
@@ -187,6 +215,7 @@ protected:
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::TestDriver> driver_;
     std::shared_ptr<AlbumViewController> album_;
+    std::shared_ptr<album::testing::HeldQueue> decodes_;
 };
 
 TEST_F(AlbumViewControllerTest, EmptyAlbumSaysSoUnderTheNormalToolbar) {
@@ -439,16 +468,31 @@ TEST_F(AlbumViewControllerTest, AnEmptyPhotoShowsThePlaceholderAndCanBeDeleted) 
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"p0.jpg"}));
 }
 
+// The one selected photo is decoded off the main thread under the overlay before it is shared; a photo that
+// cannot be read is said so.
 TEST_F(AlbumViewControllerTest, SharingAndOpenInNeedExactlyOneSelectedPhoto) {
     writePhotos(2);
+    std::ofstream(documents() + "/damaged.jpg") << "not a photo";
+    setModificationTime(documents() + "/damaged.jpg", 1'600'000'000);
+    holdDecodes();
     open();
     driver_->tap("Edit");
     driver_->pump();
     tapItem(0);
     album_->selectionModeBarShareTouched();
+    driver_->pump();
+    EXPECT_TRUE(menus_->menus.empty()) << "the photo is still being decoded";
+    ASSERT_TRUE(album_->hud());
+    EXPECT_EQ(decodes_->pending(), 1u);
+    runDecodes();
     ASSERT_EQ(menus_->menus.size(), 1u) << "the sharing kit's sheet, as there is no system share sheet";
+    advanceClock(1);
+    EXPECT_FALSE(album_->hud());
     tapItem(1);
     album_->selectionModeBarShareTouched();
+    driver_->pump();
+    EXPECT_FALSE(album_->hud());
+    EXPECT_EQ(decodes_->pending(), 0u);
     EXPECT_EQ(menus_->menus.size(), 1u);
 
     auto item = ui::BarButtonItem::create();
@@ -461,12 +505,25 @@ TEST_F(AlbumViewControllerTest, SharingAndOpenInNeedExactlyOneSelectedPhoto) {
     album_->selectionModeBarOpenInTouched(*item);
     EXPECT_FALSE(album_->interactionController()) << "the second touch closes the menu";
     for (const auto& line : loggedEvents()) EXPECT_EQ(line.find("QuickView"), std::string::npos) << line;
+
+    tapItem(0);
+    tapItem(2);
+    ASSERT_EQ(selectedNames(), (std::vector<std::string>{"damaged.jpg"}));
+    album_->selectionModeBarShareTouched();
+    runDecodes();
+    advanceClock(1);
+    EXPECT_EQ(menus_->menus.size(), 1u);
+    EXPECT_EQ(menus_->alerts, (std::vector<std::string>{"Error: The photo cannot be read."}));
 }
 
-// The viewer lies hidden over the grid: a tap on a photo opens it growing out of that thumbnail, a
-// tap on its bare background closes it again and the album stays.
+// The viewer lies hidden over the grid: a tap on a photo opens it growing out of that thumbnail (which
+// stands in while the photo is decoded), it follows the window's size and turns, and a tap on its bare
+// background closes it again while the album stays.
 TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClosesIt) {
     writePhotos(3);
+    writeJpeg(documents() + "/p1.jpg", 800, 600);
+    setModificationTime(documents() + "/p1.jpg", 1'700'000'060);
+    holdDecodes();
     open();
     const auto viewer = album_->quickView();
     ASSERT_TRUE(viewer);
@@ -481,9 +538,34 @@ TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClose
     EXPECT_EQ(viewer->fromView(), cellAt(1)->thumbImageView());
     EXPECT_TRUE(driver_->isVisible("shareButton"));
 
+    const auto thumbnail = cellAt(1)->thumbImageView();
+    const auto from = thumbnail->frameInWindow();
+    const auto photo = viewer->imageView();
+    EXPECT_EQ(photo->image(), thumbnail->image()) << "the thumbnail stands in";
+    expectNear(shownInWindow(*photo), from);
+    EXPECT_TRUE(viewer->activityIndicatorView()->isAnimating());
+
+    runDecodes();
+    ASSERT_TRUE(photo->image());
+    EXPECT_EQ(photo->image()->size(), (graphics::Size{800, 600}));
+    expectNear(shownInWindow(*photo), from);
+    driver_->advance(AlbumQuickView::kAnimationDuration / 2);
+    const auto midway = shownInWindow(*photo);
+    EXPECT_GT(midway.size.width, from.size.width + 20) << "growing";
+    EXPECT_LT(midway.size.width, 300 - 20) << "growing";
+    driver_->advance(1);
+    // Fitted into 300 x 508 inside the insets, centred there.
+    expectNear(shownInWindow(*photo), graphics::Rect::make(10, 264 - 112.5f, 300, 225));
+
+    // The window changes size: the photo is fitted and centred at the new one (748 x 964 inside the insets).
+    window_->setFrame(graphics::Rect::make(0, 0, 768, 1024));
+    driver_->pump();
+    expectNear(shownInWindow(*photo), graphics::Rect::make(10, 492 - 280.5f, 748, 561));
+    window_->setFrame(graphics::Rect::make(0, 0, 320, 568));
+    driver_->pump();
+    expectNear(shownInWindow(*photo), graphics::Rect::make(10, 264 - 112.5f, 300, 225));
+
     // Turning the device lays the open viewer out again: a zoomed photo returns to its fitted size.
-    ASSERT_TRUE(pumpMainQueueUntil([&] { return viewer->image() != nullptr; }))
-        << "decoded off the main thread";
     const auto scroll = viewer->scrollView();
     const float fitted = scroll->zoomScale();
     driver_->pinch({160, 284}, 60, 3);
@@ -494,8 +576,13 @@ TEST_F(AlbumViewControllerTest, TappingAPhotoOpensTheViewerAndTheBackgroundClose
     EXPECT_FALSE(viewer->isHidden());
 
     driver_->tapAt({160, 100});
+    driver_->advance(AlbumQuickView::kAnimationDuration / 2);
+    const auto shrinking = shownInWindow(*photo);
+    EXPECT_LT(shrinking.size.width, 300 - 20) << "shrinking";
+    EXPECT_GT(shrinking.size.width, from.size.width + 20) << "shrinking";
     driver_->advance(1);
     EXPECT_TRUE(viewer->isHidden());
+    expectNear(photo->frameInWindow(), from);  // shrunk back into its thumbnail
     EXPECT_EQ(viewer->delegate(), album_) << "the album stays and opens the viewer again";
     EXPECT_FALSE(driver_->isVisible("shareButton"));
     tapItem(0);
@@ -510,6 +597,7 @@ TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
     const auto viewer = album_->quickView();
     tapItem(1);
     driver_->advance(1);
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return viewer->image() != nullptr; }));
 
     ASSERT_TRUE(driver_->tap("shareButton"));
     driver_->advance(1);
