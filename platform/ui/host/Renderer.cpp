@@ -231,6 +231,8 @@ void Renderer::drawLayerBody(Layer& layer, DrawingContext& context) {
     {
         const DrawingStateSaver clip(context);
         if (layer.masksToBounds()) clipToRoundedRect(context, b, radius);
+        // Cleared first: a layer that asks again while it draws (a spinner turning) is drawn next frame.
+        layer.clearNeedsDisplay();
         {
             const DrawingStateSaver saver(context);
             layer.drawInContext(context);
@@ -239,7 +241,6 @@ void Renderer::drawLayerBody(Layer& layer, DrawingContext& context) {
             const DrawingStateSaver saver(context);
             drawViewContent(*view, context);
         }
-        layer.clearNeedsDisplay();
         for (const auto& sub : layer.sublayers()) drawLayer(*sub, context);
     }
     const float border = presentation<float>(layer, LayerProperty::BorderWidth);

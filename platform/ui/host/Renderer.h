@@ -36,6 +36,8 @@ public:
 
     // How often custom drawing ran; tests read it to see that unchanged views are not drawn again.
     int customDrawCount() const { return customDraws_; }
+    // How many frames were rendered; tests read it to see that a screen nobody sees is not drawn.
+    uint64_t framesRendered() const { return frame_; }
     // The last frame held a GL view (a camera preview): its picture changes without any event.
     bool showsLiveContent() const { return showsLiveContent_; }
     // Whether external content shown in the last frame has published a newer frame since, so a
