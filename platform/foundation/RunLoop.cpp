@@ -22,7 +22,7 @@ void RunLoop::perform(std::function<void()> work) {
         std::lock_guard lock(mutex_);
         work_.push_back(std::move(work));
     }
-    wake_.notify_all();
+    notify();
 }
 
 void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
@@ -35,7 +35,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
         timer->key_ = {timer->fireDate_, nextTimerSequence_++};
         timers_.emplace(timer->key_, timer);
     }
-    wake_.notify_all();
+    notify();
 }
 
 void RunLoop::removeTimer(const Timer* timer) {
@@ -166,7 +166,23 @@ void RunLoop::stop() {
 }
 
 void RunLoop::wakeUp() {
+    notify();
+}
+
+void RunLoop::setWakeUpHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    wakeUpHandler_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+}
+
+void RunLoop::notify() {
     wake_.notify_all();
+    std::shared_ptr<const std::function<void()>> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = wakeUpHandler_;
+    }
+    // Outside the lock: the handler may add work of its own.
+    if (handler) (*handler)();
 }
 
 void RunLoop::reset() {

@@ -39,8 +39,12 @@ public:
     bool nextFireDate(TimeInterval& date) const;
     // Invalidates every timer and drops queued work; tests call it between cases.
     void reset();
-    // Wakes a waiting run() so that it rereads the clock (after a manual clock moved).
+    // Wakes a waiting run() so that it rereads the clock (after a manual clock moved), and a loop
+    // sleeping in its place so that it looks again (a picture made elsewhere has a new frame).
     void wakeUp();
+    // Called on the calling thread whenever work or a timer is added or wakeUp() is called, so that
+    // a loop that sleeps somewhere else (waiting for window events) wakes for it; nullptr for none.
+    void setWakeUpHandler(std::function<void()> handler);
 
     std::shared_ptr<Clock> clock() const { return systemClock(); }
 
@@ -49,6 +53,8 @@ private:
     RunLoop() = default;
     bool runOnce();
     bool fireOneDueTimer();
+    // Wakes run() and whoever sleeps in its place.
+    void notify();
     void removeTimer(const Timer* timer);
 
     mutable std::mutex mutex_;
@@ -58,6 +64,7 @@ private:
     std::map<std::pair<TimeInterval, unsigned long long>, std::shared_ptr<Timer>> timers_;
     unsigned long long nextTimerSequence_ = 0;
     bool stopRequested_ = false;
+    std::shared_ptr<const std::function<void()>> wakeUpHandler_;
 };
 
 // A timer on a run loop. A repeating timer keeps a fixed grid: every fire date is the first

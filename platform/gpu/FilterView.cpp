@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/gpu/Framebuffer.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/PixelBufferPool.h"
@@ -197,15 +198,20 @@ void FilterView::publish(const Framebuffer& framebuffer) {
         std::swap(latestFrame_, frame);
         ++frameSerial_;
     }
+    // The screen's loop sleeps while nothing changes: a new frame is a change.
+    foundation::RunLoop::main().wakeUp();
     // The frame replaced is let go here, outside the lock.
 }
 
 void FilterView::withdrawLatestFrame() {
     graphics::ImagePtr frame;
-    std::lock_guard lock(frameMutex_);
-    std::swap(latestFrame_, frame);
-    // Something new to show: nothing.
-    if (frame) ++frameSerial_;
+    {
+        std::lock_guard lock(frameMutex_);
+        std::swap(latestFrame_, frame);
+        // Something new to show: nothing.
+        if (frame) ++frameSerial_;
+    }
+    if (frame) foundation::RunLoop::main().wakeUp();
 }
 
 graphics::ImagePtr FilterView::latestFrame() const {

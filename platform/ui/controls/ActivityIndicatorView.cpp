@@ -64,8 +64,10 @@ void ActivityIndicatorView::draw(graphics::DrawingContext& context) {
     if (!animating_ && hidesWhenStopped_) return;
     const graphics::Rect b = bounds();
     const double r = std::min(b.width(), b.height()) / 2;
-    // Twelve spokes, the newest brightest; the clock turns them while animating.
+    // Twelve spokes, the newest brightest; the clock turns them while animating, so a turning spinner
+    // asks for the next frame as it draws this one. Hidden, it is not drawn and asks for nothing.
     const int step = animating_ ? int(foundation::systemClock()->now() * 12) % 12 : 0;
+    if (animating_) setNeedsDisplay();
     context.setLineCap(graphics::LineCap::Round);
     context.setLineWidth(float(std::max(1.5, r / 5)));
     for (int i = 0; i < 12; ++i) {

@@ -120,7 +120,6 @@ graphics::ImagePtr Renderer::render(View& root, float scale) {
 
 void Renderer::renderInto(View& root, DrawingContext& context) {
     ++frame_;
-    showsLiveContent_ = false;
     Layer& layer = *root.layer();
     const Rect b = layer.presentationBounds();
     const float opacity = layer.presentationOpacity();
@@ -231,6 +230,8 @@ void Renderer::drawLayerBody(Layer& layer, DrawingContext& context) {
     {
         const DrawingStateSaver clip(context);
         if (layer.masksToBounds()) clipToRoundedRect(context, b, radius);
+        // Cleared first: a layer that asks again while it draws (a spinner turning) is drawn next frame.
+        layer.clearNeedsDisplay();
         {
             const DrawingStateSaver saver(context);
             layer.drawInContext(context);
@@ -239,7 +240,6 @@ void Renderer::drawLayerBody(Layer& layer, DrawingContext& context) {
             const DrawingStateSaver saver(context);
             drawViewContent(*view, context);
         }
-        layer.clearNeedsDisplay();
         for (const auto& sub : layer.sublayers()) drawLayer(*sub, context);
     }
     const float border = presentation<float>(layer, LayerProperty::BorderWidth);
@@ -272,7 +272,6 @@ void Renderer::drawExternalContent(const View& view, ExternalContent& content, D
     // The producer draws at the size the view covers on screen, no more.
     const Size pixels{std::round(b.width() * scale), std::round(b.height() * scale)};
     if (content.displayPixelSize() != pixels) content.setDisplayPixelSize(pixels);
-    showsLiveContent_ = true;
     // The serial is read before the frame: a frame published in between is taken now and only
     // makes the next turn paint once more, where the other order could miss it.
     const uint64_t serial = content.frameSerial();

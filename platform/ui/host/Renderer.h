@@ -36,8 +36,8 @@ public:
 
     // How often custom drawing ran; tests read it to see that unchanged views are not drawn again.
     int customDrawCount() const { return customDraws_; }
-    // The last frame held a GL view (a camera preview): its picture changes without any event.
-    bool showsLiveContent() const { return showsLiveContent_; }
+    // How many frames were rendered; tests read it to see that a screen nobody sees is not drawn.
+    uint64_t framesRendered() const { return frame_; }
     // Whether external content shown in the last frame has published a newer frame since, so a
     // host repaints when there is something new rather than on every turn.
     bool hasNewLiveFrames() const;
@@ -67,7 +67,6 @@ private:
     uint64_t liveFramesShown_ = 0;
     uint64_t frame_ = 0;
     int customDraws_ = 0;
-    bool showsLiveContent_ = false;
 };
 
 using RendererPtr = std::shared_ptr<Renderer>;

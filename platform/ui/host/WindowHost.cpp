@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -17,6 +18,14 @@
 
 namespace ui {
 
+// The event that ends the loop's sleep when work is queued for the main thread from anywhere; one is
+// waiting at most. `posted` is set by whoever posts it and cleared by the main thread before it runs
+// the queued work, so nothing queued after that can go unnoticed.
+struct WindowHost::WakeUp {
+    Uint32 type = 0;
+    std::atomic<bool> posted{false};
+};
+
 using graphics::Point;
 using Clock = std::chrono::steady_clock;
 
@@ -26,6 +35,9 @@ constexpr int kMouseFinger = 1;
 constexpr int kMirrorFinger = 2;
 constexpr int kWheelFingers = 3;  // and 4
 constexpr double kFrame = 1.0 / 60;
+// The longest the loop sleeps with nothing pending. Whatever should wake it does so, queued work and
+// new timers included; this only bounds what a change that tells nobody would cost.
+constexpr double kLongestSleep = 0.5;
 // Below this the camera screen's bars would leave no preview between them.
 constexpr graphics::Size kMinimumSize{240, 320};
 
@@ -33,12 +45,20 @@ int fingerIdentifier(SDL_FingerID id) {
     return 100 + int(uint64_t(id) % 100000);
 }
 
-// Something on the layer tree moves, or (with `drawing`) waits to be drawn.
+// Something shown on the layer tree moves, or (with `drawing`) waits to be drawn. The renderer
+// skips a hidden or fully transparent layer with all it holds, so what waits there is drawn once it
+// shows again, and until then it keeps nobody awake.
 bool busy(const Layer& layer, bool drawing = true) {
+    if (layer.isHidden() || layer.presentationOpacity() <= 0) return false;
     if (!layer.animationKeys().empty() || (drawing && layer.needsDisplay())) return true;
     for (const auto& sublayer : layer.sublayers())
         if (busy(*sublayer, drawing)) return true;
     return false;
+}
+
+// Minimised is the background: the window is out of sight until it is restored.
+bool outOfSight() {
+    return Application::sharedApplication().applicationState() == ApplicationState::Background;
 }
 
 std::string environment(const char* name) {
@@ -72,6 +92,12 @@ bool WindowHost::displayAvailable(std::string* error) {
     return false;
 }
 
+WindowHost::WindowHost(std::shared_ptr<Window> window, const DeviceProfile& profile)
+    : window_(std::move(window)),
+      profile_(profile),
+      wakeUp_(std::make_shared<WakeUp>()),
+      renderer_(Renderer::create()) {}
+
 std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, const DeviceProfile& profile,
                                                const std::string& title, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -79,6 +105,17 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, c
         return nullptr;
     }
     auto host = std::shared_ptr<WindowHost>(new WindowHost(std::move(window), profile));
+    host->wakeUp_->type = SDL_RegisterEvents(1);
+    if (host->wakeUp_->type == Uint32(-1)) {
+        if (error) *error = std::string("no event for waking the window's loop: ") + SDL_GetError();
+        return nullptr;
+    }
+    foundation::RunLoop::main().setWakeUpHandler([wakeUp = host->wakeUp_] {
+        if (wakeUp->posted.exchange(true)) return;
+        SDL_Event event{};
+        event.type = wakeUp->type;
+        SDL_PushEvent(&event);
+    });
     host->size_ = profile.screenSize;
     host->pixelWidth_ = int(std::ceil(host->size_.width * profile.scale));
     host->pixelHeight_ = int(std::ceil(host->size_.height * profile.scale));
@@ -199,6 +236,7 @@ graphics::Size WindowHost::resize(graphics::Size points) {
 }
 
 WindowHost::~WindowHost() {
+    if (wakeUp_->type != 0) foundation::RunLoop::main().setWakeUpHandler(nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
@@ -206,7 +244,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::run() {
-    while (!closeRequested_) turn(kFrame);
+    while (!closeRequested_) turn(kLongestSleep);
 }
 
 void WindowHost::wait(double seconds) {
@@ -214,21 +252,37 @@ void WindowHost::wait(double seconds) {
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     do {
         const double left = std::chrono::duration<double>(end - Clock::now()).count();
-        turn(std::clamp(left, 0.0, kFrame));
+        turn(std::clamp(left, 0.0, kLongestSleep));
     } while (Clock::now() < end && !closeRequested_);
 }
 
 void WindowHost::turn(double maxWaitSeconds) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(0, int(maxWaitSeconds * 1000)))) {
+    const double sleep = std::min(maxWaitSeconds, sleepSeconds());
+    if (SDL_WaitEventTimeout(&event, std::max(0, int(std::ceil(sleep * 1000))))) {
         handle(event);
         while (SDL_PollEvent(&event)) handle(event);
     }
     if (wheelPinching_ && Clock::now() >= wheelEnd_) finishWheelPinch();
+    // Work queued from here on wakes the next sleep; what was queued before runs now.
+    wakeUp_->posted = false;
     if (foundation::RunLoop::main().runUntilIdle()) dirty_ = true;
     window_->layoutTree();
+    if (outOfSight()) return;
     // Animations and new frames of moving pictures change the screen without any event.
     if (dirty_ || renderer_->hasNewLiveFrames() || busy(*window_->layer())) present();
+}
+
+double WindowHost::sleepSeconds() const {
+    // A pinch of the wheel ends when the wheel has rested, and no event says so.
+    if (wheelPinching_) return kFrame;
+    // A finger held down may start a press that its recognisers time. A moving picture's producer
+    // wakes the loop for each new frame, so it keeps nothing awake between frames.
+    if (!outOfSight() && (dirty_ || mouseDown_ || busy(*window_->layer()))) return kFrame;
+    foundation::TimeInterval next = 0;
+    auto& loop = foundation::RunLoop::main();
+    if (!loop.nextFireDate(next)) return kLongestSleep;
+    return std::clamp(next - loop.clock()->now(), 0.0, kLongestSleep);
 }
 
 void WindowHost::present(graphics::ImagePtr* readBack) {
@@ -328,6 +382,7 @@ void WindowHost::finishWheelPinch() {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
+    if (event.type == wakeUp_->type) return;  // the queued work itself runs next
     // A pointer passing over the window changes nothing on screen.
     if (event.type != SDL_MOUSEMOTION || mouseDown_) dirty_ = true;
     const Point centre{size_.width / 2, size_.height / 2};

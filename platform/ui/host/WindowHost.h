@@ -51,10 +51,16 @@ public:
     const Renderer& renderer() const { return *renderer_; }
 
 private:
-    WindowHost(std::shared_ptr<Window> window, const DeviceProfile& profile)
-        : window_(std::move(window)), profile_(profile), renderer_(Renderer::create()) {}
-    // One turn: input, queued work and timers, layout, and a new frame when something may have changed.
+    struct WakeUp;
+
+    WindowHost(std::shared_ptr<Window> window, const DeviceProfile& profile);
+    // One turn: a sleep until input, queued work or a timer wakes it (at most `maxWaitSeconds`), then
+    // input, queued work and timers, layout, and a new frame when something may have changed. Out of
+    // sight, it draws nothing.
     void turn(double maxWaitSeconds);
+    // How long the next turn may sleep: a frame's time while something on screen moves or waits to
+    // be drawn, else until the next timer.
+    double sleepSeconds() const;
     void handle(const SDL_Event& event);
     void present(graphics::ImagePtr* readBack = nullptr);
     graphics::Point toPoints(float windowX, float windowY) const;
@@ -69,6 +75,7 @@ private:
 
     std::shared_ptr<Window> window_;
     DeviceProfile profile_;
+    std::shared_ptr<WakeUp> wakeUp_;
     graphics::Size size_;  // points the window shows now; the profile's screen at first
     RendererPtr renderer_;
     graphics::ImagePtr frame_;

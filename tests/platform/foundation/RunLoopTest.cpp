@@ -130,6 +130,19 @@ TEST_F(RunLoopTest, RunReturnsAfterStopFromAQueuedBlock) {
     EXPECT_EQ(count, 1);
 }
 
+TEST_F(RunLoopTest, WorkOrTimersAddedFromAnyThreadCallTheWakeUpHandler) {
+    std::atomic<int> wakes{0};
+    RunLoop::main().setWakeUpHandler([&] { ++wakes; });
+    std::thread other([] { dispatch::mainQueue().async([] {}); });
+    other.join();
+    EXPECT_EQ(wakes.load(), 1);
+    Timer::scheduledTimer(5, false, [](Timer&) {});
+    EXPECT_EQ(wakes.load(), 2);
+    RunLoop::main().setWakeUpHandler(nullptr);
+    dispatch::mainQueue().async([] {});
+    EXPECT_EQ(wakes.load(), 2);
+}
+
 TEST(DispatchTest, SerialQueueRunsInOrderOnOneThreadAndSyncIsReentrant) {
     auto queue = dispatch::SerialQueue::create("serial");
     std::vector<int> order;

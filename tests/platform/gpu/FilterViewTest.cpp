@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "GpuTestSupport.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/gpu/FilterView.h"
 #include "platform/gpu/PictureSource.h"
 
@@ -115,6 +118,23 @@ TEST_F(FilterViewTest, FramebufferIsMadeAndDestroyedOnDemand) {
             return Rgba{0, 255, 0, 255};
         },
         1);
+}
+
+TEST_F(FilterViewTest, APublishedFrameWakesTheMainLoop) {
+    auto view = FilterView::create({4, 4});
+    auto picture = PictureSource::create(makeImage(2, 2, [](int, int) { return Rgba{0, 255, 0, 255}; }));
+    picture->addTarget(view, 0);
+    // The serial each wake finds: the loop must look again after the frame is there, not only before.
+    std::mutex mutex;
+    std::vector<uint64_t> seen;
+    foundation::RunLoop::main().setWakeUpHandler([&] {
+        const std::lock_guard lock(mutex);
+        seen.push_back(view->frameSerial());
+    });
+    picture->synchronizedProcessImage();
+    foundation::RunLoop::main().setWakeUpHandler(nullptr);
+    ASSERT_GT(view->frameSerial(), 0u);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), view->frameSerial()), seen.end());
 }
 
 TEST_F(FilterViewTest, EachDrawPublishesItsFrameAndAFrameStillHeldKeepsItsPixels) {

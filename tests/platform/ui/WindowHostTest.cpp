@@ -1,0 +1,157 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/foundation/testing/TestSupport.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/core/DeviceProfile.h"
+#include "platform/ui/core/ExternalContent.h"
+#include "platform/ui/core/Window.h"
+#include "platform/ui/host/WindowHost.h"
+
+namespace ui {
+namespace {
+
+// An animation that never advances or ends: the layer holds it until it is taken off.
+class EndlessAnimation : public LayerAnimation {
+public:
+    void didStop(Layer&, bool) override {}
+};
+
+// A picture made elsewhere that has a new frame each time it is looked at, as a camera would.
+class EverNewView : public View, public ExternalContent {
+public:
+    static std::shared_ptr<EverNewView> create(const graphics::Rect& frame) {
+        return std::shared_ptr<EverNewView>(new EverNewView(frame));
+    }
+    ExternalContent* externalContent() override { return this; }
+    graphics::ImagePtr latestFrame() const override { return frame_; }
+    uint64_t frameSerial() const override { return ++serial_; }
+    void setDisplayPixelSize(graphics::Size pixels) override { pixels_ = pixels; }
+    graphics::Size displayPixelSize() const override { return pixels_; }
+
+private:
+    explicit EverNewView(const graphics::Rect& frame)
+        : View(frame), frame_(graphics::Image::create(8, 8, graphics::PixelFormat::RGBA)) {}
+    graphics::ImagePtr frame_;
+    mutable uint64_t serial_ = 0;
+    graphics::Size pixels_;
+};
+
+// The window lives in memory: no display server sends events of its own (a late expose would be a
+// frame nobody asked for), so every turn sees only what the test does.
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        foundation::testing::useManualClock(100);
+        const auto profile = DeviceProfile::phone();
+        window = Window::create(profile.screenBounds());
+        std::string error;
+        host = WindowHost::create(window, profile, "window host test", &error);
+        ASSERT_TRUE(host) << error;
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        Application::sharedApplication().enterForeground();
+        host.reset();
+        foundation::testing::useSystemClock();
+    }
+
+    // Frames drawn over a few turns of the loop; none of them sleeps.
+    uint64_t framesOverTurns() {
+        const uint64_t before = host->renderer().framesRendered();
+        for (int i = 0; i < 5; ++i) host->wait(0);
+        return host->renderer().framesRendered() - before;
+    }
+
+    static void pushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = Uint8(id);
+        SDL_PushEvent(&event);
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<WindowHost> host;
+};
+
+TEST_F(WindowHostTest, WhatIsNotShownKeepsNoFrameComingAndIsDrawnOnceItShows) {
+    struct Case {
+        const char* what;
+        std::function<void(View& view)> hide;
+        std::function<void(View& view)> show;
+    };
+    const auto hidden = [](View& v) { v.setHidden(true); };
+    const auto unhidden = [](View& v) { v.setHidden(false); };
+    const auto transparent = [](View& v) { v.setAlpha(0); };
+    const auto opaque = [](View& v) { v.setAlpha(1); };
+    const auto underHidden = [](View& v) { v.superview()->setHidden(true); };
+    const auto underShown = [](View& v) { v.superview()->setHidden(false); };
+    for (const Case& c : {Case{"hidden", hidden, unhidden}, Case{"transparent", transparent, opaque},
+                          Case{"under a hidden view", underHidden, underShown}}) {
+        SCOPED_TRACE(c.what);
+        auto holder = View::create(graphics::Rect::make(0, 0, 200, 200));
+        auto view = View::create(graphics::Rect::make(10, 10, 50, 50));
+        auto spinner = ActivityIndicatorView::create();
+        holder->addSubview(view);
+        holder->addSubview(spinner);
+        window->addSubview(holder);
+        host->wait(0);
+        // A view that waits to be drawn, one that moves, and a spinner turning: all out of sight.
+        view->setNeedsDisplay();
+        view->layer()->addAnimation(std::make_shared<EndlessAnimation>(), "endless");
+        spinner->startAnimating();
+        c.hide(*view);
+        c.hide(*spinner);
+        host->wait(0);
+        EXPECT_EQ(framesOverTurns(), 0u);
+
+        // Shown again, the view is drawn; the spinner keeps turning for as long as it shows.
+        view->layer()->removeAnimationForKey("endless");
+        c.show(*view);
+        c.show(*spinner);
+        const int requests = view->layer()->displayRequestCount();
+        EXPECT_EQ(framesOverTurns(), 5u);
+        EXPECT_FALSE(view->layer()->needsDisplay());
+        EXPECT_EQ(view->layer()->displayRequestCount(), requests);
+        spinner->stopAnimating();
+        host->wait(0);
+        EXPECT_EQ(framesOverTurns(), 0u);
+        holder->removeFromSuperview();
+    }
+}
+
+TEST_F(WindowHostTest, NothingIsDrawnWhileMinimised) {
+    struct Case {
+        const char* how;
+        std::function<void()> minimise;
+        std::function<void()> restore;
+    };
+    auto live = EverNewView::create(graphics::Rect::make(0, 0, 100, 100));
+    auto moving = View::create(graphics::Rect::make(100, 100, 50, 50));
+    window->addSubview(live);
+    window->addSubview(moving);
+    moving->layer()->addAnimation(std::make_shared<EndlessAnimation>(), "endless");
+    for (const Case& c : {Case{"by the window manager", [] { pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); },
+                               [] { pushWindowEvent(SDL_WINDOWEVENT_RESTORED); }},
+                          Case{"by the device's key", [&] { host->pressKey(DeviceKey::Background); },
+                               [&] { host->pressKey(DeviceKey::Foreground); }}}) {
+        SCOPED_TRACE(c.how);
+        // Shown, a camera's frames and an animation draw every turn.
+        EXPECT_EQ(framesOverTurns(), 5u);
+        c.minimise();
+        moving->setNeedsDisplay();
+        EXPECT_EQ(framesOverTurns(), 0u);
+        EXPECT_EQ(Application::sharedApplication().applicationState(), ApplicationState::Background);
+        c.restore();
+        EXPECT_EQ(framesOverTurns(), 5u);
+    }
+}
+
+}  // namespace
+}  // namespace ui
