@@ -22,6 +22,7 @@
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 
 namespace {
@@ -103,6 +104,19 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // Whether the row draws a chevron: grey strokes in its accessory area, right of anything else.
+    static bool drawsChevron(ui::TableViewCell& cell) {
+        cell.layoutIfNeeded();
+        const auto shot = ui::Renderer::create()->render(cell, 1);
+        const int w = int(cell.bounds().width());
+        int grey = 0;
+        for (int y = 0; y < int(cell.bounds().height()); ++y)
+            for (int x = w - 30; x < w - 10; ++x) {
+                const uint8_t* p = shot->pixels() + y * shot->bytesPerRow() + x * 4;
+                grey += std::abs(p[0] - p[1]) < 10 && std::abs(p[1] - p[2]) < 10 && p[1] > 90 && p[1] < 170;
+            }
+        return grey > 8;
+    }
     std::vector<std::string> alertTexts() const {
         std::vector<std::string> texts;
         for (const auto& alert : ui::AlertView::visibleAlerts())
@@ -157,6 +171,14 @@ TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
             EXPECT_EQ(c->accessoryType(), plain ? ui::TableViewCellAccessoryType::None
                                                 : ui::TableViewCellAccessoryType::DisclosureIndicator);
             EXPECT_EQ(c->selectionStyle() == ui::TableViewCellSelectionStyle::None, plain);
+            // What the rows show: the chevron of a row that leads further, and the blue under a finger.
+            EXPECT_EQ(drawsChevron(*c), !plain);
+            c->setHighlighted(true);
+            const auto touched = ui::Renderer::create()->render(*c, 1);
+            c->setHighlighted(false);
+            const uint8_t* fill = touched->pixels() + 4 * touched->bytesPerRow() + 4 * 4;
+            EXPECT_EQ(fill[0] > 200 && fill[2] < 60, !plain)
+                << "blue: " << int(fill[2]) << " " << int(fill[0]);
             EXPECT_EQ(bool(c->imageView()->image()), path == (IndexPath{2, 0}));
             EXPECT_EQ(c->accessoryView() == info_->saveIntoPhotoAlbumSwitch(), path == (IndexPath{0, 0}));
         }
