@@ -14,6 +14,8 @@
 #include "platform/foundation/URLOpener.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/media/IioAccelerometer.h"
+#include "platform/media/MotionSensor.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/Application.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/DeviceOrientationFeed.h"
 #include "platform/ui/host/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -191,6 +194,48 @@ TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
     EXPECT_EQ(info_->tableViewTitleForFooterInSection(*table, 2), BuildSettings::shared()->infoFooterText());
     EXPECT_EQ(info_->supportedInterfaceOrientations(),
               uint32_t(ui::InterfaceOrientationMaskAllButUpsideDown));
+}
+
+// An accelerometer turns the screen as the simulated device does: here a sysfs-like tree that the
+// test writes, read by the sensor's own thread.
+TEST_F(InfoViewControllerTest, TurnsWithTheDeviceReadFromAnAccelerometer) {
+    const std::string device = folder_.file("iio") + "/iio:device0";
+    fs::create_directories(device);
+    // The force that holds the device up, in g along the screen's axes; each file replaced whole,
+    // as the sampling thread may read at any moment.
+    auto hold = [&](int x, int y) {
+        for (const auto& [axis, value] : {std::pair{"x", x}, std::pair{"y", y}, std::pair{"z", 0}}) {
+            const std::string file = device + "/in_accel_" + axis + "_raw";
+            std::ofstream(file + ".part") << value << "\n";
+            fs::rename(file + ".part", file);
+        }
+    };
+    std::ofstream(device + "/in_accel_scale") << "9.80665\n";
+    hold(0, 1);
+    const auto accelerometer = media::IioAccelerometer::find(folder_.file("iio"));
+    ASSERT_TRUE(accelerometer);
+    open();
+    const auto feed =
+        ui::DeviceOrientationFeed::start(media::MotionSensor::createWithAccelerometer(*accelerometer));
+
+    const graphics::Size upright = window_->bounds().size, turned{upright.height, upright.width};
+    struct Hold {
+        int x, y;
+        ui::InterfaceOrientation orientation;
+        graphics::Size size;
+    };
+    // The device's top to the left, then upright again.
+    for (const Hold& h : {Hold{1, 0, ui::InterfaceOrientation::LandscapeRight, turned},
+                          Hold{0, 1, ui::InterfaceOrientation::Portrait, upright}}) {
+        hold(h.x, h.y);
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+            [&] { return ui::Application::sharedApplication().statusBarOrientation() == h.orientation; },
+            20));
+        driver_->pump();
+        EXPECT_EQ(navigation_->interfaceOrientation(), h.orientation);
+        EXPECT_EQ(info_->view()->bounds().size.width, h.size.width);
+        EXPECT_EQ(info_->tableView()->bounds().size.width, h.size.width);
+    }
 }
 
 TEST_F(InfoViewControllerTest, TheSwitchWritesTheSettingAndShowsItOnReopen) {
