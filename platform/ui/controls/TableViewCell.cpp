@@ -95,24 +95,31 @@ bool TableViewCell::isLit() const {
 
 void TableViewCell::showLit(bool animated) {
     const bool lit = isLit();
-    for (const auto& label : {textLabel_, detailTextLabel_})
-        if (label) label->setHighlighted(lit);
-    disclosureIndicator_->setHighlighted(lit);
+    const unsigned change = ++litChanges_;
+    auto lightContent = [this](bool on) {
+        for (const auto& label : {textLabel_, detailTextLabel_})
+            if (label) label->setHighlighted(on);
+        disclosureIndicator_->setHighlighted(on);
+    };
     if (lit || !animated || selectionView_->isHidden()) {
         // Stops a fade that runs, so that the colour shows whole or not at all.
         selectionView_->layer()->removeAllAnimations();
         selectionView_->setAlpha(1);
         selectionView_->setHidden(!lit);
+        lightContent(lit);
         return;
     }
+    // The texts and the mark stay white on the colour until it has faded.
     std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(shared_from_this());
     ViewAnimation::animate(
         kDeselectDuration, [&] { selectionView_->setAlpha(0); },
-        [weak](bool finished) {
+        [weak, lightContent, change](bool) {
+            // A later change has taken over; an interrupted fade still ends unlit.
             auto self = weak.lock();
-            if (!self || !finished || self->isLit()) return;
+            if (!self || self->litChanges_ != change) return;
             self->selectionView_->setHidden(true);
             self->selectionView_->setAlpha(1);
+            lightContent(false);
         });
 }
 

@@ -84,6 +84,7 @@ private:
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     bool selected_ = false;
     bool highlighted_ = false;
+    unsigned litChanges_ = 0;  // tells a fade's end whether it is still the latest change
 };
 
 using TableViewCellPtr = std::shared_ptr<TableViewCell>;

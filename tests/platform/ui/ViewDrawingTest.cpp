@@ -372,13 +372,17 @@ TEST_F(ViewDrawingTest, TableCellsDrawTheirDisclosureMarkAndTheirSelection) {
         }
     }
 
-    // Deselected with animation, the colour stays at first and is gone when the fade ends.
+    // Deselected with animation, the colour and the white title stay at first and are gone when the
+    // fade ends.
     auto cell = TableViewCell::create(TableViewCellStyle::Default, "cell");
     cell->setFrame(Rect::make(0, 0, 200, 44));
+    cell->textLabel()->setText("Tell a Friend");
     cell->setSelected(true);
     cell->setSelected(false, true);
     cell->layoutIfNeeded();
-    EXPECT_GT(255 - at(*renderer->render(*cell, 2), {4, 4}).r, 100) << "still lit when the fade starts";
+    const auto fading = renderer->render(*cell, 2);
+    EXPECT_GT(255 - at(*fading, {4, 4}).r, 100) << "still lit when the fade starts";
+    EXPECT_GT(brightest(*fading, cell->textLabel()->frame()), 250) << "the title still white";
     foundation::testing::advanceClock(TableViewCell::kDeselectDuration + 0.1);
     expectNear(at(*renderer->render(*cell, 2), {4, 4}), white, 3, "the fade ended");
     foundation::testing::useSystemClock();
