@@ -23,6 +23,7 @@
 #include "platform/ui/controllers/Presentation.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/host/DeviceOrientationFeed.h"
 #include "platform/ui/host/Renderer.h"
@@ -337,6 +338,45 @@ TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
     EXPECT_EQ(body.find("<p>"), std::string::npos) << body;
     EXPECT_NE(body.find("Hi,"), std::string::npos) << body;
     EXPECT_NE(body.find(BuildSettings::shared()->appWebPageURL()), std::string::npos) << body;
+}
+
+// The mail form covers the whole screen it comes from, the navigation bar and its Done included, on a
+// phone and on a tablet, where both are sheets.
+TEST_F(InfoViewControllerTest, TheMailFormCoversTheScreenItComesFrom) {
+    installMailClient(0);
+    for (const auto& profile : {ui::DeviceProfile::phone(), ui::DeviceProfile::tablet()}) {
+        SCOPED_TRACE(profile.isPad() ? "tablet" : "phone");
+        ui::DeviceProfile::setCurrent(profile);
+        window_->setRootViewController(nullptr);
+        window_->setFrame(profile.screenBounds());
+        window_->setRootViewController(root_);
+        driver_->pump();
+        open();
+        ASSERT_TRUE(cell({2, 1}));
+        driver_->tap(*cell({2, 1}));
+        driver_->pump();
+        // On its way in (once in, it hands the mail over and goes).
+        driver_->advance(ui::Presentation::kCoverDuration / 2);
+        auto form = navigation_->presentedViewController();
+        ASSERT_TRUE(form);
+        const auto done = driver_->frameOf("Done");
+        const auto formFrame = form->view()->convertRectToView(form->view()->bounds(), nullptr);
+        const auto screen = navigation_->view()->convertRectToView(navigation_->view()->bounds(), nullptr);
+        EXPECT_TRUE(formFrame.contains({screen.minX() + 1, screen.minY() + 1})) << "over the bar";
+        EXPECT_TRUE(formFrame.contains({screen.maxX() - 1, screen.maxY() - 1}));
+        auto hit = window_->hitTest({done.midX(), done.midY()}, nullptr);
+        while (hit && hit != form->view()) hit = hit->superview();
+        EXPECT_EQ(hit, form->view()) << "a touch on Done lands on the form";
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+            [&] {
+                driver_->advance(0.5);
+                return navigation_->presentedViewController() == nullptr;
+            },
+            20));
+        navigation_->dismissViewController(false);
+        driver_->advance(1);
+    }
+    ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
 }
 
 TEST_F(InfoViewControllerTest, MailToTheDeveloperGoesToTheSupportAddress) {
