@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/foundation/Thread.h"
 
@@ -42,26 +43,53 @@ void MotionSensor::setAccelerometerUpdateInterval(double seconds) {
 }
 
 void MotionSensor::startAccelerometerUpdates(Executor executor, Handler handler) {
+    // A restart replaces the handler; the readings it still had queued find the old one.
     stopAccelerometerUpdates();
-    Acceleration first;
-    {
-        std::lock_guard lock(mutex_);
-        executor_ = std::move(executor);
-        handler_ = std::make_shared<Handler>(std::move(handler));
-        sampling_ = true;
-        first = simulated_;
-        if (accelerometer_) thread_ = foundation::startThread([this] { sampleLoop(); });
-    }
-    if (!accelerometer_) deliver(first, nullptr);
+    listen(kUpdates, std::move(executor), std::move(handler));
 }
 
 void MotionSensor::stopAccelerometerUpdates() {
+    stopListening(kUpdates);
+}
+
+int MotionSensor::addReadingObserver(Executor executor, Handler handler) {
+    int token;
+    {
+        std::lock_guard lock(mutex_);
+        token = nextToken_++;
+    }
+    listen(token, std::move(executor), std::move(handler));
+    return token;
+}
+
+void MotionSensor::removeReadingObserver(int token) {
+    if (token != kUpdates) stopListening(token);
+}
+
+void MotionSensor::listen(int token, Executor executor, Handler handler) {
+    Listener listener{std::move(executor), std::make_shared<Handler>(std::move(handler))};
+    Acceleration first;
+    {
+        std::lock_guard lock(mutex_);
+        listeners_[token] = listener;
+        first = simulated_;
+        if (accelerometer_ && !sampling_) {
+            sampling_ = true;
+            // A thread still finishing after the last listener left must not see this start as its own.
+            const int generation = ++generation_;
+            thread_ = foundation::startThread([this, generation] { sampleLoop(generation); });
+        }
+    }
+    if (!accelerometer_) deliver(listener, first, nullptr);
+}
+
+void MotionSensor::stopListening(int token) {
     std::thread finished;
     {
         std::lock_guard lock(mutex_);
+        listeners_.erase(token);
+        if (!listeners_.empty()) return;
         sampling_ = false;
-        handler_.reset();
-        executor_ = nullptr;
         finished = std::move(thread_);
     }
     wake_.notify_all();
@@ -82,38 +110,41 @@ void MotionSensor::setSimulatedAcceleration(Acceleration acceleration) {
         std::lock_guard lock(mutex_);
         simulated_ = acceleration;
     }
-    deliver(acceleration, nullptr);
+    deliverToAll(acceleration, nullptr);
 }
 
-void MotionSensor::deliver(const Acceleration& acceleration, foundation::ErrorPtr error) {
-    Executor executor;
-    std::shared_ptr<Handler> handler;
-    {
-        std::lock_guard lock(mutex_);
-        if (!sampling_ || !handler_) return;
-        executor = executor_;
-        handler = handler_;
-    }
-    auto job = [handler, acceleration, error] { (*handler)(acceleration, error); };
-    if (executor)
-        executor(std::move(job));
+void MotionSensor::deliver(const Listener& listener, const Acceleration& acceleration,
+                           foundation::ErrorPtr error) {
+    auto job = [handler = listener.handler, acceleration, error] { (*handler)(acceleration, error); };
+    if (listener.executor)
+        listener.executor(std::move(job));
     else
         job();
 }
 
-void MotionSensor::sampleLoop() {
+void MotionSensor::deliverToAll(const Acceleration& acceleration, foundation::ErrorPtr error) {
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [token, listener] : listeners_) listeners.push_back(listener);
+    }
+    for (const auto& listener : listeners) deliver(listener, acceleration, error);
+}
+
+void MotionSensor::sampleLoop(int generation) {
     std::unique_lock lock(mutex_);
-    while (sampling_) {
+    auto mine = [&] { return sampling_ && generation_ == generation; };
+    while (mine()) {
         const auto interval = std::chrono::duration<double>(interval_);
         lock.unlock();
         const auto reading = accelerometer_->read();
         if (reading)
-            deliver(*reading, nullptr);
+            deliverToAll(*reading, nullptr);
         else
-            deliver({}, foundation::makeError("media.motion", 1, "The accelerometer cannot be read."));
+            deliverToAll({}, foundation::makeError("media.motion", 1, "The accelerometer cannot be read."));
         lock.lock();
         // Real hardware is sampled in real time; tests use the simulated sensor and never wait here.
-        wake_.wait_for(lock, interval, [&] { return !sampling_; });
+        wake_.wait_for(lock, interval, [&] { return !mine(); });
     }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Layer.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 
 namespace fs = std::filesystem;
@@ -174,9 +175,23 @@ protected:
         driver_->tapAt(grid->convertPointToView({frame.midX(), frame.midY()}, nullptr));
         driver_->pump();
     }
+    // Whether the bar shows the item as one to touch: its title in white, where a disabled item's is
+    // dimmed. The item's own state must agree with what is shown.
     bool enabled(const char* item) const {
-        for (const auto& i : album_->selectionModeBar()->items())
-            if (i->accessibilityIdentifier() == item) return i->isEnabled();
+        const auto bar = album_->selectionModeBar();
+        for (const auto& i : bar->items()) {
+            if (i->accessibilityIdentifier() != item) continue;
+            bar->layoutIfNeeded();
+            const auto shot = ui::Renderer::create()->render(*bar, 1);
+            const auto frame = i->view()->frame();
+            int brightest = 0;
+            for (int y = int(frame.minY()); y < int(frame.maxY()); ++y)
+                for (int x = int(frame.minX()); x < int(frame.maxX()); ++x)
+                    brightest = std::max<int>(brightest, shot->pixels()[y * shot->bytesPerRow() + x * 4 + 1]);
+            const bool shown = brightest > 230;
+            EXPECT_EQ(shown, i->isEnabled()) << item;
+            return shown;
+        }
         ADD_FAILURE() << item;
         return false;
     }

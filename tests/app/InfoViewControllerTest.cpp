@@ -14,6 +14,8 @@
 #include "platform/foundation/URLOpener.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
+#include "platform/media/IioAccelerometer.h"
+#include "platform/media/MotionSensor.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/Application.h"
@@ -21,7 +23,10 @@
 #include "platform/ui/controllers/Presentation.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/DeviceOrientationFeed.h"
+#include "platform/ui/host/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 
 namespace {
@@ -103,6 +108,19 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // Whether the row draws a chevron: grey strokes in its accessory area, right of anything else.
+    static bool drawsChevron(ui::TableViewCell& cell) {
+        cell.layoutIfNeeded();
+        const auto shot = ui::Renderer::create()->render(cell, 1);
+        const int w = int(cell.bounds().width());
+        int grey = 0;
+        for (int y = 0; y < int(cell.bounds().height()); ++y)
+            for (int x = w - 30; x < w - 10; ++x) {
+                const uint8_t* p = shot->pixels() + y * shot->bytesPerRow() + x * 4;
+                grey += std::abs(p[0] - p[1]) < 10 && std::abs(p[1] - p[2]) < 10 && p[1] > 90 && p[1] < 170;
+            }
+        return grey > 8;
+    }
     std::vector<std::string> alertTexts() const {
         std::vector<std::string> texts;
         for (const auto& alert : ui::AlertView::visibleAlerts())
@@ -157,6 +175,14 @@ TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
             EXPECT_EQ(c->accessoryType(), plain ? ui::TableViewCellAccessoryType::None
                                                 : ui::TableViewCellAccessoryType::DisclosureIndicator);
             EXPECT_EQ(c->selectionStyle() == ui::TableViewCellSelectionStyle::None, plain);
+            // What the rows show: the chevron of a row that leads further, and the blue under a finger.
+            EXPECT_EQ(drawsChevron(*c), !plain);
+            c->setHighlighted(true);
+            const auto touched = ui::Renderer::create()->render(*c, 1);
+            c->setHighlighted(false);
+            const uint8_t* fill = touched->pixels() + 4 * touched->bytesPerRow() + 4 * 4;
+            EXPECT_EQ(fill[0] > 200 && fill[2] < 60, !plain)
+                << "blue: " << int(fill[2]) << " " << int(fill[0]);
             EXPECT_EQ(bool(c->imageView()->image()), path == (IndexPath{2, 0}));
             EXPECT_EQ(c->accessoryView() == info_->saveIntoPhotoAlbumSwitch(), path == (IndexPath{0, 0}));
         }
@@ -169,6 +195,48 @@ TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
     EXPECT_EQ(info_->tableViewTitleForFooterInSection(*table, 2), BuildSettings::shared()->infoFooterText());
     EXPECT_EQ(info_->supportedInterfaceOrientations(),
               uint32_t(ui::InterfaceOrientationMaskAllButUpsideDown));
+}
+
+// An accelerometer turns the screen as the simulated device does: here a sysfs-like tree that the
+// test writes, read by the sensor's own thread.
+TEST_F(InfoViewControllerTest, TurnsWithTheDeviceReadFromAnAccelerometer) {
+    const std::string device = folder_.file("iio") + "/iio:device0";
+    fs::create_directories(device);
+    // The force that holds the device up, in g along the screen's axes; each file replaced whole,
+    // as the sampling thread may read at any moment.
+    auto hold = [&](int x, int y) {
+        for (const auto& [axis, value] : {std::pair{"x", x}, std::pair{"y", y}, std::pair{"z", 0}}) {
+            const std::string file = device + "/in_accel_" + axis + "_raw";
+            std::ofstream(file + ".part") << value << "\n";
+            fs::rename(file + ".part", file);
+        }
+    };
+    std::ofstream(device + "/in_accel_scale") << "9.80665\n";
+    hold(0, 1);
+    const auto accelerometer = media::IioAccelerometer::find(folder_.file("iio"));
+    ASSERT_TRUE(accelerometer);
+    open();
+    const auto feed =
+        ui::DeviceOrientationFeed::start(media::MotionSensor::createWithAccelerometer(*accelerometer));
+
+    const graphics::Size upright = window_->bounds().size, turned{upright.height, upright.width};
+    struct Hold {
+        int x, y;
+        ui::InterfaceOrientation orientation;
+        graphics::Size size;
+    };
+    // The device's top to the left, then upright again.
+    for (const Hold& h : {Hold{1, 0, ui::InterfaceOrientation::LandscapeRight, turned},
+                          Hold{0, 1, ui::InterfaceOrientation::Portrait, upright}}) {
+        hold(h.x, h.y);
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+            [&] { return ui::Application::sharedApplication().statusBarOrientation() == h.orientation; },
+            20));
+        driver_->pump();
+        EXPECT_EQ(navigation_->interfaceOrientation(), h.orientation);
+        EXPECT_EQ(info_->view()->bounds().size.width, h.size.width);
+        EXPECT_EQ(info_->tableView()->bounds().size.width, h.size.width);
+    }
 }
 
 TEST_F(InfoViewControllerTest, TheSwitchWritesTheSettingAndShowsItOnReopen) {
@@ -270,6 +338,45 @@ TEST_F(InfoViewControllerTest, TellAFriendMailsTheFilledTemplate) {
     EXPECT_EQ(body.find("<p>"), std::string::npos) << body;
     EXPECT_NE(body.find("Hi,"), std::string::npos) << body;
     EXPECT_NE(body.find(BuildSettings::shared()->appWebPageURL()), std::string::npos) << body;
+}
+
+// The mail form covers the whole screen it comes from, the navigation bar and its Done included, on a
+// phone and on a tablet, where both are sheets.
+TEST_F(InfoViewControllerTest, TheMailFormCoversTheScreenItComesFrom) {
+    installMailClient(0);
+    for (const auto& profile : {ui::DeviceProfile::phone(), ui::DeviceProfile::tablet()}) {
+        SCOPED_TRACE(profile.isPad() ? "tablet" : "phone");
+        ui::DeviceProfile::setCurrent(profile);
+        window_->setRootViewController(nullptr);
+        window_->setFrame(profile.screenBounds());
+        window_->setRootViewController(root_);
+        driver_->pump();
+        open();
+        ASSERT_TRUE(cell({2, 1}));
+        driver_->tap(*cell({2, 1}));
+        driver_->pump();
+        // On its way in (once in, it hands the mail over and goes).
+        driver_->advance(ui::Presentation::kCoverDuration / 2);
+        auto form = navigation_->presentedViewController();
+        ASSERT_TRUE(form);
+        const auto done = driver_->frameOf("Done");
+        const auto formFrame = form->view()->convertRectToView(form->view()->bounds(), nullptr);
+        const auto screen = navigation_->view()->convertRectToView(navigation_->view()->bounds(), nullptr);
+        EXPECT_TRUE(formFrame.contains({screen.minX() + 1, screen.minY() + 1})) << "over the bar";
+        EXPECT_TRUE(formFrame.contains({screen.maxX() - 1, screen.maxY() - 1}));
+        auto hit = window_->hitTest({done.midX(), done.midY()}, nullptr);
+        while (hit && hit != form->view()) hit = hit->superview();
+        EXPECT_EQ(hit, form->view()) << "a touch on Done lands on the form";
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
+            [&] {
+                driver_->advance(0.5);
+                return navigation_->presentedViewController() == nullptr;
+            },
+            20));
+        navigation_->dismissViewController(false);
+        driver_->advance(1);
+    }
+    ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
 }
 
 TEST_F(InfoViewControllerTest, MailToTheDeveloperGoesToTheSupportAddress) {

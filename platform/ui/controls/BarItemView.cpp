@@ -9,9 +9,10 @@ namespace ui {
 
 namespace {
 
-constexpr float kPadding = 10;
 constexpr float kSymbolWidth = 30;
 constexpr float kItemHeight = 30;
+// A title that still does not fit the room its bar could give it shrinks this far before it is cut.
+constexpr float kSmallestTitleSize = 6;
 
 void refresh(Button& button, const BarButtonItem& item) {
     const bool symbol = item.isSystemItem() && !BarButtonItem::systemItemShowsTitle(item.systemItem());
@@ -27,7 +28,7 @@ void refresh(Button& button, const BarButtonItem& item) {
 
 }  // namespace
 
-float barItemWidth(const BarButtonItem& item) {
+float barItemWidth(const BarButtonItem& item, const BarItemMetrics& metrics) {
     if (item.customView()) return item.customView()->frame().size.width;
     if (item.isSystemItem() && item.systemItem() == BarButtonSystemItem::FlexibleSpace) return 0;
     if (item.width() > 0 || item.isSpace()) return item.width();
@@ -35,17 +36,28 @@ float barItemWidth(const BarButtonItem& item) {
     if (item.image()) content = item.image()->size().width;
     const bool symbol = item.isSystemItem() && !BarButtonItem::systemItemShowsTitle(item.systemItem());
     if (symbol)
-        content = std::max(content, kSymbolWidth - 2 * kPadding);
+        content = std::max(content, kSymbolWidth - 2 * BarItemMetrics{}.padding);
     else if (!item.title().empty())
-        content += TextMeasurer::current()->sizeOfText(item.title(), Font::boldSystemFont(12)).width;
-    return content + 2 * kPadding;
+        content +=
+            TextMeasurer::current()->sizeOfText(item.title(), Font::boldSystemFont(metrics.fontSize)).width;
+    return content + 2 * metrics.padding;
+}
+
+void applyBarItemMetrics(View& itemView, const BarButtonItem& item, const BarItemMetrics& metrics) {
+    if (item.customView()) return;
+    auto* button = dynamic_cast<Button*>(&itemView);
+    if (!button || button->titleLabel()->font().pointSize == metrics.fontSize) return;
+    button->titleLabel()->setFont(Font::boldSystemFont(metrics.fontSize));
+    button->setNeedsLayout();
 }
 
 std::shared_ptr<View> makeBarItemView(const std::shared_ptr<BarButtonItem>& item) {
     if (!item || item->isSpace()) return nullptr;
     if (item->customView()) return item->customView();
     auto button = Button::create(ButtonType::Custom);
-    button->titleLabel()->setFont(Font::boldSystemFont(12));
+    button->titleLabel()->setFont(Font::boldSystemFont(BarItemMetrics{}.fontSize));
+    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button->titleLabel()->setMinimumFontSize(kSmallestTitleSize);
     refresh(*button, *item);
     std::weak_ptr<BarButtonItem> weakItem = item;
     std::weak_ptr<Button> weakButton = button;

@@ -14,6 +14,9 @@ namespace {
 graphics::Color normalTitleColor(ButtonType type) {
     return type == ButtonType::Custom ? graphics::Color::gray(1) : graphics::Color::rgba(0.22f, 0.33f, 0.53f);
 }
+
+// How much of a disabled button's own look shows where it has none for that state.
+constexpr float kDisabledAlpha = 0.45f;
 }  // namespace
 
 std::shared_ptr<Button> Button::create(ButtonType type, const Rect& frame) {
@@ -102,10 +105,16 @@ void Button::stateDidChange() {
 }
 
 void Button::refreshContent() {
+    // A disabled button without a look of its own for that state shows its normal one dimmed, so
+    // that it never reads as something to touch.
+    const bool disabled = !isEnabled();
     titleLabel_->setText(currentTitle());
     titleLabel_->setTextColor(currentTitleColor());
     titleLabel_->setShadowColor(titleShadowColorForState(state()));
+    titleLabel_->setEnabled(!disabled || titleColors_.count(ControlStateDisabled) > 0);
     imageView_->setImage(currentImage());
+    imageView_->setAlpha(
+        disabled && adjustsImageWhenDisabled_ && !images_.count(ControlStateDisabled) ? kDisabledAlpha : 1);
     setNeedsDisplay();
     setNeedsLayout();
 }
@@ -124,6 +133,9 @@ Size Button::sizeThatFits(Size) const {
 void Button::draw(graphics::DrawingContext& context) {
     const Rect b = bounds();
     if (const auto* image = graphics::drawableImage(currentBackgroundImage())) {
+        const graphics::DrawingStateSaver dimmed(context);
+        if (!isEnabled() && adjustsImageWhenDisabled_ && !backgroundImages_.count(ControlStateDisabled))
+            context.setAlpha(kDisabledAlpha);
         context.drawImage(*image, b);
         // Without a picture of its own for the pressed state, a pressed button shows darker.
         if (isHighlighted() && adjustsImageWhenHighlighted_ &&

@@ -57,7 +57,11 @@ public:
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool a) { adjustsImageWhenHighlighted_ = a; }
     bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
-    void setAdjustsImageWhenDisabled(bool a) { adjustsImageWhenDisabled_ = a; }
+    // Disabled, images without a picture of their own for that state show dimmed.
+    void setAdjustsImageWhenDisabled(bool a) {
+        adjustsImageWhenDisabled_ = a;
+        refreshContent();
+    }
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
     void setShowsTouchWhenHighlighted(bool s) { showsTouchWhenHighlighted_ = s; }
 

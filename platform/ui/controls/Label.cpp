@@ -67,6 +67,17 @@ void Label::setEnabled(bool e) {
     setNeedsDisplay();
 }
 
+void Label::setHighlighted(bool h) {
+    if (h == highlighted_) return;
+    highlighted_ = h;
+    setNeedsDisplay();
+}
+
+void Label::setHighlightedTextColor(const graphics::Color& c) {
+    highlightedTextColor_ = c;
+    setNeedsDisplay();
+}
+
 Font Label::effectiveFont() const {
     if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.empty()) return font_;
     const float available = bounds().size.width;
@@ -93,7 +104,8 @@ void Label::draw(graphics::DrawingContext& context) {
     layout_.setText(text_, {effectiveFont(), b.size.width, numberOfLines_, b.size.height, alignment_});
     // Text sits centred on the label's height, as a label shows it.
     const float y = b.origin.y + (b.size.height - layout_.size().height) / 2;
-    const graphics::Color color = enabled_ ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.45f);
+    const graphics::Color shown = highlighted_ ? highlightedTextColor_ : textColor_;
+    const graphics::Color color = enabled_ ? shown : shown.withAlpha(shown.alpha * 0.45f);
     context.drawText(layout_, {b.origin.x, y}, color, {shadowColor_, shadowOffset_});
 }
 

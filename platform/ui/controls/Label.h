@@ -40,6 +40,11 @@ public:
     void setMinimumFontSize(float s);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e);
+    // Highlighted (in a selected table row), the text shows in the highlighted colour.
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool h);
+    const graphics::Color& highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(const graphics::Color& c);
 
     // The font the text is set in now: the font, shrunk when it must and may fit the width.
     Font effectiveFont() const;
@@ -62,6 +67,8 @@ private:
     bool adjustsFontSize_ = false;
     float minimumFontSize_ = 0;
     bool enabled_ = true;
+    bool highlighted_ = false;
+    graphics::Color highlightedTextColor_ = graphics::Color::gray(1);
     // Laid out again only when the text, the font, the size or the lines change.
     graphics::TextLayout layout_;
 };

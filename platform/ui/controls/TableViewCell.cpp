@@ -2,14 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/ui/core/ViewAnimation.h"
+
 namespace ui {
 
 using graphics::Rect;
 using graphics::Size;
 
+namespace {
+graphics::Color selectionColor(TableViewCellSelectionStyle style) {
+    return style == TableViewCellSelectionStyle::Gray ? graphics::Color::gray(0.6f)
+                                                      : graphics::Color::rgba(0.02f, 0.45f, 0.93f);
+}
+}  // namespace
+
 std::shared_ptr<TableViewCell> TableViewCell::create(TableViewCellStyle style, std::string reuseIdentifier) {
     auto cell = std::shared_ptr<TableViewCell>(new TableViewCell(style, std::move(reuseIdentifier)));
+    cell->addSubview(cell->selectionView_);
     cell->addSubview(cell->contentView_);
+    cell->addSubview(cell->disclosureIndicator_);
     cell->contentView_->addSubview(cell->imageView_);
     cell->contentView_->addSubview(cell->textLabel_);
     if (cell->detailTextLabel_) cell->contentView_->addSubview(cell->detailTextLabel_);
@@ -22,8 +33,13 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
       reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(View::create(Rect::make(0, 0, 320, 44))),
       textLabel_(Label::create()),
-      imageView_(ImageView::create()) {
+      imageView_(ImageView::create()),
+      selectionView_(View::create()),
+      disclosureIndicator_(DisclosureIndicatorView::create()) {
     setBackgroundColor(graphics::Color::gray(1));
+    selectionView_->setBackgroundColor(selectionColor(selectionStyle_));
+    selectionView_->setHidden(true);
+    disclosureIndicator_->setHidden(true);
     contentView_->setBackgroundColor(graphics::Color::rgba(0, 0, 0, 0));
     contentView_->setOpaque(false);
     textLabel_->setFont(Font::boldSystemFont(17));
@@ -40,7 +56,12 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
     accessoryType_ = t;
     setNeedsLayout();
-    setNeedsDisplay();
+}
+
+void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle s) {
+    selectionStyle_ = s;
+    selectionView_->setBackgroundColor(selectionColor(s));
+    showLit(false);
 }
 
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
@@ -58,18 +79,53 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
     setNeedsLayout();
 }
 
-void TableViewCell::setSelected(bool selected, bool) {
+void TableViewCell::setSelected(bool selected, bool animated) {
     selected_ = selected;
-    setNeedsDisplay();
+    showLit(animated);
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool) {
+void TableViewCell::setHighlighted(bool highlighted, bool animated) {
     highlighted_ = highlighted;
-    setNeedsDisplay();
+    showLit(animated);
+}
+
+bool TableViewCell::isLit() const {
+    return (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+}
+
+void TableViewCell::showLit(bool animated) {
+    const bool lit = isLit();
+    const unsigned change = ++litChanges_;
+    auto lightContent = [this](bool on) {
+        for (const auto& label : {textLabel_, detailTextLabel_})
+            if (label) label->setHighlighted(on);
+        disclosureIndicator_->setHighlighted(on);
+    };
+    if (lit || !animated || selectionView_->isHidden()) {
+        // Stops a fade that runs, so that the colour shows whole or not at all.
+        selectionView_->layer()->removeAllAnimations();
+        selectionView_->setAlpha(1);
+        selectionView_->setHidden(!lit);
+        lightContent(lit);
+        return;
+    }
+    // The texts and the mark stay white on the colour until it has faded.
+    std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(shared_from_this());
+    ViewAnimation::animate(
+        kDeselectDuration, [&] { selectionView_->setAlpha(0); },
+        [weak, lightContent, change](bool) {
+            // A later change has taken over; an interrupted fade still ends unlit.
+            auto self = weak.lock();
+            if (!self || self->litChanges_ != change) return;
+            self->selectionView_->setHidden(true);
+            self->selectionView_->setAlpha(1);
+            lightContent(false);
+        });
 }
 
 void TableViewCell::prepareForReuse() {
     selected_ = highlighted_ = false;
+    showLit(false);
     setHidden(false);
     setAlpha(1);
 }
@@ -77,6 +133,12 @@ void TableViewCell::prepareForReuse() {
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
+    selectionView_->setFrame(b);
+    const bool disclosure =
+        !accessoryView_ && accessoryType_ == TableViewCellAccessoryType::DisclosureIndicator;
+    disclosureIndicator_->setHidden(!disclosure);
+    if (disclosure)
+        disclosureIndicator_->setCenter({b.size.width - kMargin - kAccessoryWidth / 2, b.size.height / 2});
     // The accessory view keeps its own size and sits centred at the trailing edge.
     float trailing = b.size.width;
     if (accessoryView_) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/controls/DisclosureIndicatorView.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/core/View.h"
@@ -20,7 +21,9 @@ enum class TableViewCellAccessoryType {
 enum class TableViewCellSelectionStyle { None = 0, Blue = 1, Gray = 2 };
 
 // One row of a table: an image, a title, and (value 1: on the right; subtitle: below) a detail
-// text, then an accessory mark or view at the trailing edge. Cells are reused by identifier.
+// text, then an accessory mark or view at the trailing edge. Selected or highlighted, a cell whose
+// selection style is not None is lit: its selection colour fills it and its texts and mark turn
+// white; an animated deselection fades the colour out. Cells are reused by identifier.
 class TableViewCell : public View {
     TN_OBJECT(TableViewCell, View);
 
@@ -42,7 +45,7 @@ public:
     const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
-    void setSelectionStyle(TableViewCellSelectionStyle s) { selectionStyle_ = s; }
+    void setSelectionStyle(TableViewCellSelectionStyle s);
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
 
@@ -58,11 +61,15 @@ public:
     // Width of the accessory area at the trailing edge.
     static constexpr float kAccessoryWidth = 20;
     static constexpr float kMargin = 10;
+    static constexpr double kDeselectDuration = 0.4;
 
 protected:
     TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
 
 private:
+    bool isLit() const;
+    void showLit(bool animated);
+
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
     std::shared_ptr<View> contentView_;
@@ -71,10 +78,13 @@ private:
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> accessoryView_;
     std::shared_ptr<View> backgroundView_;
+    std::shared_ptr<View> selectionView_;  // the selection colour, under the content
+    std::shared_ptr<DisclosureIndicatorView> disclosureIndicator_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     bool selected_ = false;
     bool highlighted_ = false;
+    unsigned litChanges_ = 0;  // tells a fade's end whether it is still the latest change
 };
 
 using TableViewCellPtr = std::shared_ptr<TableViewCell>;

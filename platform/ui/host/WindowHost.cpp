@@ -142,6 +142,7 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, c
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     PangoTextMeasurer::install();
     host->window_->setScreenScale(profile.scale);
+    host->orientationFeed_ = DeviceOrientationFeed::start(media::MotionSensor::shared());
     return host;
 }
 
@@ -325,32 +326,26 @@ Point WindowHost::toPoints(float windowX, float windowY) const {
 }
 
 void WindowHost::turnDevice(DeviceTurn turn) {
+    // The screens hear of the turn through the orientation feed, as they would from an accelerometer.
     media::Acceleration g;
-    std::optional<InterfaceOrientation> shown;
     switch (turn) {
         case DeviceTurn::Portrait:
             g = {0, -1, 0};
-            shown = InterfaceOrientation::Portrait;
             break;
         case DeviceTurn::UpsideDown:
             g = {0, 1, 0};
-            shown = InterfaceOrientation::PortraitUpsideDown;
             break;
         case DeviceTurn::LandscapeLeft:
-            // The device's top to the left: the interface turns the other way round.
             g = {-1, 0, 0};
-            shown = InterfaceOrientation::LandscapeRight;
             break;
         case DeviceTurn::LandscapeRight:
             g = {1, 0, 0};
-            shown = InterfaceOrientation::LandscapeLeft;
             break;
         case DeviceTurn::FaceUp:
             g = {0, 0, -1};
             break;
     }
     media::MotionSensor::shared()->setSimulatedAcceleration(g);
-    if (shown) Application::sharedApplication().deviceOrientationDidChange(*shown);
     dirty_ = true;
 }
 

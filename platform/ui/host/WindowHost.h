@@ -8,6 +8,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/DeviceOrientationFeed.h"
 #include "platform/ui/host/Renderer.h"
 #include "platform/ui/host/ScriptPlayer.h"
 
@@ -74,6 +75,8 @@ private:
     void setMinimumSize();
 
     std::shared_ptr<Window> window_;
+    // The screens turn with the device through it, whether the sensor is real or simulated.
+    std::unique_ptr<DeviceOrientationFeed> orientationFeed_;
     DeviceProfile profile_;
     std::shared_ptr<WakeUp> wakeUp_;
     graphics::Size size_;  // points the window shows now; the profile's screen at first

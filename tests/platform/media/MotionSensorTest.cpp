@@ -60,6 +60,31 @@ TEST(MotionSensor, SimulatedReadingsArriveThroughTheExecutorInOrder) {
     EXPECT_EQ(sensor->simulatedAcceleration(), (Acceleration{0, 0, -1}));
 }
 
+// The toolkit's observer and the orientation service's updates come and go on their own; each
+// hears every reading while it listens, a new simulated listener the current one at once.
+TEST(MotionSensor, ObserversListenBesideTheUpdatesAndLeaveOnTheirOwn) {
+    auto sensor = MotionSensor::createSimulated();
+    std::vector<std::string> heard;
+    auto recorder = [&](const char* who) {
+        return [&heard, who](const Acceleration& a, foundation::ErrorPtr) {
+            heard.push_back(std::string(who) + " " + std::to_string(int(a.x)) + "," +
+                            std::to_string(int(a.y)));
+        };
+    };
+    sensor->startAccelerometerUpdates(nullptr, recorder("updates"));
+    const int observer = sensor->addReadingObserver(nullptr, recorder("observer"));
+    sensor->setSimulatedAcceleration({-1, 0, 0});
+    sensor->stopAccelerometerUpdates();
+    sensor->setSimulatedAcceleration({1, 0, 0});
+    sensor->startAccelerometerUpdates(nullptr, recorder("again"));
+    sensor->removeReadingObserver(observer);
+    sensor->setSimulatedAcceleration({0, 1, 0});
+    sensor->stopAccelerometerUpdates();
+    sensor->setSimulatedAcceleration({0, -1, 0});
+    EXPECT_EQ(heard, (std::vector<std::string>{"updates 0,-1", "observer 0,-1", "updates -1,0",
+                                               "observer -1,0", "observer 1,0", "again 1,0", "again 0,1"}));
+}
+
 // A chip mounted with its axes swapped and reporting the force that holds it up: the reading must
 // come out as gravity in the screen's axes, in g.
 TEST(IioAccelerometer, ScalesRotatesAndTurnsTheForceIntoGravity) {
@@ -120,4 +145,42 @@ TEST(MotionSensor, AccelerometerReadingsComeFromTheSamplingThread) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, (Acceleration{0, -1, 0}));  // held upright: the chip feels +1 g up the screen
     EXPECT_TRUE(otherThread);
+}
+
+// The sampling thread serves an observer on after the updates stopped.
+TEST(MotionSensor, AnObserverKeepsTheAccelerometerSampled) {
+    FakeIio iio;
+    const auto accel = iio.device("iio:device0");
+    auto hold = [&](const char* x, const char* y) {
+        for (const auto& [axis, value] : {std::pair{"x", x}, std::pair{"y", y}, std::pair{"z", "0"}}) {
+            const auto file = accel / (std::string("in_accel_") + axis + "_raw");
+            FakeIio::write(file.string() + ".part", value);
+            std::filesystem::rename(file.string() + ".part", file);
+        }
+    };
+    FakeIio::write(accel / "in_accel_scale", "9.80665");
+    hold("0", "1");
+    auto sensor = MotionSensor::createWithAccelerometer(*IioAccelerometer::find(iio.root().string()));
+    sensor->setAccelerometerUpdateInterval(0.01);
+
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::optional<Acceleration> last;
+    sensor->startAccelerometerUpdates(nullptr, [](const Acceleration&, foundation::ErrorPtr) {});
+    const int observer =
+        sensor->addReadingObserver(nullptr, [&](const Acceleration& a, foundation::ErrorPtr e) {
+            std::lock_guard lock(mutex);
+            if (!e) last = a;
+            arrived.notify_all();
+        });
+    sensor->stopAccelerometerUpdates();
+    hold("1", "0");
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(20), [&] { return last && last->x < -0.5; });
+    }
+    sensor->removeReadingObserver(observer);
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last, (Acceleration{-1, 0, 0}));
 }

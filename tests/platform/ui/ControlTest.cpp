@@ -11,6 +11,7 @@
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/host/PangoTextMeasurer.h"
 
 namespace ui {
 namespace {
@@ -225,6 +226,50 @@ TEST_F(ControlTest, ToolbarLaysOutItemsAndRunsTheirActions) {
     EXPECT_EQ(driver->textOf("2 Photos"), "2 Photos");
     toolbar->setItems({title});
     EXPECT_FALSE(driver->isVisible("Camera"));
+}
+
+// Five titled items between flexible spaces, as the viewer's toolbar holds them: at every width the
+// window can take they lie side by side inside the bar, each title whole in a readable size, and
+// where there is room they keep their natural size.
+TEST_F(ControlTest, ToolbarFitsItsItemsAtEveryWidthTheWindowTakes) {
+    PangoTextMeasurer::install();
+    const std::vector<std::string> titles = {"Share", "Open In", "Instagram", "Save", "Trash"};
+    for (const float width : {240.0f, 320.0f, 480.0f, 768.0f}) {
+        SCOPED_TRACE(width);
+        std::vector<std::shared_ptr<BarButtonItem>> items;
+        for (const auto& title : titles) {
+            if (!items.empty())
+                items.push_back(BarButtonItem::createWithSystemItem(BarButtonSystemItem::FlexibleSpace));
+            items.push_back(title == "Save"
+                                ? BarButtonItem::createWithSystemItem(BarButtonSystemItem::Save)
+                                : BarButtonItem::createWithTitle(title, BarButtonItemStyle::Bordered));
+        }
+        auto toolbar = Toolbar::create(Rect::make(0, 0, width, 44));
+        toolbar->setItems(items);
+        toolbar->layoutIfNeeded();
+        float right = 0;
+        for (const auto& item : items) {
+            if (item->isSpace()) continue;
+            auto button = std::dynamic_pointer_cast<Button>(item->view());
+            ASSERT_TRUE(button);
+            button->layoutIfNeeded();
+            const Rect frame = button->frame();
+            const auto& label = button->titleLabel();
+            SCOPED_TRACE(label->text());
+            EXPECT_GE(frame.minX(), right) << "apart from the item before";
+            EXPECT_LE(frame.maxX(), width);
+            right = frame.maxX();
+            const Font font = label->effectiveFont();
+            EXPECT_GE(font.pointSize, 8);
+            EXPECT_LE(TextMeasurer::current()->sizeOfText(label->text(), font).width,
+                      label->frame().width() + 0.01f)
+                << "the whole title shows";
+            EXPECT_GE(label->frame().minX(), 0);
+            EXPECT_LE(label->frame().maxX(), frame.width() + 0.01f);
+            if (width >= 480) EXPECT_EQ(font.pointSize, 12);
+        }
+    }
+    TextMeasurer::setCurrent(nullptr);
 }
 
 }  // namespace

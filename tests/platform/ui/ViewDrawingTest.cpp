@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/foundation/testing/TestSupport.h"
 #include "platform/graphics/DrawingContext.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/controls/SegmentedControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TableViewCell.h"
 #include "platform/ui/controls/Toolbar.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
 #include "platform/ui/host/Renderer.h"
@@ -40,6 +42,27 @@ void expectNear(Rgb got, Rgb want, int tolerance, const std::string& where) {
     EXPECT_NEAR(got.r, want.r, tolerance) << where;
     EXPECT_NEAR(got.g, want.g, tolerance) << where;
     EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+// The brightest channel of any pixel in a rectangle (points).
+int brightest(const Image& image, Rect r) {
+    int most = 0;
+    for (float y = r.minY(); y < r.maxY(); y += 0.5f)
+        for (float x = r.minX(); x < r.maxX(); x += 0.5f) {
+            const Rgb p = at(image, {x, y});
+            most = std::max({most, p.r, p.g, p.b});
+        }
+    return most;
+}
+
+// A square of one colour, 10 points.
+graphics::ImagePtr swatch(Rgb colour) {
+    auto picture = Image::create(10, 10, graphics::PixelFormat::RGBA);
+    for (int i = 0; i < 100; ++i) {
+        uint8_t* px = picture->mutablePixels() + i * 4;
+        px[0] = uint8_t(colour.r), px[1] = uint8_t(colour.g), px[2] = uint8_t(colour.b), px[3] = 255;
+    }
+    return picture;
 }
 
 // A control no toolkit file and no renderer code knows: a red disc with a count in white.
@@ -241,6 +264,128 @@ TEST_F(ViewDrawingTest, ToolkitControlsDrawTheirOwnLook) {
         root->layoutIfNeeded();
         expectNear(at(*renderer->render(*root, 1), c.at), c.want, 3, c.what);
     }
+}
+
+// A disabled item of any bar reads as one that cannot be touched: its title and its picture show
+// dimmed, while an enabled twin beside it shows them at full strength.
+TEST_F(ViewDrawingTest, BarsDrawTheirDisabledItemsDimmed) {
+    struct Case {
+        const char* what;
+        bool navigationBar;
+        bool picture;
+    };
+    const Case cases[] = {{"toolbar, titles", false, false},
+                          {"toolbar, pictures", false, true},
+                          {"navigation bar, titles", true, false},
+                          {"navigation bar, pictures", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto make = [&] {
+            return c.picture ? BarButtonItem::createWithImage(swatch({255, 0, 0}), BarButtonItemStyle::Plain)
+                             : BarButtonItem::createWithTitle("Share", BarButtonItemStyle::Bordered);
+        };
+        auto enabled = make(), disabled = make();
+        disabled->setEnabled(false);
+        ViewPtr bar;
+        if (c.navigationBar) {
+            auto navigation = NavigationBar::create(Rect::make(0, 0, 200, 44));
+            auto item = NavigationItem::create("");
+            item->setLeftBarButtonItem(enabled);
+            item->setRightBarButtonItem(disabled);
+            navigation->setItems({item});
+            bar = navigation;
+        } else {
+            auto toolbar = Toolbar::create(Rect::make(0, 0, 200, 44));
+            toolbar->setItems(
+                {enabled, BarButtonItem::createWithSystemItem(BarButtonSystemItem::FlexibleSpace), disabled});
+            bar = toolbar;
+        }
+        bar->layoutIfNeeded();
+        const auto image = renderer->render(*bar, 2);
+        ASSERT_TRUE(enabled->view() && disabled->view());
+        const Rect on = enabled->view()->frame(), off = disabled->view()->frame();
+        if (c.picture) {
+            expectNear(at(*image, {on.midX(), on.midY()}), {255, 0, 0}, 3, "the enabled picture");
+            const Rgb dimmed = at(*image, {off.midX(), off.midY()});
+            EXPECT_LT(dimmed.r, 200) << "the disabled picture, blended into the bar";
+            EXPECT_GT(dimmed.g, 40);
+        } else {
+            EXPECT_GT(brightest(*image, on), 245) << "the enabled title in white";
+            EXPECT_LT(brightest(*image, off), 205) << "the disabled title dimmed";
+            const Rect between =
+                Rect::make(on.maxX() + 5, off.minY(), off.minX() - on.maxX() - 10, off.height());
+            EXPECT_GT(brightest(*image, off), brightest(*image, between) + 20) << "but still drawn";
+        }
+    }
+}
+
+// A row that leads further shows its chevron; a selected row is filled with its selection colour,
+// its title and chevron in white, and an animated deselection fades the colour out.
+TEST_F(ViewDrawingTest, TableCellsDrawTheirDisclosureMarkAndTheirSelection) {
+    const auto clock = foundation::testing::useManualClock();
+    using Accessory = TableViewCellAccessoryType;
+    using Selection = TableViewCellSelectionStyle;
+    struct Case {
+        const char* what;
+        Accessory accessory;
+        Selection style;
+        bool selected;
+        Rgb fill;
+        bool chevron;
+    };
+    const Rgb white{255, 255, 255}, blue{5, 115, 237}, grey{153, 153, 153};
+    const Case cases[] = {
+        {"leads further", Accessory::DisclosureIndicator, Selection::Blue, false, white, true},
+        {"plain", Accessory::None, Selection::Blue, false, white, false},
+        {"selected, blue", Accessory::DisclosureIndicator, Selection::Blue, true, blue, true},
+        {"selected, grey", Accessory::None, Selection::Gray, true, grey, false},
+        {"selected, but selection style none", Accessory::DisclosureIndicator, Selection::None, true, white,
+         true},
+    };
+    const Rect box = Rect::make(170, 10, 20, 24);  // the accessory area of a 200 x 44 row
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cell = TableViewCell::create(TableViewCellStyle::Value1, "cell");
+        cell->setFrame(Rect::make(0, 0, 200, 44));
+        cell->textLabel()->setText("Tell a Friend");
+        cell->setAccessoryType(c.accessory);
+        cell->setSelectionStyle(c.style);
+        cell->setSelected(c.selected);
+        cell->layoutIfNeeded();
+        const auto image = renderer->render(*cell, 2);
+        expectNear(at(*image, {4, 4}), c.fill, 3, "the row's fill");
+        int mark = 0;
+        for (float y = box.minY(); y < box.maxY(); y += 0.5f)
+            for (float x = box.minX(); x < box.maxX(); x += 0.5f) {
+                const Rgb p = at(*image, {x, y});
+                mark += std::abs(p.r - c.fill.r) + std::abs(p.b - c.fill.b) > 100;
+            }
+        EXPECT_EQ(mark > 10, c.chevron) << mark;
+        if (c.chevron) {
+            const Rgb tip = at(*image, {box.midX() + 3, box.midY()});
+            if (c.fill.r == blue.r) {
+                EXPECT_GT(tip.r, 200) << "a white chevron on the selection";
+                EXPECT_GT(brightest(*image, cell->textLabel()->frame()), 250) << "a white title";
+            } else {
+                EXPECT_LT(tip.r, 200) << "a grey chevron";
+            }
+        }
+    }
+
+    // Deselected with animation, the colour and the white title stay at first and are gone when the
+    // fade ends.
+    auto cell = TableViewCell::create(TableViewCellStyle::Default, "cell");
+    cell->setFrame(Rect::make(0, 0, 200, 44));
+    cell->textLabel()->setText("Tell a Friend");
+    cell->setSelected(true);
+    cell->setSelected(false, true);
+    cell->layoutIfNeeded();
+    const auto fading = renderer->render(*cell, 2);
+    EXPECT_GT(255 - at(*fading, {4, 4}).r, 100) << "still lit when the fade starts";
+    EXPECT_GT(brightest(*fading, cell->textLabel()->frame()), 250) << "the title still white";
+    foundation::testing::advanceClock(TableViewCell::kDeselectDuration + 0.1);
+    expectNear(at(*renderer->render(*cell, 2), {4, 4}), white, 3, "the fade ended");
+    foundation::testing::useSystemClock();
 }
 
 }  // namespace
