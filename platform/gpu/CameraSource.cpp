@@ -2,6 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/foundation/Log.h"
 #include "platform/gpu/GlQueue.h"
 #include "platform/gpu/Program.h"
@@ -219,12 +222,21 @@ void CameraSource::processUprightFrame(const media::CameraFrame& frame) {
     deliverFrame(frame, false);
 }
 
-std::shared_ptr<Texture> CameraSource::turnedUpright(const std::shared_ptr<Texture>& raw, FrameTime time) {
+std::shared_ptr<Texture> CameraSource::shownUpright(const std::shared_ptr<Texture>& raw, FrameTime time,
+                                                    double pixelAspectRatio) {
     GlQueue::assertCurrent();
     const Rotation rotation = sensorRotation();
-    if (rotation == Rotation::None) return raw;
+    // Non-square pixels are drawn square, as a video sink shows them: the lenses, the preview and
+    // the photo then see the picture's true shape.
+    graphics::Size shown = media::squarePixelSize(raw->width(), raw->height(), pixelAspectRatio);
+    if (rotation == Rotation::None && int(shown.width) == raw->width()) return raw;
+    if (const float limit = float(GlQueue::shared().maximumTextureSize()); limit > 0 && shown.width > limit) {
+        shown = {limit, std::max(1.0f, std::round(shown.height * limit / shown.width))};
+    }
+    if (rotationSwapsWidthAndHeight(rotation)) std::swap(shown.width, shown.height);
     if (!turning_) turning_ = ShaderFilter::create(kPassthroughFragmentShader);
     if (!turning_) return nullptr;
+    turning_->forceProcessingAtSize(shown);
     turning_->setInputRotation(rotation, 0);
     turning_->setInputSize({float(raw->width()), float(raw->height())}, 0);
     turning_->setInputTexture(raw, 0);
@@ -243,7 +255,7 @@ void CameraSource::deliverFrame(const media::CameraFrame& frame, bool turn) {
     const bool fast = GlQueue::shared().supportsFastTextureUpload();
     auto texture = fast ? uploadImage(imageFittingTextureLimit(frame.image)) : uploadToOwnTexture(image);
     const FrameTime time = FrameTime::at(frame.timestamp);
-    if (texture && turn) texture = turnedUpright(texture, time);
+    if (texture && turn) texture = shownUpright(texture, time, frame.pixelAspectRatio);
     if (!texture) return;
     const graphics::Size size{float(texture->width()), float(texture->height())};
     {

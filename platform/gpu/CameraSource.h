@@ -41,8 +41,9 @@ private:
 // sensor rotation (media::SensorRotation; phones are usually at 90 or 270, webcams at 0), and this
 // source turns every frame and still by it before anyone sees them. So its targets get frames that
 // stand upright as the portrait interface shows them, with no input rotation, exactly like a
-// library picture: texture row 0 is the top of the scene, the input size is the upright size, and
-// nothing is mirrored, the front camera included (the preview shows what the sensor saw, turned
+// library picture: texture row 0 is the top of the scene, the input size is the upright size in
+// square pixels (a video whose caps give another pixel aspect ratio is drawn square), and nothing
+// is mirrored, the front camera included (the preview shows what the sensor saw, turned
 // upright). What was derived from sensor-turned frames is derived from this instead: the EXIF
 // orientation lenses are told is 1 while the device is held in portrait, effect lenses treat
 // camera frames as they treat a picture, and a focus point goes back through the turn to the sensor.
@@ -100,9 +101,10 @@ public:
     // without waiting, or drops the frame; then delivers on the GL queue and gives the slot back.
     virtual void captureOutput(const std::shared_ptr<const CaptureOutput>& output,
                                const media::CameraFrame& frame);
-    // Frame delivery, on the GL queue: uploads the frame, turns it upright and hands it to every
-    // enabled target. A frame that stands upright already (a still pushed through the live chain)
-    // skips the turn.
+    // Frame delivery, on the GL queue: uploads the frame, turns it upright, draws non-square pixels
+    // square (the frame's pixel aspect ratio) and hands it to every enabled target. A frame that
+    // stands upright already (a still pushed through the live chain, square since the device drew
+    // it so) skips that pass.
     virtual void processVideoFrame(const media::CameraFrame& frame);
     void processUprightFrame(const media::CameraFrame& frame);
 
@@ -119,8 +121,10 @@ private:
     void attach(const std::shared_ptr<media::CameraDevice>& device);
     std::shared_ptr<Texture> uploadToOwnTexture(const graphics::Image& image);  // on the GL queue
     void deliverFrame(const media::CameraFrame& frame, bool turn);              // on the GL queue
-    // The sensor's frame drawn upright by the turning pass; on the GL queue.
-    std::shared_ptr<Texture> turnedUpright(const std::shared_ptr<Texture>& raw, FrameTime time);
+    // The sensor's frame drawn upright and with square pixels by the turning pass (the frame itself
+    // when it is both already); on the GL queue.
+    std::shared_ptr<Texture> shownUpright(const std::shared_ptr<Texture>& raw, FrameTime time,
+                                          double pixelAspectRatio);
 
     CaptureSessionPreset preset_ = CaptureSessionPreset::Photo;
     mutable std::mutex mutex_;

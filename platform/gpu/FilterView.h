@@ -3,15 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "platform/gpu/FilterInput.h"
 #include "platform/graphics/Image.h"
 
 namespace gpu {
 
-class Framebuffer;
-class Program;
 class Texture;
 
 // The end of a chain that shows it: draws each input frame, turned by its input rotation,
@@ -19,22 +16,28 @@ class Texture;
 // on the first draw (or createDisplayFramebuffer) and can be destroyed at any time to free its
 // memory; the next draw makes it again.
 //
+// A new display size draws the last input frame again at that size: a still picture sends no
+// further frame, and the frame it sent may have been drawn before the size was known.
+//
 // Threads: drawing and read-back run on the GL queue. Right after each draw the view reads its
 // framebuffer back there and publishes the result as its latest frame; whoever shows the view (the
 // main thread) takes that frame without ever waiting for the queue, so a long filter job on the
 // queue never holds up the screen. A frame published before the last one was shown replaces it:
 // frames are dropped, never queued. The size and input setters may be called from any thread; the
-// lock they take is never held across GL work.
+// lock they take is never held across GL work. What the queue works on lives in a Display shared
+// with the jobs posted for it, so a redraw still queued when the view goes finds it alive.
 class FilterView : public FilterInput {
 public:
     static std::shared_ptr<FilterView> create(graphics::Size pixelSize = {});
     ~FilterView() override;
 
-    // The display framebuffer's size in pixels; a change takes effect at the next draw.
+    // The display framebuffer's size in pixels. A change draws the last input again at the new size
+    // (posted to the GL queue, never waited for); without an input it takes effect at the first draw.
     void setDisplayPixelSize(graphics::Size size);
     graphics::Size displayPixelSize() const;
 
-    // Both run synchronously on the GL queue.
+    // Both run synchronously on the GL queue. Destroying also lets go of the input: the view is
+    // unhooked from its chain, and what it showed must not come back at the next size change.
     void createDisplayFramebuffer();
     void destroyDisplayFramebuffer();
     bool hasDisplayFramebuffer() const;
@@ -59,28 +62,11 @@ public:
     Rotation inputRotation() const;
 
 protected:
-    FilterView() = default;
+    FilterView();
 
 private:
-    // On the GL queue.
-    std::shared_ptr<Framebuffer> displayFramebuffer();
-    void draw();
-    void publish(const Framebuffer& framebuffer);
-    void withdrawLatestFrame();
-
-    mutable std::mutex mutex_;
-    graphics::Size pixelSize_;
-    graphics::Size inputSize_;
-    Rotation inputRotation_ = Rotation::None;
-    std::shared_ptr<Texture> input_;
-    std::shared_ptr<Framebuffer> framebuffer_;
-    std::shared_ptr<Program> program_;
-    std::function<void()> frameDrawn_;
-
-    // Only ever held for a pointer swap.
-    mutable std::mutex frameMutex_;
-    graphics::ImagePtr latestFrame_;
-    uint64_t frameSerial_ = 0;
+    struct Display;
+    std::shared_ptr<Display> display_;
 };
 
 }  // namespace gpu

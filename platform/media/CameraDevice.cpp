@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Thread.h"
+#include "platform/graphics/ImageScaling.h"
 #include "platform/media/GstSupport.h"
 #include "platform/media/SensorRotation.h"
 #include "platform/media/StillQueue.h"
@@ -92,6 +93,15 @@ std::string startFailure(const CameraDescriptor& d, const std::optional<gst::Bus
         return "The file " + d.location + " cannot be played as a video.";
     if (error && !error->message.empty()) return "The camera cannot start: " + error->message;
     return "The camera cannot start.";
+}
+
+// The still redrawn with square pixels; the still itself when its pixels are square already.
+graphics::ImagePtr squarePixels(const graphics::ImagePtr& still, double pixelAspectRatio) {
+    const auto size = squarePixelSize(still->pixelWidth(), still->pixelHeight(), pixelAspectRatio);
+    if (int(size.width) == still->pixelWidth()) return still;
+    auto square = graphics::resizeImage(*still, int(size.width), int(size.height),
+                                        graphics::InterpolationQuality::High);
+    return square ? square : still;
 }
 
 }  // namespace
@@ -285,15 +295,20 @@ void CameraDevice::Impl::deliver(GstSample* sample) {
     auto image = graphics::Image::wrap(w, h, graphics::PixelFormat::BGRX, size_t(stride),
                                        std::shared_ptr<uint8_t>(base, [mapped](uint8_t*) {}));
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
-    const CameraFrame frame{image, GST_CLOCK_TIME_IS_VALID(pts) ? double(pts) / GST_SECOND : 0.0};
+    const double aspect = info.par_n > 0 && info.par_d > 0 ? double(info.par_n) / info.par_d : 1.0;
+    const CameraFrame frame{image, GST_CLOCK_TIME_IS_VALID(pts) ? double(pts) / GST_SECOND : 0.0, aspect};
 
     auto waiting = stills->takePending();
     if (!waiting.empty()) {
         // The still owns its pixels: camera memory is reused as soon as this frame is released.
         // The copy is tightly packed, exactly `w` pixels a row, whatever padding the camera had.
         auto still = image->convertedTo(graphics::PixelFormat::BGRX);
-        for (auto& completion : waiting)
-            stills->post([completion = std::move(completion), still] { completion(still, nullptr); });
+        stills->post([waiting = std::move(waiting), still, aspect] {
+            // Non-square pixels are drawn square on the still thread, so the photo keeps the
+            // picture's shape as the preview shows it.
+            const auto shown = squarePixels(still, aspect);
+            for (const auto& completion : waiting) completion(shown, nullptr);
+        });
     }
 
     std::shared_ptr<const FrameHandler> current;

@@ -12,12 +12,12 @@
 namespace media {
 
 // A camera: a webcam, a video file played in a loop, or a moving test pattern, running through
-// GStreamer. Video frames arrive in BGRX on the camera's own streaming thread, one at a time; a
-// handler that is still busy holds that thread, and later frames are dropped, never queued.
-// The still output hands over a copy of the next frame at the camera's full size on a thread of
-// its own. Started, stopped and asked for stills from any other thread: those calls take turns
-// under a lock, the frame size and running state are atomic, and the handler is swapped under a
-// lock of its own.
+// GStreamer. Video frames arrive in BGRX on the camera's own streaming thread, one at a time, as
+// stored, with the pixel aspect ratio of their caps; a handler that is still busy holds that
+// thread, and later frames are dropped, never queued. The still output hands over a copy of the
+// next frame at the camera's full size, drawn with square pixels, on a thread of its own. Started, stopped
+// and asked for stills from any other thread: those calls take turns under a lock, the frame size and running
+// state are atomic, and the handler is swapped under a lock of its own.
 class CameraDevice : public std::enable_shared_from_this<CameraDevice> {
 public:
     using FrameHandler = std::function<void(const CameraFrame&)>;

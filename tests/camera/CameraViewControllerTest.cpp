@@ -38,6 +38,7 @@
 #include "platform/ui/controls/TableView.h"
 #include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
+#include "platform/ui/host/Renderer.h"
 #include "platform/ui/testing/TestDriver.h"
 
 namespace {
@@ -618,6 +619,21 @@ TEST_F(CameraViewControllerTest, FollowsTheWindowToAnySizeAndBack) {
         EXPECT_NEAR(preview.size.width / preview.size.height, 1.5f, 0.01f);
         EXPECT_GT(preview.size.width, size.width - 20);
     }
+}
+
+// A library photo sends its one frame through the lens when it is loaded. When that frame is drawn
+// before the screen first paints the preview at the screen's scale (the GL queue was the quicker),
+// the photo is drawn again at the size the preview covers; otherwise the preview keeps a frame of
+// another size for good.
+TEST_F(CameraViewControllerTest, ALibraryPhotoIsDrawnAtTheSizeItsPreviewIsPaintedAt) {
+    auto photo = graphics::Image::create(480, 320, graphics::PixelFormat::RGBA);
+    std::fill_n(photo->mutablePixels(), 480 * 320 * 4, uint8_t{160});
+    screen_->loadSavedPhotoWithImage(photo);
+    driver_->pump();
+    gpu::GlQueue::shared().runSync([] {});
+    ui::Renderer::create()->render(*window_, 2);
+    gpu::GlQueue::shared().runSync([] {});
+    EXPECT_TRUE(driver_->query().liveContentDrawn());
 }
 
 // However the device is held, the options table lies on the preview between the bars, along the edge

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "GpuTestSupport.h"
 #include "platform/gpu/CameraSource.h"
@@ -62,6 +63,51 @@ TEST_F(CameraSourceTest, PaddedRowsArriveAsExactlyTheFrameWidthOnBothUploadPaths
         expectImageNear(*image, 3, 2, expectedPadded, 1);
         camera_->removeTarget(filter);
     }
+}
+
+// Pixels that are not square show at their true shape: an 8 x 2 frame, red on the left and green
+// on the right, is squeezed or stretched sideways by its pixel aspect ratio, the height kept.
+TEST_F(CameraSourceTest, NonSquarePixelsAreDrawnSquareOnBothUploadPaths) {
+    const auto halves = [](int x, int, int w) {
+        return x < w / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+    };
+    auto stored = graphics::Image::create(8, 2, graphics::PixelFormat::BGRX);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Rgba c = halves(x, y, 8);
+            uint8_t* p = stored->mutablePixels() + y * stored->bytesPerRow() + x * 4;
+            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r), p[3] = 0;
+        }
+    struct Case {
+        double pixelAspectRatio;
+        int shownWidth;
+    };
+    for (const bool fast : {true, false})
+        for (const Case c : {Case{1, 8}, Case{0.75, 6}, Case{1.5, 12}}) {
+            SCOPED_TRACE(std::string(fast ? "fast upload, " : "copying upload, ") +
+                         std::to_string(c.pixelAspectRatio));
+            GlQueue::shared().setSupportsFastTextureUpload(fast);
+            auto filter = ShaderFilter::create(kPassthroughFragmentShader);
+            auto recorder = RecordingTarget::create();
+            camera_->addTarget(filter, 0);
+            camera_->addTarget(recorder, 0);
+            camera_->captureOutput(camera_->getVideoOutput(), {stored, 1.0, c.pixelAspectRatio});
+            drain();
+            EXPECT_EQ(recorder->size, (graphics::Size{float(c.shownWidth), 2}));
+            EXPECT_EQ(camera_->outputFrameSize(), (graphics::Size{float(c.shownWidth), 2}));
+            auto image = filter->newImageFromCurrentlyProcessedOutput();
+            ASSERT_TRUE(image);
+            ASSERT_EQ(image->pixelWidth(), c.shownWidth);
+            // Away from the middle, where scaling blends the halves.
+            for (const int x : {0, c.shownWidth / 2 - 2, c.shownWidth / 2 + 1, c.shownWidth - 1})
+                for (int y = 0; y < 2; ++y) {
+                    const Rgba got = pixelAt(*image, x, y), want = halves(x, y, c.shownWidth);
+                    EXPECT_TRUE(std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && got.b <= 1)
+                        << "at " << x << "," << y << ": " << got.r << "," << got.g << "," << got.b;
+                }
+            camera_->removeTarget(filter);
+            camera_->removeTarget(recorder);
+        }
 }
 
 TEST_F(CameraSourceTest, TargetsLearnSizeRotationAndTextureButOnlyRenderersGetTheFrame) {

@@ -137,6 +137,30 @@ TEST_F(FilterViewTest, APublishedFrameWakesTheMainLoop) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), view->frameSerial()), seen.end());
 }
 
+// A still picture sends one frame. A size that comes after that frame was drawn (the screen laid out
+// or painted the view later than the queue drew it) draws the picture again at the new size; a view
+// unhooked from its chain has nothing to draw again.
+TEST_F(FilterViewTest, ANewSizeDrawsTheLastFrameAgainAtThatSize) {
+    const auto green = [](int, int) { return Rgba{0, 255, 0, 255}; };
+    auto view = FilterView::create({4, 4});
+    auto picture = PictureSource::create(makeImage(2, 2, green));
+    picture->addTarget(view, 0);
+    picture->synchronizedProcessImage();
+    const auto serial = view->frameSerial();
+
+    view->setDisplayPixelSize({6, 6});
+    GlQueue::shared().runSync([] {});
+    EXPECT_EQ(view->frameSerial(), serial + 1);
+    auto shown = view->latestFrame();
+    ASSERT_TRUE(shown);
+    expectImageNear(*shown, 6, 6, green, 1);
+
+    view->destroyDisplayFramebuffer();
+    view->setDisplayPixelSize({8, 8});
+    GlQueue::shared().runSync([] {});
+    EXPECT_FALSE(view->latestFrame());
+}
+
 TEST_F(FilterViewTest, EachDrawPublishesItsFrameAndAFrameStillHeldKeepsItsPixels) {
     auto view = FilterView::create({4, 4});
     auto green = PictureSource::create(makeImage(2, 2, [](int, int) { return Rgba{0, 255, 0, 255}; }));
