@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -26,6 +27,10 @@ constexpr const char* kAlbumExtension = "jpg";
 // A photo write takes well under a second; an hour-old temporary file belongs to nobody.
 constexpr double kStaleTemporaryFileAge = 3600;
 
+constexpr const char* kAlbumErrorDomain = "AlbumManager";
+// The domain of the file calls' errors, whose codes are the system's.
+constexpr const char* kFileErrorDomain = "NSPOSIXErrorDomain";
+
 std::string lastPathComponent(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -36,6 +41,52 @@ std::string lastPathComponent(const std::string& path) {
 bool isAlbumPhotoName(const std::string& name) {
     const std::string ending = std::string(".") + kAlbumExtension;
     return !name.empty() && name.front() != '.' && name.size() > ending.size() && name.ends_with(ending);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Why an album file could not be written or removed, in words the user can act on; the rarer causes
+// keep the system's own wording.
+std::string plainReason(int code, const std::string& folder) {
+    using foundation::localizedString;
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+            return localizedString("The disk is full.");
+        case EROFS:
+            return localizedString("The disk that holds the album cannot be written to.");
+        case EACCES:
+        case EPERM:
+            return foundation::format(
+                localizedString(
+                    "This program is not allowed to make changes in the album folder \u201c%@\u201d."),
+                folder);
+        case ENOENT:
+        case ENOTDIR:
+            return foundation::format(
+                localizedString("The album folder \u201c%@\u201d is missing or is not a folder."), folder);
+        case EISDIR:
+            return localizedString("A folder has taken the photo\u2019s name.");
+        case EBUSY:
+        case ETXTBSY:
+            return localizedString("Another program is using the photo.");
+        case EIO:
+            return localizedString("The disk could not be read or written.");
+        default:
+            return std::string(std::strerror(code)) + ".";
+    }
+}
+
+// The write's own error, said as the user hears it: that the photo was not saved, and why.
+foundation::ErrorPtr saveFailure(const foundation::ErrorPtr& error, const std::string& folder) {
+    const std::string reason = error->domain() == kFileErrorDomain ? plainReason(error->code(), folder)
+                                                                   : error->localizedDescription();
+    return foundation::makeError(
+        error->domain(), error->code(),
+        foundation::format(foundation::localizedString("The photo could not be saved. %@"), reason));
 }
 
 void showErrorAlert(const foundation::ErrorPtr& error) {
@@ -89,6 +140,7 @@ void AlbumManager::writeImage(const graphics::ImagePtr& image,
         error =
             graphics::makeImageError(graphics::ImageErrorCode::EncodeFailed, "The photo cannot be encoded.");
     }
+    if (error) error = saveFailure(error, folder);
     if (completionBlock) completionBlock(path, error);
 }
 
@@ -110,18 +162,40 @@ bool AlbumManager::deleteFile(const std::string& fullPath, foundation::ErrorPtr*
     // looks again after writing, so the entries removed here cannot come back.
     struct stat info {};
     const bool removed = ::lstat(fullPath.c_str(), &info) == 0 && ::unlink(fullPath.c_str()) == 0;
+    const std::string key = lastPathComponent(fullPath);
     if (!removed && error) {
         const int code = errno;
+        const std::string reason = code == ENOENT ? foundation::localizedString("It is no longer there.")
+                                                  : plainReason(code, folderOf(fullPath));
         *error = foundation::makeError(
-            "AlbumManager", code,
-            foundation::format(foundation::localizedString("The photo \u201c%@\u201d cannot be deleted: %@."),
-                               lastPathComponent(fullPath), std::string(std::strerror(code))));
+            kAlbumErrorDomain, code,
+            foundation::format(
+                foundation::localizedString("The photo \u201c%@\u201d could not be deleted. %@"), key,
+                reason));
     }
-    const std::string key = lastPathComponent(fullPath);
     auto cache = CacheManager::defaultManager();
     cache->removeCacheForKey(key, kThumbCacheSubpath);
     cache->removeCacheForKey(key, kPreviewCacheSubpath);
     return removed;
+}
+
+bool AlbumManager::isAlreadyGone(const foundation::ErrorPtr& error) {
+    return error && error->domain() == kAlbumErrorDomain && error->code() == ENOENT;
+}
+
+std::string AlbumManager::deletionFailureMessage(const std::vector<foundation::ErrorPtr>& errors) {
+    if (errors.empty()) return {};
+    if (errors.size() == 1) return errors.front()->localizedDescription();
+    // Each cause once, in the order met: a hundred photos in a folder that cannot be changed have one.
+    std::vector<std::string> reasons;
+    for (const auto& error : errors) {
+        const std::string reason = plainReason(error->code(), CommonFilePath::documentDirectory());
+        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
+    }
+    std::string message = foundation::format(foundation::localizedString("%u photos could not be deleted."),
+                                             unsigned(errors.size()));
+    for (const auto& reason : reasons) message += " " + reason;
+    return message;
 }
 
 bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath) {

@@ -30,6 +30,7 @@ public:
 
     // Writes the image as a new album file and calls the completion once, before returning, on this
     // thread. A write never replaces an album file: a name already taken gets a suffix ("..._SSS_1.jpg").
+    // A failed write's error says "The photo could not be saved." and why, in words for the user.
     // The metadata plays no part.
     void writeImage(const graphics::ImagePtr& image, const std::shared_ptr<const void>& metadata,
                     const AlbumWriteCompletionBlock& completionBlock);
@@ -44,8 +45,13 @@ public:
     int removeStaleTemporaryFiles();
 
     // Removes the photo, then its cached thumbnail and preview; true only when a file was removed,
-    // else the reason in *error when asked for.
+    // else the reason in *error when asked for (its code the system's: ENOENT for a photo already gone).
     bool deleteFile(const std::string& fullPath, foundation::ErrorPtr* error = nullptr);
+    // Whether a deletion failed only because the photo had already gone: to the user it is deleted.
+    static bool isAlreadyGone(const foundation::ErrorPtr& error);
+    // The one message for the photos that could not be deleted (deleteFile's errors): the photo, or
+    // how many, and why.
+    static std::string deletionFailureMessage(const std::vector<foundation::ErrorPtr>& errors);
 
     // Copies the photo into the photo-library album named by the application's short title, waiting
     // until the copy is done. Answers whether it succeeded; a failure is also shown in an alert.

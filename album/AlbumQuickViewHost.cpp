@@ -167,7 +167,7 @@ void AlbumQuickViewHost::shareImage(const graphics::ImagePtr& image, bool fromQu
 
 void AlbumQuickViewHost::toggleInteractionMenu(
     std::shared_ptr<services::DocumentInteractionController> controller,
-    const std::shared_ptr<ui::BarButtonItem>& sender, const char* event) {
+    const std::shared_ptr<ui::BarButtonItem>& sender, const char* event, bool openIn) {
     if (interactionController_) {
         // Its menu is open: this touch closes it.
         auto open = std::move(interactionController_);
@@ -180,7 +180,7 @@ void AlbumQuickViewHost::toggleInteractionMenu(
     controller->setDelegate(weakHost());
     auto weak = weakHost();
     std::weak_ptr<ui::BarButtonItem> anchor = sender;
-    runAsynchronouslyOnMainQueue([weak, controller, anchor] {
+    runAsynchronouslyOnMainQueue([weak, controller, anchor, openIn] {
         auto self = weak.lock();
         if (!self) return;
         auto item = anchor.lock();
@@ -188,7 +188,9 @@ void AlbumQuickViewHost::toggleInteractionMenu(
         if (!at) at = self->view();
         // No application takes the file, so no menu opened: the next touch must try again rather
         // than close a menu that is not there.
-        if (!controller->presentOpenInMenu(at, true) && self->interactionController_ == controller) {
+        const bool shown = openIn ? OpenInHelper::presentOpenInMenu(*controller, at)
+                                  : controller->presentOpenInMenu(at, true);
+        if (!shown && self->interactionController_ == controller) {
             controller->setDelegate({});
             self->interactionController_.reset();
         }
@@ -201,7 +203,7 @@ void AlbumQuickViewHost::albumQuickViewOpenInButtonTouched(AlbumQuickView& view,
     toggleInteractionMenu(interactionController_
                               ? nullptr
                               : OpenInHelper::photoInteractionControllerWithPath(view.imageFullPath()),
-                          sender, "QuickView Open In");
+                          sender, "QuickView Open In", true);
 }
 
 void AlbumQuickViewHost::albumQuickViewOpenInstagramButtonTouched(
@@ -210,7 +212,7 @@ void AlbumQuickViewHost::albumQuickViewOpenInstagramButtonTouched(
                               ? nullptr
                               : OpenInHelper::photoInteractionControllerInstagramSupportedWithPath(
                                     view.imageFullPath(), kInstagramCaption),
-                          sender, "QuickView Instagram");
+                          sender, "QuickView Instagram", false);
 }
 
 void AlbumQuickViewHost::albumQuickViewSaveToCameraRollButtonTouched(
@@ -318,17 +320,23 @@ void AlbumQuickViewHost::showErrorAlert(const std::string& message) {
     });
 }
 
-bool AlbumQuickViewHost::deleteFile(const std::string& fullPath) {
-    // A photo that stays (a read-only album, a file another program holds) is said as a failed save
-    // is; the photo staying in view alone would look as if the button did nothing.
-    foundation::ErrorPtr error;
-    if (AlbumManager::defaultManager()->deleteFile(fullPath, &error)) return true;
-    if (error) showErrorAlert(error->localizedDescription());
+bool AlbumQuickViewHost::deleteFile(const std::string& fullPath, foundation::ErrorPtr* error) {
+    foundation::ErrorPtr reason;
+    if (AlbumManager::defaultManager()->deleteFile(fullPath, &reason) || AlbumManager::isAlreadyGone(reason))
+        return true;
+    if (error) *error = reason;
     return false;
 }
 
 void AlbumQuickViewHost::deleteSelectedFile(const std::optional<std::string>& fullPath) {
-    if (!fullPath || !deleteFile(*fullPath)) return;
+    if (!fullPath) return;
+    // A photo that stays (a read-only album, a file another program holds) is said as a failed save
+    // is; the photo staying in view alone would look as if the button did nothing.
+    foundation::ErrorPtr error;
+    if (!deleteFile(*fullPath, &error)) {
+        if (error) showErrorAlert(AlbumManager::deletionFailureMessage({error}));
+        return;
+    }
     didDeleteShownPhoto();
     auto weak = weakHost();
     runAsynchronouslyOnMainQueue([weak] {

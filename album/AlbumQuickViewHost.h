@@ -117,8 +117,9 @@ protected:
         SavingMark& operator=(const SavingMark&) = delete;
     };
 
-    // The store's deletion of one album file; a failure is shown in the "Error" alert with its reason.
-    virtual bool deleteFile(const std::string& fullPath);
+    // The store's deletion of one album file: true when it went, or had gone already (another
+    // program removed it), which to the user is the same; else the reason in *error.
+    virtual bool deleteFile(const std::string& fullPath, foundation::ErrorPtr* error);
     // The "Error" alert with one "OK", queued on the main thread from whichever thread fails.
     static void showErrorAlert(const std::string& message);
     // After the shown photo's file went, on the worker thread, before the trash animation.
@@ -135,9 +136,11 @@ private:
     // the touch arrives there.
     template <class Sheet>
     void showInView(const std::shared_ptr<Sheet>& sheet, bool queued);
-    // Opens the controller's menu at the item, or closes the menu already open.
+    // Opens the controller's menu at the item, or closes the menu already open. The open-in menu says
+    // when no application takes the photo.
     void toggleInteractionMenu(std::shared_ptr<services::DocumentInteractionController> controller,
-                               const std::shared_ptr<ui::BarButtonItem>& sender, const char* event);
+                               const std::shared_ptr<ui::BarButtonItem>& sender, const char* event,
+                               bool openIn);
 
     const int saveSheetTag_;
     const int deleteSheetTag_;

@@ -3,6 +3,7 @@
 // differs here.
 #include <algorithm>
 
+#include "album/AlbumManager.h"
 #include "album/AlbumQuickView.h"
 #include "album/AlbumViewController.h"
 #include "album/OpenInHelper.h"
@@ -78,10 +79,18 @@ void AlbumViewController::deleteSelectedItems() {
     const size_t count = items.size();
     if (count == 0) return;
     FileList removed;
+    std::vector<foundation::ErrorPtr> failures;
     for (size_t k = 0; k < count; ++k) {
         setOverlayProgress(float(k + 1) / float(count));
-        if (deleteFile(fullPathOf(items[k]))) removed.push_back(items[k]);
+        foundation::ErrorPtr error;
+        if (deleteFile(fullPathOf(items[k]), &error))
+            removed.push_back(items[k]);
+        else if (error)
+            failures.push_back(error);
     }
+    // One alert for the whole batch: a folder that cannot be changed fails every photo alike, and a
+    // hundred alerts would each have to be dismissed.
+    if (!failures.empty()) showErrorAlert(AlbumManager::deletionFailureMessage(failures));
     // Only what went: the listing and the selection may have changed while the files were removed.
     {
         std::lock_guard lock(mutex_);
@@ -129,5 +138,10 @@ void AlbumViewController::selectionModeBarOpenInTouched(ui::BarButtonItem& sende
     interactionController_ = OpenInHelper::photoInteractionControllerWithPath(fullPathOf(items.front()));
     if (!interactionController_) return;
     interactionController_->setDelegate(self());
-    interactionController_->presentOpenInMenu(sender.view(), true);
+    // No application takes the photo, so no menu opened: the next touch must try (and say so) again
+    // rather than close a menu that is not there.
+    if (!OpenInHelper::presentOpenInMenu(*interactionController_, sender.view())) {
+        interactionController_->setDelegate({});
+        interactionController_.reset();
+    }
 }

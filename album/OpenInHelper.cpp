@@ -12,9 +12,11 @@
 #include "app/Setting.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Directories.h"
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/services/DialogPresenter.h"
 #include "platform/services/DocumentInteractionController.h"
 #include "platform/services/URLHandler.h"
 
@@ -97,6 +99,16 @@ std::shared_ptr<services::DocumentInteractionController> OpenInHelper::photoInte
     auto controller = services::DocumentInteractionController::create(*path);
     controller->setUTI(kJpegUTI);
     return controller;
+}
+
+bool OpenInHelper::presentOpenInMenu(services::DocumentInteractionController& controller,
+                                     const std::shared_ptr<ui::View>& anchor) {
+    if (controller.presentOpenInMenu(anchor, true)) return true;
+    if (auto presenter = services::DialogPresenter::current())
+        presenter->showAlert(foundation::localizedString("Open In"),
+                             foundation::localizedString("No application can open this photo."),
+                             foundation::localizedString("OK"));
+    return false;
 }
 
 bool OpenInHelper::prepareSendToInstagram(const services::DocumentInteractionController& controller) {

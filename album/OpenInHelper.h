@@ -7,6 +7,9 @@
 namespace services {
 class DocumentInteractionController;
 }
+namespace ui {
+class View;
+}
 
 // Hands album photos to other applications: as a plain JPEG for the open-in menu, or as a hand-off copy
 // ("<name>.igo" in the caches folder "igs") for the Instagram photo-sharing application, which reads
@@ -23,6 +26,11 @@ public:
                                                          const std::string& caption);
     static std::shared_ptr<services::DocumentInteractionController> photoInteractionControllerWithPath(
         const std::optional<std::string>& path);
+    // Opens the controller's open-in menu at `anchor` (main thread). With no application for the photo
+    // there is no menu, and an alert says so rather than leave the touch without an answer. Answers
+    // whether the menu shows.
+    static bool presentOpenInMenu(services::DocumentInteractionController& controller,
+                                  const std::shared_ptr<ui::View>& anchor);
     // Just before sending: a hand-off copy narrower or lower than 612 pixels is replaced by a centred
     // square crop of 612 points at the main screen's scale. Only hand-off copies are ever rewritten; an
     // album file handed over directly is sent as it is. Answers whether the file is ready as it should be.

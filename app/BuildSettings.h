@@ -53,8 +53,10 @@ public:
     std::string webHost() const { return value("webHost"); }
     std::string appWebPageURL() const { return value("appWebPageURL"); }
     std::string promotionImageURL() const { return value("promotionImageURL"); }
+    // The host of the maker's page of its other applications, served there at "/moreapps".
     std::string moreAppsHost() const { return value("moreAppsHost"); }
-    // The maker's page of its other applications; an application's identifier may follow after "/".
+    // That page's whole address, for a build whose page lives elsewhere; it goes before the host. An
+    // application's identifier may follow after "/".
     std::string moreAppsURL() const { return value("moreAppsURL"); }
     std::string infoFooterText() const { return value("infoFooterText"); }
 

@@ -1,6 +1,5 @@
 #include "app/CommonFilePath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -78,26 +77,6 @@ std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByMod
     entries.reserve(listing->size());
     for (auto& entry : *listing) {
         if (!keep || keep(entry)) entries.push_back({std::move(entry.name), entry.modificationDate});
-    }
-    sortNewestFirst(entries);
-    return entries;
-}
-
-std::optional<std::vector<FileModDateEntry>> CommonFilePath::contentsSortedByModDate(
-    const std::string& directory, const ModDateReader& readModDate) {
-    DIR* folder = ::opendir(directory.c_str());
-    if (!folder) return std::nullopt;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(folder);
-
-    std::vector<FileModDateEntry> entries;
-    entries.reserve(names.size());
-    for (const auto& name : names) {
-        if (const auto date = readModDate(directory + "/" + name)) entries.push_back({name, *date});
     }
     sortNewestFirst(entries);
     return entries;

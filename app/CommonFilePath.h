@@ -37,10 +37,6 @@ public:
     using EntryFilter = std::function<bool(const foundation::DirectoryEntry&)>;
     static std::optional<std::vector<FileModDateEntry>> contentsSortedByModDate(const std::string& directory,
                                                                                 const EntryFilter& keep);
-    // The same with the modification-date reader given (nothing = attributes unreadable).
-    using ModDateReader = std::function<std::optional<double>(const std::string& fullPath)>;
-    static std::optional<std::vector<FileModDateEntry>> contentsSortedByModDate(
-        const std::string& directory, const ModDateReader& readModDate);
     // The sizes of everything below the folder, links followed; 0 for a missing folder.
     static std::uint64_t directorySize(const std::string& directory);
     // "1024 Bytes", "1.0 KB", "10 KB", "1.0 MB", "11 MB".

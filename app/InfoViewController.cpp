@@ -49,6 +49,11 @@ bool availableInThisBuild(const std::string& address, const ui::IndexPath& row) 
     return false;
 }
 
+// Nothing took the address (no browser on this system): the touch must not end in nothing.
+void showPageCannotBeOpened() {
+    showErrorAlert(localizedString("The page cannot be opened."));
+}
+
 // Names and addresses go into the mail's HTML as text, never as markup.
 std::string htmlEscaped(const std::string& text) {
     std::string out;
@@ -218,13 +223,15 @@ void InfoViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, 
     table.deselectRowAtIndexPath(path, true);
     const auto settings = BuildSettings::shared();
     if (path == ui::IndexPath{1, 0}) {
-        if (availableInThisBuild(CommonInfo::reviewURLForAppID(settings->storeIdentifier()), path))
-            CommonInfo::openReviewInAppStoreWithAppID(settings->storeIdentifier());
+        if (availableInThisBuild(CommonInfo::reviewURLForAppID(settings->storeIdentifier()), path) &&
+            !CommonInfo::openReviewInAppStoreWithAppID(settings->storeIdentifier()))
+            showPageCannotBeOpened();
     } else if (path == ui::IndexPath{1, 1}) {
         openTellFriends();
     } else if (path == ui::IndexPath{1, 2}) {
-        if (availableInThisBuild(settings->socialPageURL(), path))
-            CommonInfo::openInSafari(settings->socialPageURL());
+        if (availableInThisBuild(settings->socialPageURL(), path) &&
+            !CommonInfo::openInSafari(settings->socialPageURL()))
+            showPageCannotBeOpened();
     } else if (path == ui::IndexPath{2, 0}) {
         openMoreApps();
     } else if (path == ui::IndexPath{2, 1}) {

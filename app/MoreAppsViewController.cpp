@@ -26,7 +26,12 @@ MoreAppsViewController::~MoreAppsViewController() {
 }
 
 std::string MoreAppsViewController::defaultMoreAppsURL() {
-    return BuildSettings::shared()->moreAppsURL();
+    const auto settings = BuildSettings::shared();
+    if (std::string whole = settings->moreAppsURL(); !whole.empty()) return whole;
+    // Over https: the page loads inside the application, and its links with it.
+    if (const std::string host = settings->moreAppsHost(); !host.empty())
+        return "https://" + host + "/moreapps";
+    return {};
 }
 
 std::string MoreAppsViewController::currentDeviceLanguageCode() {

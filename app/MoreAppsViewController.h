@@ -24,7 +24,8 @@ public:
     static std::shared_ptr<MoreAppsViewController> createWithNibName(std::string nibName);
     ~MoreAppsViewController() override;
 
-    // The maker's more-apps page, a setting of the build.
+    // The maker's more-apps page: the build's whole address when it names one, else the page
+    // "/moreapps" on the maker's more-apps host; "" when the build names neither.
     static std::string defaultMoreAppsURL();
 
     const std::shared_ptr<ui::ActivityIndicatorView>& activityIndicatorView() const {

@@ -69,8 +69,14 @@ bool AppDelegate::didFinishLaunching(ui::Application& /*application*/) {
 
     MotionOrientation::initialize();
 
-    if (Setting::sharedInstance()->clearCacheNeeded())
-        foundation::startThread(&AppDelegate::clearCache).detach();
+    if (Setting::sharedInstance()->clearCacheNeeded()) {
+        auto done = std::make_shared<std::promise<void>>();
+        clearCacheDone_ = done->get_future().share();
+        foundation::startThread([done] {
+            clearCache();
+            done->set_value();
+        }).detach();
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     void setViewController(std::shared_ptr<CameraViewController> controller) {
         viewController_ = std::move(controller);
     }
+    // Becomes ready once the emptying that start-up set going has ended; not valid when the settings
+    // did not ask for one.
+    const std::shared_future<void>& clearCacheDone() const { return clearCacheDone_; }
     // The background task kept open now, or kBackgroundTaskInvalid.
     ui::BackgroundTaskIdentifier backgroundTask() const { return bgTask_; }
 
@@ -53,6 +57,7 @@ private:
     ui::BackgroundTaskIdentifier bgTask_ = ui::kBackgroundTaskInvalid;
     // Watches the save the open task waits for.
     std::shared_ptr<foundation::Timer> savePoller_;
+    std::shared_future<void> clearCacheDone_;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<CameraViewController> viewController_;
 };

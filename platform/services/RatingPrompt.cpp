@@ -74,8 +74,17 @@ void RatingPrompt::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
     alert_.reset();
     switch (index) {
         case Rate:
-            defaults_.setBool(kRatedKey, true);
-            foundation::openURL(configuration_.reviewURL);
+            if (foundation::openURL(configuration_.reviewURL)) {
+                defaults_.setBool(kRatedKey, true);
+                break;
+            }
+            // Nothing opened the page (no browser here), so nothing was rated: the user is told, and
+            // asked again after the remind period, as if they had chosen to be reminded.
+            defaults_.setDouble(kReminderDateKey, now_());
+            ui::AlertView::create(foundation::localizedString("Error"),
+                                  foundation::localizedString("The page cannot be opened."), {},
+                                  foundation::localizedString("OK"))
+                ->show();
             break;
         case RemindLater:
             defaults_.setDouble(kReminderDateKey, now_());

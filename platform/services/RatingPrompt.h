@@ -41,6 +41,7 @@ public:
     void recordUse();
 
     bool shouldPrompt() const;
+    const Configuration& configuration() const { return configuration_; }
     const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;

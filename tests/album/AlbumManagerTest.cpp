@@ -143,6 +143,9 @@ TEST_F(AlbumManagerTest, WriteIntoAFolderThatCannotBeWrittenFailsWithThePath) {
     foundation::ErrorPtr error;
     const std::string path = write(makePhoto(8, 8), &error);
     ASSERT_NE(error, nullptr);
+    // Said for the user: what failed and why, not the system call that failed.
+    EXPECT_EQ(error->localizedDescription(), "The photo could not be saved. The album folder \u201c" +
+                                                 folder + "\u201d is missing or is not a folder.");
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
     EXPECT_EQ(fs::path(path).extension(), ".jpg");
     EXPECT_FALSE(fs::exists(path));

@@ -612,7 +612,9 @@ TEST_F(AlbumQuickViewTest, ADeleteThatFailsSaysWhyAndKeepsThePhotoShown) {
     ASSERT_TRUE(driver_->tap(foundation::localizedString("Delete")));
     finishOverlay(screen);
     ASSERT_EQ(menus_->alerts.size(), 1u);
-    EXPECT_EQ(menus_->alerts[0], "Error: The photo \u201ckept.jpg\u201d cannot be deleted: Is a directory.");
+    EXPECT_EQ(menus_->alerts[0],
+              "Error: The photo \u201ckept.jpg\u201d could not be deleted. A folder has taken the "
+              "photo\u2019s name.");
     EXPECT_FALSE(screen->quickView()->isHidden());
     EXPECT_EQ(root_->presentedViewController(), screen);
 }

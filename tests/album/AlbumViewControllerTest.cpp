@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -70,14 +71,14 @@ public:
     }
 
 protected:
-    bool deleteFile(const std::string& fullPath) override {
+    bool deleteFile(const std::string& fullPath, foundation::ErrorPtr* error) override {
         {
             std::unique_lock lock(mutex_);
             paused_ = true;
             changed_.notify_all();
             changed_.wait(lock, [&] { return released_; });
         }
-        return AlbumViewController::deleteFile(fullPath);
+        return AlbumViewController::deleteFile(fullPath, error);
     }
 
 private:
@@ -386,23 +387,45 @@ TEST_F(AlbumViewControllerTest, BatchSaveWorksOnTheSelectionItWasGiven) {
         pumpMainQueueUntil([&] { return libraryCount() == 3 && !Setting::sharedInstance()->isSaving(); }));
 }
 
+// p3 and p1 are selected and deleted. A photo another program removed meanwhile counts as deleted; the
+// photos that stay are reported in one alert, however many there are.
 TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWhatFailed) {
     struct Case {
         const char* name;
-        bool oneGoesMissing;
+        std::function<void()> meanwhile;
         std::vector<std::string> listed;
         std::vector<std::string> selected;
         const char* title;
         std::vector<std::string> alerts;
     };
+    const auto folderInPlaceOf = [&](const char* name) {
+        fs::remove(documents() + "/" + name);
+        fs::create_directories(documents() + "/" + name + "/inside");
+    };
     const Case cases[] = {
-        {"two of five", false, {"p4.jpg", "p2.jpg", "p0.jpg"}, {}, "Select Photos", {}},
+        {"two of five", [] {}, {"p4.jpg", "p2.jpg", "p0.jpg"}, {}, "Select Photos", {}},
         {"one of them already gone",
-         true,
+         [&] { fs::remove(documents() + "/p1.jpg"); },
+         {"p4.jpg", "p2.jpg", "p0.jpg"},
+         {},
+         "Select Photos",
+         {}},
+        {"one cannot be removed",
+         [&] { folderInPlaceOf("p1.jpg"); },
          {"p4.jpg", "p2.jpg", "p1.jpg", "p0.jpg"},
          {"p1.jpg"},
          "1 Photo",
-         {"Error: The photo \u201cp1.jpg\u201d cannot be deleted: No such file or directory."}},
+         {"Error: The photo \u201cp1.jpg\u201d could not be deleted. A folder has taken the photo\u2019s "
+          "name."}},
+        {"neither can be removed",
+         [&] {
+             folderInPlaceOf("p3.jpg");
+             folderInPlaceOf("p1.jpg");
+         },
+         {"p4.jpg", "p3.jpg", "p2.jpg", "p1.jpg", "p0.jpg"},
+         {"p3.jpg", "p1.jpg"},
+         "2 Photos",
+         {"Error: 2 photos could not be deleted. A folder has taken the photo\u2019s name."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,8 +442,7 @@ TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWh
         driver_->pump();
         tapItem(1);  // p3
         tapItem(3);  // p1
-        // Deleted behind the album's back: its removal fails, so it is no removal of this batch.
-        if (c.oneGoesMissing) fs::remove(documents() + "/p1.jpg");
+        c.meanwhile();
         ASSERT_TRUE(driver_->tap("selectionModeBarDeleteItem"));
         confirm("Delete");
         ASSERT_TRUE(album_->hud());
@@ -428,7 +450,7 @@ TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWh
         finishOverlay();
         driver_->pump();
 
-        EXPECT_FALSE(fs::exists(documents() + "/p3.jpg"));
+        EXPECT_FALSE(fs::is_regular_file(documents() + "/p3.jpg"));
         EXPECT_FALSE(fs::exists(caches() + "/_thumb/p3.jpg"));
         EXPECT_FALSE(fs::exists(caches() + "/_preview/p3.jpg"));
         EXPECT_EQ(listedNames(), c.listed);
@@ -513,12 +535,14 @@ TEST_F(AlbumViewControllerTest, SharingAndOpenInNeedExactlyOneSelectedPhoto) {
     auto item = ui::BarButtonItem::create();
     album_->selectionModeBarOpenInTouched(*item);
     EXPECT_FALSE(album_->interactionController());
+    EXPECT_TRUE(menus_->alerts.empty());
+    // With one photo: no application here takes a JPEG, so every touch says so and keeps no menu.
     tapItem(1);
-    album_->selectionModeBarOpenInTouched(*item);
-    ASSERT_TRUE(album_->interactionController());
-    EXPECT_EQ(album_->interactionController()->path(), documents() + "/p1.jpg");
-    album_->selectionModeBarOpenInTouched(*item);
-    EXPECT_FALSE(album_->interactionController()) << "the second touch closes the menu";
+    for (int touch = 0; touch < 2; ++touch) {
+        album_->selectionModeBarOpenInTouched(*item);
+        EXPECT_FALSE(album_->interactionController());
+    }
+    EXPECT_EQ(menus_->alerts, std::vector<std::string>(2, "Open In: No application can open this photo."));
     for (const auto& line : loggedEvents()) EXPECT_EQ(line.find("QuickView"), std::string::npos) << line;
 
     tapItem(0);
@@ -618,12 +642,14 @@ TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
     driver_->advance(1);
     EXPECT_EQ(menus_->menus.size(), 1u) << "the sharing kit's sheet, as there is no system share sheet";
 
-    // No application here takes a JPEG: no menu stays open, and the next touch tries again.
+    // No application here takes a JPEG: each touch says so, no menu stays open, and the next touch
+    // tries again.
     for (int touch = 0; touch < 2; ++touch) {
         ASSERT_TRUE(driver_->tap("openInButton"));
         driver_->advance(1);
         EXPECT_FALSE(album_->interactionController());
     }
+    EXPECT_EQ(menus_->alerts, std::vector<std::string>(2, "Open In: No application can open this photo."));
 
     ASSERT_TRUE(driver_->tap("saveButton"));
     confirm("Save to Camera Roll");
@@ -656,6 +682,23 @@ TEST_F(AlbumViewControllerTest, ViewerActionsReachTheirServices) {
             if (line.find(std::string("\"") + event + "\"") != std::string::npos) names.push_back(event);
     EXPECT_EQ(names, (std::vector<std::string>{"QuickView Share", "QuickView Open In", "QuickView Open In",
                                                "QuickView Save", "QuickView Delete", "QuickView Delete"}));
+}
+
+// Another program removed the shown photo: deleting it still takes it off the grid and closes the
+// viewer, with no alert about a file that is not there.
+TEST_F(AlbumViewControllerTest, DeletingAShownPhotoThatIsAlreadyGoneClosesTheViewerQuietly) {
+    writePhotos(2);
+    open();
+    tapItem(0);
+    driver_->advance(1);
+    fs::remove(documents() + "/p1.jpg");
+    ASSERT_TRUE(driver_->tap("deleteButton"));
+    confirm("Delete");
+    finishOverlay();
+    driver_->advance(1);
+    EXPECT_TRUE(album_->quickView()->isHidden());
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"p0.jpg"}));
+    EXPECT_TRUE(menus_->alerts.empty());
 }
 
 // On a desktop the other application opens beside this one, which never leaves the foreground: the

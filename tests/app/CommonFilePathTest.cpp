@@ -1,9 +1,15 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/CommonFilePath.h"
 #include "platform/foundation/testing/TemporaryHome.h"
@@ -11,6 +17,36 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The name whose attributes cannot be read, as for an entry removed between the read of its folder and
+// the look at it; none when null. Other threads of the process may be asking for attributes meanwhile.
+std::atomic<const char*> gUnreadableName{nullptr};
+
+// For the length of a scope, the attributes of entries of that name cannot be read.
+class UnreadableAttributes {
+public:
+    explicit UnreadableAttributes(const char* name) { gUnreadableName.store(name); }
+    ~UnreadableAttributes() { gUnreadableName.store(nullptr); }
+    UnreadableAttributes(const UnreadableAttributes&) = delete;
+    UnreadableAttributes& operator=(const UnreadableAttributes&) = delete;
+};
+
+}  // namespace
+
+// The listing reads each entry's attributes relative to its open folder: this stands in for the
+// system's call, failing it for the unreadable name and passing every other call on.
+extern "C" int fstatat(int folder, const char* name, struct stat* info, int flags) {
+    const char* unreadable = gUnreadableName.load();
+    if (unreadable && name && std::strcmp(unreadable, name) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    using Call = int (*)(int, const char*, struct stat*, int);
+    static const auto system = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "fstatat"));
+    return system(folder, name, info, flags);
+}
+
+namespace {
 
 class CommonFilePathTest : public ::testing::Test {
 protected:
@@ -52,18 +88,14 @@ TEST_F(CommonFilePathTest, ListingIsNewestFirst) {
 }
 
 TEST_F(CommonFilePathTest, AnUnreadableEntryIsLeftOutAndTheRestListed) {
-    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}) write(std::string("album/") + name, 1);
-    const auto listing = CommonFilePath::contentsSortedByModDate(
-        root_ + "/album", [](const std::string& path) -> std::optional<double> {
-            const std::string name = fs::path(path).filename().string();
-            if (name == "2.jpg") return std::nullopt;  // as if its attributes could not be read
-            return name[0] - '0';
-        });
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
+        write(std::string("album/") + name, 1, 1000 + (name[0] - '0'));
+    const UnreadableAttributes unreadable("2.jpg");
+    const auto listing = CommonFilePath::contentsSortedByModDate(root_ + "/album");
     ASSERT_TRUE(listing.has_value());
-    ASSERT_EQ(listing->size(), 3u);
-    EXPECT_EQ((*listing)[0].path, "4.jpg");
-    EXPECT_EQ((*listing)[1].path, "3.jpg");
-    EXPECT_EQ((*listing)[2].path, "1.jpg");
+    std::vector<std::string> names;
+    for (const auto& entry : *listing) names.push_back(entry.path);
+    EXPECT_EQ(names, (std::vector<std::string>{"4.jpg", "3.jpg", "1.jpg"}));
 }
 
 TEST_F(CommonFilePathTest, ListingAnswersNoneForWhatIsNotAFolderAndEmptyForAnEmptyOne) {

@@ -61,7 +61,7 @@ protected:
         foundation::testing::useManualClock();
         foundation::setOpenURLHandler([this](const std::string& url) {
             opened_.push_back(url);
-            return true;
+            return opens_;
         });
         std::tie(window_, root_, driver_) = ui::showWindowWithEmptyRootScreen();
     }
@@ -135,6 +135,8 @@ protected:
     foundation::testing::TemporaryFolder folder_{"tn-info"};
     std::string record_ = folder_.file("mail-args.txt");
     std::vector<std::string> opened_;
+    // Whether something on the system takes the addresses.
+    bool opens_ = true;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::ViewController> root_;
     std::shared_ptr<ui::TestDriver> driver_;
@@ -267,18 +269,31 @@ TEST_F(InfoViewControllerTest, DoneClosesTheScreenUnlessADelegateDoes) {
     EXPECT_EQ(root_->presentedViewController(), nullptr);
 }
 
+// Where nothing opens the address (no browser), the row says so instead of doing nothing.
 TEST_F(InfoViewControllerTest, RateAndSocialRowsOpenTheBuildsAddresses) {
-    open();
-    select({1, 0});
-    select({1, 2});
-    select({0, 0});
-    select({2, 2});
-    const auto settings = BuildSettings::shared();
-    EXPECT_EQ(opened_, (std::vector<std::string>{CommonInfo::reviewURLForAppID(settings->storeIdentifier()),
-                                                 settings->socialPageURL()}));
-    EXPECT_EQ(opened_[0].rfind("https://", 0), 0u);
-    EXPECT_FALSE(info_->tableView()->indexPathForSelectedRow());
-    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        opens_ = opens;
+        opened_.clear();
+        open();
+        std::vector<std::string> alerts;
+        for (const IndexPath row : {IndexPath{1, 0}, IndexPath{1, 2}, IndexPath{0, 0}, IndexPath{2, 2}}) {
+            select(row);
+            for (const auto& alert : alertTexts()) alerts.push_back(alert);
+            ui::AlertView::reset();
+        }
+        const auto settings = BuildSettings::shared();
+        EXPECT_EQ(opened_,
+                  (std::vector<std::string>{CommonInfo::reviewURLForAppID(settings->storeIdentifier()),
+                                            settings->socialPageURL()}));
+        EXPECT_EQ(opened_[0].rfind("https://", 0), 0u);
+        EXPECT_EQ(alerts, opens ? std::vector<std::string>{}
+                                : std::vector<std::string>(2, "Error|The page cannot be opened."));
+        EXPECT_FALSE(info_->tableView()->indexPathForSelectedRow());
+        EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+        root_->dismissViewController(false);
+        driver_->advance(1);
+    }
 }
 
 TEST_F(InfoViewControllerTest, ARowWhoseAddressTheBuildDoesNotNameSaysSo) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "ConfiguredBuild.h"
+#include "app/BuildSettings.h"
 #include "app/MoreAppsViewController.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/services/WebView.h"
@@ -62,6 +65,30 @@ TEST_F(MoreAppsViewControllerTest, TheAddressFollowsTheIdentifierTheOpenerOrTheD
         EXPECT_EQ(page->moreAppsURL(), makers);
         page->setMoreAppsURL(c.given);
         page->setAppID(c.appID);
+        page->view();
+        EXPECT_EQ(page->moreAppsURL(), c.loaded);
+    }
+}
+
+// The build names the page by the maker's host, or by a whole address that goes first.
+TEST_F(MoreAppsViewControllerTest, TheDefaultAddressIsTheBuildsWholeAddressElseThePageOnTheMakersHost) {
+    struct Case {
+        const char* url;
+        const char* host;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"https://elsewhere.example/apps", "maker.example", "https://elsewhere.example/apps"},
+        {"", "maker.example", "https://maker.example/moreapps"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        BuildSettings::setShared(
+            BuildSettings::load(std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
+                                [](const std::string&) { return std::optional<std::string>(); },
+                                {{"moreAppsURL", c.url}, {"moreAppsHost", c.host}}));
+        auto page = MoreAppsViewController::create();
         page->view();
         EXPECT_EQ(page->moreAppsURL(), c.loaded);
     }

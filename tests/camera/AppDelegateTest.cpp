@@ -23,6 +23,7 @@
 #include "platform/media/CameraDescriptor.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/DialogPresenter.h"
+#include "platform/services/RatingPrompt.h"
 #include "platform/services/SharingKit.h"
 #include "platform/services/testing/AlertRecorder.h"
 #include "platform/ui/controllers/Application.h"
@@ -62,6 +63,7 @@ protected:
         application.reset();
         foundation::testing::pumpMainQueue();
         foundation::testing::useSystemClock();
+        BuildSettings::setShared(nullptr);
     }
 
     void launch() {
@@ -87,6 +89,13 @@ protected:
 };
 
 TEST_F(AppDelegateTest, StartUpPutsTheCameraScreenInTheKeyWindowAndStartsTheServices) {
+    // A build that names its store page, so the rating prompt has something to ask for; the sharing
+    // kit on its own defaults until start-up installs the application's configuration.
+    BuildSettings::setShared(BuildSettings::load(
+        std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
+        [](const std::string&) { return std::optional<std::string>(); },
+        {{"storeIdentifier", "123456789"}, {"storeReviewURL", "https://store.example/app/%@/reviews"}}));
+    services::SharingKit::setConfiguration(nullptr);
     launch();
     ASSERT_TRUE(delegate_->window());
     EXPECT_EQ(app().keyWindow(), delegate_->window());
@@ -95,6 +104,14 @@ TEST_F(AppDelegateTest, StartUpPutsTheCameraScreenInTheKeyWindowAndStartsTheServ
     EXPECT_TRUE(delegate_->viewController()->isViewLoaded());
     EXPECT_TRUE(services::CrashReporter::shared().isStarted());
     EXPECT_EQ(delegate_->backgroundTask(), ui::kBackgroundTaskInvalid);
+
+    EXPECT_TRUE(std::dynamic_pointer_cast<SharingConfiguration>(services::SharingKit::configuration()));
+    const auto& rating = services::RatingPrompt::shared()->configuration();
+    EXPECT_EQ(rating.reviewURL, "https://store.example/app/123456789/reviews");
+    EXPECT_EQ(rating.daysUntilPrompt, 3.0);
+    EXPECT_EQ(rating.usesUntilPrompt, 3);
+    EXPECT_EQ(rating.remindPeriodDays, 2.0);
+    EXPECT_EQ(rating.applicationName, "Twinkle Nook Camera");
 }
 
 TEST_F(AppDelegateTest, TheHandOffFolderIsEmptiedOnlyWhenTheSettingsAskForIt) {
@@ -121,6 +138,8 @@ TEST_F(AppDelegateTest, TheHandOffFolderIsLeftAloneWhenTheSettingsDoNotAsk) {
     touch(folder / "photo.ig");
     Setting::sharedInstance()->setClearCacheNeeded(false);
     launch();
+    // Whatever start-up set going on a thread of its own has ended before the folder is looked at.
+    if (delegate_->clearCacheDone().valid()) delegate_->clearCacheDone().wait();
     EXPECT_TRUE(fs::exists(folder / "photo.ig"));
 }
 

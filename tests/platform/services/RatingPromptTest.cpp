@@ -27,7 +27,7 @@ protected:
         defaults_ = foundation::UserDefaults::create(folder_.file("defaults.json"));
         foundation::setOpenURLHandler([this](const std::string& url) {
             opened_.push_back(url);
-            return true;
+            return opens_;
         });
     }
     void TearDown() override {
@@ -51,6 +51,8 @@ protected:
     std::shared_ptr<ui::TestDriver> driver_;
     std::shared_ptr<foundation::UserDefaults> defaults_;
     std::vector<std::string> opened_;
+    // Whether something on the system takes the review page's address.
+    bool opens_ = true;
 };
 
 TEST_F(RatingPromptTest, ShowsOnlyOnceBothThreeUsesAndThreeDaysHavePassed) {
@@ -96,27 +98,45 @@ TEST_F(RatingPromptTest, RemindLaterAsksAgainAfterTwoDays) {
     EXPECT_TRUE(promptShows());
 }
 
+// A review page that nothing opens (no browser) is said, and counts as no rating: the question comes
+// back later.
 TEST_F(RatingPromptTest, RatingOpensTheReviewPageAndDecliningStopsTheQuestionForGood) {
     struct Case {
+        std::string name;
         std::string button;
+        bool opens;
         std::vector<std::string> opened;
+        bool saysItCannotOpen;
+        bool asksAgain;
     };
-    const std::vector<Case> cases = {{"Rate Twinkle Nook", {kReviewURL}}, {"No, Thanks", {}}};
+    const std::vector<Case> cases = {
+        {"rated", "Rate Twinkle Nook", true, {kReviewURL}, false, false},
+        {"declined", "No, Thanks", true, {}, false, false},
+        {"the page does not open", "Rate Twinkle Nook", false, {kReviewURL}, true, true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        defaults_ = foundation::UserDefaults::create(folder_.file(c.button + ".json"));
+        SCOPED_TRACE(c.name);
+        defaults_ = foundation::UserDefaults::create(folder_.file(c.name + ".json"));
         opened_.clear();
+        opens_ = c.opens;
         for (int i = 0; i < 3; ++i) launch();
         clock_->advance(3 * kDay);
         auto prompt = launch();
         ASSERT_TRUE(promptShows());
         ASSERT_TRUE(driver_->tap(c.button));
         advanceClock(ui::DialogView::kAnimationDuration);
+        driver_->pump();
         EXPECT_EQ(opened_, c.opened);
+        EXPECT_EQ(driver_->find("The page cannot be opened.") != nullptr, c.saysItCannotOpen);
+        EXPECT_FALSE(promptShows());
+        ui::AlertView::reset();
 
+        launch();
+        EXPECT_FALSE(promptShows()) << "never again at once";
         clock_->advance(30 * kDay);
         launch();
-        EXPECT_FALSE(promptShows());
+        EXPECT_EQ(promptShows(), c.asksAgain);
+        ui::AlertView::reset();
     }
 }
 
