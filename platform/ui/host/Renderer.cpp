@@ -39,6 +39,16 @@ struct Renderer::LiveEntry {
 
 namespace {
 
+// A layer squeezed almost flat (a screen half way through a flip) covers no pixel. Cairo, asked to
+// fill a gradient or repeat a pattern that thin, runs out of memory, and that error stays with the
+// context: nothing drawn after it on the frame would show.
+bool thinnerThanAnyPixel(DrawingContext& context) {
+    constexpr double kThinnest = 1e-3;  // device pixels per point: a screen-wide layer under 1.3 pixels
+    cairo_matrix_t m;
+    cairo_get_matrix(context.cairoContext(), &m);
+    return std::min(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy)) < kThinnest;
+}
+
 template <class T>
 T presentation(const Layer& layer, LayerProperty p) {
     return std::get<T>(layer.presentationValue(p));
@@ -147,6 +157,7 @@ void Renderer::drawLayer(Layer& layer, DrawingContext& context) {
 
     const DrawingStateSaver saver(context);
     context.concatCTM(toSuper);
+    if (thinnerThanAnyPixel(context)) return;
     drawWithOpacity(context, opacity, [&] { drawShadowed(layer, context); });
 }
 

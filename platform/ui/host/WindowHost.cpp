@@ -1,6 +1,7 @@
 #include "platform/ui/host/WindowHost.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -297,6 +298,16 @@ void WindowHost::present(graphics::ImagePtr* readBack) {
     }
     frameContext_->clearRect(graphics::Rect{{0, 0}, size_});
     renderer_->renderInto(*window_, *frameContext_);
+    if (const cairo_status_t status = cairo_status(frameContext_->cairoContext());
+        status != CAIRO_STATUS_SUCCESS) {
+        // Cairo's errors stick to the context: every later frame would draw nothing and the window would
+        // keep showing this one for good. Say what went wrong, and draw the next frame on a fresh context.
+        foundation::logError("host",
+                             std::string("a frame could not be drawn: ") + cairo_status_to_string(status));
+        frameContext_.reset();
+        dirty_ = true;
+        return;
+    }
     SDL_UpdateTexture(texture_, nullptr, frame_->pixels(), int(frame_->bytesPerRow()));
     SDL_RenderClear(sdlRenderer_);
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/graphics/DrawingContext.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
 #include "platform/ui/host/Renderer.h"
 
@@ -88,6 +89,34 @@ TEST_F(RendererTest, TurnedClippedHalfTransparentViewOverPattern) {
     // Inside the oversized subview, outside the clip.
     expectNear(at(*image, 20.25f, 2.25f), checker(20.25f, 2.25f), 0, "clipped subview");
     expectNear(at(*image, 1.25f, 0.25f), checker(1.25f, 0.25f), 0, "pattern");
+}
+
+// Half way through a flip a screen is squeezed almost flat, its bar, title and pattern with it. That
+// thin they show nothing, and Cairo, asked to fill a gradient or repeat a pattern at that scale, runs
+// out of memory and refuses everything drawn after it: the view over the screen must still show.
+TEST_F(RendererTest, AScreenSqueezedAlmostFlatLeavesTheRestOfTheFrameDrawn) {
+    for (const float squeeze : {1e-5f, 8e-6f, 1e-7f}) {
+        SCOPED_TRACE(squeeze);
+        auto root = View::create(Rect::make(0, 0, 320, 100));
+        auto flipping = View::create(Rect::make(0, 0, 320, 100));
+        flipping->setBackgroundPatternImage(checkerboard());
+        flipping->setClipsToBounds(true);
+        auto bar = NavigationBar::create(Rect::make(0, 0, 320, 44));
+        bar->pushNavigationItem(NavigationItem::create("Info"));
+        flipping->addSubview(bar);
+        auto title = Label::create(Rect::make(0, 50, 320, 40));
+        title->setText("Twinkle");
+        flipping->addSubview(title);
+        flipping->setTransform(graphics::AffineTransform::makeScale(squeeze, 1));
+        root->addSubview(flipping);
+        auto over = View::create(Rect::make(0, 0, 320, 100));
+        over->setBackgroundColor(Color::greenColor());
+        root->addSubview(over);
+
+        const auto image = renderer->render(*root, 2);
+        ASSERT_TRUE(image);
+        expectNear(at(*image, 300, 80), {0, 255, 0}, 0, "the view drawn over the squeezed screen");
+    }
 }
 
 TEST_F(RendererTest, HiddenAndTransparentViewsDrawNothing) {

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +41,25 @@ private:
     graphics::ImagePtr frame_;
     mutable uint64_t serial_ = 0;
     graphics::Size pixels_;
+};
+
+// A view whose drawing once leaves the window's drawing context in an error, as a degenerate
+// transform half way through a flip can.
+class FaultyDrawingView : public View {
+public:
+    static std::shared_ptr<FaultyDrawingView> create(const graphics::Rect& frame) {
+        return std::shared_ptr<FaultyDrawingView>(new FaultyDrawingView(frame));
+    }
+    void draw(graphics::DrawingContext& context) override {
+        if (!faulty) return;
+        faulty = false;
+        const cairo_matrix_t flat{0, 0, 0, 0, 0, 0};
+        cairo_transform(context.cairoContext(), &flat);
+    }
+    bool faulty = true;
+
+private:
+    using View::View;
 };
 
 // The window lives in memory: no display server sends events of its own (a late expose would be a
@@ -151,6 +171,26 @@ TEST_F(WindowHostTest, NothingIsDrawnWhileMinimised) {
         c.restore();
         EXPECT_EQ(framesOverTurns(), 5u);
     }
+}
+
+// Cairo keeps an error on its context: one frame that failed must not freeze the window on what it
+// showed before, so the frames after it draw what the screen holds.
+TEST_F(WindowHostTest, AFrameThatFailsToDrawDoesNotFreezeTheWindow) {
+    auto faulty = FaultyDrawingView::create(graphics::Rect::make(0, 0, 10, 10));
+    window->addSubview(faulty);
+    window->setBackgroundColor(graphics::Color{1, 0, 0, 1});
+    host->wait(0);
+    EXPECT_FALSE(faulty->faulty);
+
+    window->setBackgroundColor(graphics::Color{0, 1, 0, 1});
+    host->wait(0);
+    const auto shot = host->screenshot();
+    ASSERT_TRUE(shot);
+    // The window's pixels are BGRX: green in the middle, not the red of before the failure.
+    const uint8_t* middle =
+        shot->pixels() + (shot->pixelHeight() / 2) * shot->bytesPerRow() + shot->pixelWidth() / 2 * 4;
+    EXPECT_LT(middle[2], 20);
+    EXPECT_GT(middle[1], 235);
 }
 
 }  // namespace
