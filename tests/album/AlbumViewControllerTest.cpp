@@ -545,6 +545,7 @@ TEST_F(AlbumViewControllerTest, SharingAndOpenInNeedExactlyOneSelectedPhoto) {
     EXPECT_EQ(menus_->alerts, std::vector<std::string>(2, "Open In: No application can open this photo."));
     for (const auto& line : loggedEvents()) EXPECT_EQ(line.find("QuickView"), std::string::npos) << line;
 
+    menus_->alerts.clear();
     tapItem(0);
     tapItem(2);
     ASSERT_EQ(selectedNames(), (std::vector<std::string>{"damaged.jpg"}));
