@@ -11,6 +11,7 @@
 #include "platform/gpu/FilterView.h"
 #include "platform/gpu/StillCameraSource.h"
 #include "platform/media/CameraDescriptor.h"
+#include "tests/platform/media/TestClip.h"
 
 namespace gpu::test {
 namespace {
@@ -27,27 +28,6 @@ StillResult captureStill(StillCameraSource& camera) {
         promise->set_value({image, error});
     });
     return future.get();
-}
-
-// Writes a short clip of the test pattern with the given raw video caps to `path`.
-void writeClip(const std::string& path, const std::string& caps) {
-    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    GstElement* writer = gst_parse_launch(
-        ("videotestsrc num-buffers=4 ! " + caps + " ! jpegenc ! avimux ! filesink name=out").c_str(),
-        nullptr);
-    ASSERT_NE(writer, nullptr);
-    GstElement* out = gst_bin_get_by_name(GST_BIN(writer), "out");
-    g_object_set(out, "location", path.c_str(), nullptr);
-    gst_object_unref(out);
-    gst_element_set_state(writer, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(writer);
-    GstMessage* done =
-        gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    EXPECT_TRUE(done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS);
-    if (done) gst_message_unref(done);
-    gst_object_unref(bus);
-    gst_element_set_state(writer, GST_STATE_NULL);
-    gst_object_unref(writer);
 }
 
 class StillCameraSourceTest : public GlTest {
@@ -76,7 +56,8 @@ TEST_F(StillCameraSourceTest, StillIsAFullSizePictureOwningItsPixels) {
 TEST_F(StillCameraSourceTest, AVideoWithNonSquarePixelsShowsAndStoresAtItsTrueShape) {
     const foundation::testing::TemporaryFolder dir("tn-gpu");
     const std::string clip = dir.file("anamorphic.avi");
-    writeClip(clip, "video/x-raw,width=160,height=90,framerate=30/1,pixel-aspect-ratio=3/4");
+    ASSERT_NO_FATAL_FAILURE(media::testing::writeTestClip(
+        clip, "video/x-raw,width=160,height=90,framerate=30/1,pixel-aspect-ratio=3/4"));
     media::CameraSelection::setOption(clip);
     auto camera = StillCameraSource::create();
     auto view = FilterView::create({40, 30});

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/media/CameraDevice.h"
+#include "tests/platform/media/TestClip.h"
 
 using namespace media;
 
@@ -172,24 +173,8 @@ TEST(CameraDevice, VideoFileLoopsAsACamera) {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
     const foundation::testing::TemporaryFolder dir("tn-media");
     const auto clip = std::filesystem::path(dir.file("clip ! fakesink.avi"));
-    GstElement* writer = gst_parse_launch(
-        "videotestsrc num-buffers=4 ! video/x-raw,width=322,height=240,framerate=30/1 ! jpegenc ! avimux ! "
-        "filesink name=out",
-        nullptr);
-    ASSERT_NE(writer, nullptr);
-    GstElement* out = gst_bin_get_by_name(GST_BIN(writer), "out");
-    g_object_set(out, "location", clip.c_str(), nullptr);
-    gst_object_unref(out);
-    gst_element_set_state(writer, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(writer);
-    GstMessage* done =
-        gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    ASSERT_NE(done, nullptr);
-    EXPECT_EQ(GST_MESSAGE_TYPE(done), GST_MESSAGE_EOS);
-    gst_message_unref(done);
-    gst_object_unref(bus);
-    gst_element_set_state(writer, GST_STATE_NULL);
-    gst_object_unref(writer);
+    ASSERT_NO_FATAL_FAILURE(
+        media::testing::writeTestClip(clip.string(), "video/x-raw,width=322,height=240,framerate=30/1"));
 
     CameraDescriptor d;
     d.kind = CameraDescriptor::Kind::VideoFile;
