@@ -9,7 +9,6 @@
 #include "album/OpenInHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
-#include "platform/graphics/ImageFile.h"
 #include "platform/ui/controls/BarButtonItem.h"
 
 namespace {
