@@ -126,12 +126,13 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<Window> window, c
     // maximise: the window takes any size, and the device stays the one the profile chose.
     host->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE);
-    if (host->sdlWindow_) {
-        host->setMinimumSize();
+    if (host->sdlWindow_)
         host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_ACCELERATED);
-    }
     if (host->sdlWindow_ && !host->sdlRenderer_)
         host->sdlRenderer_ = SDL_CreateRenderer(host->sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+    // Only now: a renderer that draws with OpenGL makes the window anew, and the new one would give
+    // the window manager none of the hints set on the old.
+    if (host->sdlRenderer_) host->setMinimumSize();
     if (host->sdlRenderer_) host->texture_ = host->createTexture();
     if (!host->texture_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
@@ -165,8 +166,11 @@ void WindowHost::adoptWindowSize() {
     SDL_GetWindowSize(sdlWindow_, &w, &h);
     const float k = profile_.scale * zoom_;
     if (w <= 0 || h <= 0 || k <= 0) return;
-    // Whole points, so that the screens' layouts land on whole points as on the device.
-    applySize({std::max(1.0f, std::round(float(w) / k)), std::max(1.0f, std::round(float(h) / k))});
+    // Whole points, so that the screens' layouts land on whole points as on the device. A window manager
+    // that ignores the minimum size may make the window smaller still: the screens keep the smallest
+    // size they can lay out, and the window shows what fits of it.
+    applySize({std::max(kMinimumSize.width, std::round(float(w) / k)),
+               std::max(kMinimumSize.height, std::round(float(h) / k))});
 }
 
 void WindowHost::applySize(graphics::Size points) {
@@ -309,7 +313,8 @@ void WindowHost::present(graphics::ImagePtr* readBack) {
     }
     SDL_UpdateTexture(texture_, nullptr, frame_->pixels(), int(frame_->bytesPerRow()));
     SDL_RenderClear(sdlRenderer_);
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    SDL_Rect clip;
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, clippedFrame(clip) ? &clip : nullptr);
     if (readBack) {
         // Read what the window holds before it is shown: after presenting, its buffer is undefined.
         int w = 0, h = 0;
@@ -321,6 +326,20 @@ void WindowHost::present(graphics::ImagePtr* readBack) {
             *readBack = shot;
     }
     SDL_RenderPresent(sdlRenderer_);
+}
+
+bool WindowHost::clippedFrame(SDL_Rect& rect) const {
+    int w = 0, h = 0, outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(sdlWindow_, &w, &h);
+    SDL_GetRendererOutputSize(sdlRenderer_, &outputWidth, &outputHeight);
+    const float k = profile_.scale * zoom_;
+    // Within half a point the frame is the window's size, rounded to whole points: stretched to fill it.
+    if (w <= 0 || h <= 0 || k <= 0 ||
+        (std::round(float(w) / k) >= size_.width && std::round(float(h) / k) >= size_.height))
+        return false;
+    rect = {0, 0, int(std::lround(size_.width * k * float(outputWidth) / float(w))),
+            int(std::lround(size_.height * k * float(outputHeight) / float(h)))};
+    return true;
 }
 
 graphics::ImagePtr WindowHost::screenshot() {
@@ -476,7 +495,10 @@ void WindowHost::handle(const SDL_Event& event) {
             const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
-            const Point p{event.tfinger.x * size_.width, event.tfinger.y * size_.height};
+            // Fingers come as fractions of the window, which may show less than the whole screen.
+            int w = 0, h = 0;
+            SDL_GetWindowSize(sdlWindow_, &w, &h);
+            const Point p = toPoints(event.tfinger.x * float(w), event.tfinger.y * float(h));
             window_->handleTouch(fingerIdentifier(event.tfinger.fingerId), phase, p);
             break;
         }

@@ -15,13 +15,15 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace ui {
 
 // Shows a window's view tree in an SDL2 window, first of the device profile's size; the window
-// takes any size the user or the compositor gives it, and the tree follows (the device, phone or
-// tablet, stays the profile's). Feeds the tree input: the left mouse button and touch screens are
+// takes any size the user or the compositor gives it down to the smallest the screens can lay out
+// (the window manager is told it), and the tree follows (the device, phone or tablet, stays the
+// profile's). Feeds the tree input: the left mouse button and touch screens are
 // fingers, the scroll wheel pinches about the pointer, a drag with Ctrl or Shift held turns two
 // fingers about the window's centre, the arrow keys and F turn the simulated device (up:
 // portrait, down: upside down, left and right: landscape, F: face up), the volume keys reach the
@@ -64,6 +66,10 @@ private:
     double sleepSeconds() const;
     void handle(const SDL_Event& event);
     void present(graphics::ImagePtr* readBack = nullptr);
+    // Where in the window the frame goes when the window is smaller than the screen it shows (a window
+    // manager that ignores the minimum size): the top left, at its own scale, so that touches land
+    // where they are drawn. False when the frame fills the window.
+    bool clippedFrame(SDL_Rect& rect) const;
     graphics::Point toPoints(float windowX, float windowY) const;
     void finishWheelPinch();
     // How much smaller than its pixels a window of `points` must show to fit the display.

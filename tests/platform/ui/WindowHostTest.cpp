@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -191,6 +192,43 @@ TEST_F(WindowHostTest, AFrameThatFailsToDrawDoesNotFreezeTheWindow) {
         shot->pixels() + (shot->pixelHeight() / 2) * shot->bytesPerRow() + shot->pixelWidth() / 2 * 4;
     EXPECT_LT(middle[2], 20);
     EXPECT_GT(middle[1], 235);
+}
+
+// The window manager is asked not to make the window smaller than the screens can lay out; one that
+// makes it smaller all the same gets screens laid out at that smallest size, drawn at their own scale
+// from the top left, where touches land too.
+TEST_F(WindowHostTest, AWindowMadeSmallerThanItsMinimumLaysOutAtTheMinimum) {
+    SDL_Window* sdlWindow = nullptr;
+    for (Uint32 id = 1; id < 1000 && !sdlWindow; ++id) {
+        SDL_Window* candidate = SDL_GetWindowFromID(id);
+        if (candidate && std::string(SDL_GetWindowTitle(candidate)) == "window host test")
+            sdlWindow = candidate;
+    }
+    ASSERT_TRUE(sdlWindow);
+    int w = 0, h = 0, minimumWidth = 0, minimumHeight = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    SDL_GetWindowMinimumSize(sdlWindow, &minimumWidth, &minimumHeight);
+    const float k = float(w) / window->bounds().width();  // window pixels per point
+    EXPECT_NEAR(float(minimumWidth), 240 * k, 1);
+    EXPECT_NEAR(float(minimumHeight), 320 * k, 1);
+
+    auto marker = View::create(graphics::Rect::make(40, 40, 40, 40));
+    marker->setBackgroundColor(graphics::Color{0, 1, 0, 1});
+    window->addSubview(marker);
+    window->setBackgroundColor(graphics::Color{1, 0, 0, 1});
+    // As a window manager that ignores the hint would: 112 x 173 points.
+    SDL_SetWindowMinimumSize(sdlWindow, 1, 1);
+    SDL_SetWindowSize(sdlWindow, int(std::lround(112 * k)), int(std::lround(173 * k)));
+    host->wait(0);
+    EXPECT_EQ(window->bounds().width(), 240);
+    EXPECT_EQ(window->bounds().height(), 320);
+
+    const auto shot = host->screenshot();
+    ASSERT_TRUE(shot);
+    const uint8_t* marked =
+        shot->pixels() + size_t(std::lround(60 * k)) * shot->bytesPerRow() + size_t(std::lround(60 * k)) * 4;
+    EXPECT_GT(marked[1], 235) << "the marker's centre is drawn where its points lie";
+    EXPECT_LT(marked[2], 20);
 }
 
 }  // namespace
