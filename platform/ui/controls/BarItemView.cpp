@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kSymbolWidth = 30;
 constexpr float kItemHeight = 30;
-// A title that still does not fit the room its bar could give it shrinks this far before it is cut.
-constexpr float kSmallestTitleSize = 6;
 
 void refresh(Button& button, const BarButtonItem& item) {
     const bool symbol = item.isSystemItem() && !BarButtonItem::systemItemShowsTitle(item.systemItem());
@@ -55,9 +53,9 @@ std::shared_ptr<View> makeBarItemView(const std::shared_ptr<BarButtonItem>& item
     if (!item || item->isSpace()) return nullptr;
     if (item->customView()) return item->customView();
     auto button = Button::create(ButtonType::Custom);
+    // The bar sets the title's size, the same for all its items (applyBarItemMetrics); a title that
+    // shrank on its own would stand out among the others.
     button->titleLabel()->setFont(Font::boldSystemFont(BarItemMetrics{}.fontSize));
-    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-    button->titleLabel()->setMinimumFontSize(kSmallestTitleSize);
     refresh(*button, *item);
     std::weak_ptr<BarButtonItem> weakItem = item;
     std::weak_ptr<Button> weakButton = button;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,8 +230,8 @@ TEST_F(ControlTest, ToolbarLaysOutItemsAndRunsTheirActions) {
 }
 
 // Five titled items between flexible spaces, as the viewer's toolbar holds them: at every width the
-// window can take they lie side by side inside the bar, each title whole in a readable size, and
-// where there is room they keep their natural size.
+// window can take they lie side by side inside the bar, each title whole in a readable size, all
+// titles in one size, and where there is room they keep their natural size.
 TEST_F(ControlTest, ToolbarFitsItsItemsAtEveryWidthTheWindowTakes) {
     PangoTextMeasurer::install();
     const std::vector<std::string> titles = {"Share", "Open In", "Instagram", "Save", "Trash"};
@@ -248,6 +249,7 @@ TEST_F(ControlTest, ToolbarFitsItsItemsAtEveryWidthTheWindowTakes) {
         toolbar->setItems(items);
         toolbar->layoutIfNeeded();
         float right = 0;
+        std::optional<float> firstSize;
         for (const auto& item : items) {
             if (item->isSpace()) continue;
             auto button = std::dynamic_pointer_cast<Button>(item->view());
@@ -267,6 +269,8 @@ TEST_F(ControlTest, ToolbarFitsItsItemsAtEveryWidthTheWindowTakes) {
             EXPECT_GE(label->frame().minX(), 0);
             EXPECT_LE(label->frame().maxX(), frame.width() + 0.01f);
             if (width >= 480) EXPECT_EQ(font.pointSize, 12);
+            if (!firstSize) firstSize = font.pointSize;
+            EXPECT_EQ(font.pointSize, *firstSize) << "in the size of the first title";
         }
     }
     TextMeasurer::setCurrent(nullptr);
