@@ -126,16 +126,18 @@ TEST_F(ImagePickerTest, ListsTheAlbumsWithTheirPictureCountsLeavingOutHiddenAndO
     EXPECT_EQ(driver_->imageOf("beach.png")->pixelWidth(), 30);
 }
 
-TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
+// As stored, with its orientation: an upright copy made here would cost a large photo's memory twice over.
+TEST_F(ImagePickerTest, APickHandsOverTheWholePictureAsStoredWithItsOrientation) {
     showFullScreen();
     openAlbum("Saved Photos");
     pick("20240101_sideways.jpg");
     ASSERT_EQ(recorder_->picked.size(), 1u);
     const auto& info = recorder_->picked[0];
     ASSERT_TRUE(info.originalImage);
-    EXPECT_EQ(info.originalImage->orientation(), graphics::ImageOrientation::Up);
-    EXPECT_EQ(info.originalImage->pixelWidth(), 20) << "stored 40 wide, shown turned";
-    EXPECT_EQ(info.originalImage->pixelHeight(), 40);
+    EXPECT_EQ(info.originalImage->orientation(), graphics::ImageOrientation::Right);
+    EXPECT_EQ(info.originalImage->pixelWidth(), 40);
+    EXPECT_EQ(info.originalImage->pixelHeight(), 20);
+    EXPECT_EQ(info.originalImage->size(), (graphics::Size{20, 40})) << "shown turned";
     EXPECT_EQ(info.mediaType, services::kImagePickerMediaTypeImage);
     EXPECT_EQ(info.referenceURL, "file://" + folder_.path() + "/20240101_sideways.jpg");
     EXPECT_EQ(recorder_->cancelled, 0);
