@@ -11,6 +11,7 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/services/ImagePickerPhotosController.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controllers/ProgressHud.h"
@@ -243,6 +244,36 @@ TEST_F(ImagePickerTest, OnATabletItWorksInsideAPopover) {
     foundation::testing::pumpMainQueue();
     EXPECT_EQ(recorder_->picked.size(), 1u);
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A thumbnail fills its cell with the picture's middle at twice the cell's side, however the decoders
+// shrink the picture while reading it: a square photo is reduced to about that, a long strip keeps a short
+// side that fills the cell.
+TEST(ImagePickerThumbnail, TheShortSideReachesTwiceTheCell) {
+    foundation::testing::TemporaryFolder folder;
+    const auto wanted = int(services::ImagePickerPhotosController::kThumbnailSide * 2);
+    struct Case {
+        const char* name;
+        int width, height;
+        bool png;
+    };
+    const Case cases[] = {{"square PNG", 1200, 1200, true},
+                          {"strip PNG", 3000, 200, true},
+                          {"tall strip JPEG", 200, 2400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = services::testing::makeTestImage(c.width, c.height);
+        const std::string path = folder.file(std::string(c.name) + (c.png ? ".png" : ".jpg"));
+        writeBytes(
+            path, c.png ? graphics::PngCodec::encode(*picture) : graphics::JpegCodec::encode(*picture, 0.9f));
+        const auto thumbnail = services::ImagePickerPhotosController::decodeThumbnail(path);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(std::min(thumbnail->pixelWidth(), thumbnail->pixelHeight()), wanted);
+    }
 }
 
 }  // namespace
