@@ -478,10 +478,12 @@ void CameraViewController::imagePickerControllerDidFinishPickingImage(
         imagePickerControllerDidCancel(picker);
         return;
     }
-    const auto redrawn = scaledImageWithWidth(image, image->size().width, image->size().height);
+    // Not redrawn upright at its own size first: the fit into 960 by 960 draws the picture as it shows, which
+    // gives the picture that fitting an upright copy gives (to the filter's rounding), and such a copy of a
+    // large photo costs as much memory again as the photo.
     dontStartOnAppear_.store(true);
     closeImagePicker(picker, false);
-    loadSavedPhotoWithImage(redrawn ? redrawn : image);
+    loadSavedPhotoWithImage(image);
 }
 
 void CameraViewController::imagePickerController(services::ImagePickerController& picker,

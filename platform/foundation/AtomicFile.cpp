@@ -7,9 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/foundation/Directories.h"
 
@@ -104,12 +102,36 @@ ErrorPtr writeFileAtomically(const std::string& path, std::string_view bytes, Du
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // A plain file is read into one buffer of the size it has now, and no further: a buffer that doubles as
+    // it fills holds up to twice a large file, and a file that grows meanwhile would be read without end.
+    // Anything else (a pipe) has no size to go by and is read to its end.
+    const bool plain = S_ISREG(status.st_mode);
+    std::string bytes(plain ? size_t(status.st_size) : 64 * 1024, '\0');
+    size_t filled = 0;
+    while (true) {
+        if (filled == bytes.size()) {
+            if (plain) break;
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        filled += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
 }
 
 }  // namespace foundation

@@ -39,7 +39,7 @@ void syncFolder(const std::string& folder);
 // An error of the POSIX domain: "<what> <path>: <reason>".
 ErrorPtr posixError(const std::string& what, const std::string& path, int code);
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read. A plain file is read at the size it has when opened.
 std::optional<std::string> readFile(const std::string& path);
 
 }  // namespace foundation

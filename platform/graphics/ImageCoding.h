@@ -28,7 +28,8 @@ struct ImageInfo {
 struct DecodeOptions {
     PixelFormat format = PixelFormat::BGRAPremultiplied;  // what Cairo draws without a copy
     // 0 decodes at full size. Otherwise JPEG decoding shrinks in the DCT by the smallest of 1/2, 1/4 and 1/8
-    // whose long side still reaches this many pixels (PNG ignores it).
+    // whose long side still reaches this many pixels; PNG decoding averages blocks of the largest whole
+    // number of pixels that still does, row by row, without holding the full picture.
     int minimumLongSide = 0;
     float scale = 1;  // the decoded image's point scale
 };

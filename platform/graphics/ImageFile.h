@@ -11,7 +11,8 @@
 namespace graphics {
 
 // Pictures in files: the type is told by the content, not the file name. Only plain files are read: a pipe,
-// a device or a link to one is refused at once, whatever its name.
+// a device or a link to one is refused at once, whatever its name. A file is read at the size it has when
+// opened, without the parts no decoder looks at (ImageFileReader).
 class ImageFile {
 public:
     static ImageFileType typeOf(std::span<const uint8_t> data);
@@ -29,7 +30,8 @@ public:
     static std::optional<ImageInfo> infoOf(std::span<const uint8_t> data,
                                            foundation::ErrorPtr* error = nullptr);
 
-    // The whole file; files beyond what any picture we accept could need are refused by their size before
+    // The file's bytes as a decoder reads them: JPEG segments and PNG chunks that no decoder looks at are
+    // left out. Files beyond what any picture we accept could need are refused by their size before
     // anything is read.
     static std::optional<std::vector<uint8_t>> readBytes(const std::string& path,
                                                          foundation::ErrorPtr* error = nullptr);

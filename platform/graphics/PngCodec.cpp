@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,9 @@ public:
 
     // Asks for 8-bit four-channel pixels with straight alpha in sRGB, the way libpng's own high-level
     // reader converts: 16-bit files without gamma information hold linear light, 8-bit ones sRGB.
-    void requestFourChannels(bool rgbOrder) {
+    // With `wholeRows`, libpng puts an interlaced file's passes together into whole rows, which needs the
+    // whole picture in memory; without it, each pass comes as a picture of its own (see ReducedRows).
+    void requestFourChannels(bool rgbOrder, bool wholeRows = true) {
         const png_byte colorType = png_get_color_type(png_, info_);
         const png_byte bitDepth = png_get_bit_depth(png_, info_);
         png_set_expand(png_);
@@ -71,7 +75,7 @@ public:
         if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png_, info_, PNG_INFO_tRNS))
             png_set_add_alpha(png_, 0xFF, PNG_FILLER_AFTER);
         if (!rgbOrder) png_set_bgr(png_);
-        png_set_interlace_handling(png_);
+        if (wholeRows) png_set_interlace_handling(png_);
         png_read_update_info(png_, info_);
         if (png_get_rowbytes(png_, info_) != size_t(png_get_image_width(png_, info_)) * 4)
             png_error(png_, "unexpected pixel layout");
@@ -123,6 +127,105 @@ void premultiply(Image& image) {
     }
 }
 
+// The shrink for a decode that asks for at least `minimumLongSide` pixels on the long side: the largest whole
+// factor whose (rounded up) long side still reaches it. Blocks of factor x factor pixels become one; kept
+// small enough that a block's sum fits its 32-bit accumulator.
+png_uint_32 shrinkFactorFor(png_uint_32 width, png_uint_32 height, int minimumLongSide) {
+    constexpr png_uint_32 kLargestFactor = 4096;  // 4096 * 4096 * 255 < 2^32
+    if (minimumLongSide <= 0) return 1;
+    const png_uint_32 longSide = std::max(width, height);
+    if (png_uint_32(minimumLongSide) >= longSide) return 1;
+    const png_uint_32 factor =
+        minimumLongSide == 1 ? longSide : (longSide - 1) / png_uint_32(minimumLongSide - 1);
+    return std::clamp<png_uint_32>(factor, 1, kLargestFactor);
+}
+
+// Straight-alpha rows as libpng hands them out, summed into blocks of the reduced picture: premultiplied
+// first, so that transparent pixels lend no colour to their block. The full picture is never held: a plain
+// file needs the sums of one row of blocks at a time; an interlaced one delivers every row of blocks in
+// each of its passes, so the sums of the whole reduced picture are kept.
+class ReducedRows {
+public:
+    ReducedRows(png_uint_32 width, png_uint_32 height, png_uint_32 factor, bool interlaced)
+        : width_(width),
+          height_(height),
+          factor_(factor),
+          interlaced_(interlaced),
+          reducedWidth_((width + factor - 1) / factor),
+          reducedHeight_((height + factor - 1) / factor),
+          sums_(size_t(reducedWidth_) * 4 * (interlaced ? reducedHeight_ : 1)),
+          row_(size_t(width) * 4) {}
+
+    png_uint_32 reducedWidth() const { return reducedWidth_; }
+    png_uint_32 reducedHeight() const { return reducedHeight_; }
+
+    // Reads the rows one at a time into `image` (reducedWidth x reducedHeight), pass by pass for an
+    // interlaced file; premultiplied, or with straight alpha divided out again. Under read()'s setjmp:
+    // everything a jump out of here would leave behind lives in this object.
+    void readInto(PngRead& read, Image& image, bool premultiplied) {
+        png_structp png = read.png();
+        if (!interlaced_) {
+            for (png_uint_32 y = 0; y < height_; ++y) {
+                png_read_row(png, row_.data(), nullptr);
+                add(sums_.data(), 0, 1, width_);
+                if ((y + 1) % factor_ != 0 && y + 1 != height_) continue;
+                writeBlockRow(y / factor_, sums_.data(), image, premultiplied);
+                std::fill(sums_.begin(), sums_.end(), 0);
+            }
+            return;
+        }
+        for (int pass = 0; pass < 7; ++pass) {
+            const png_uint_32 columns = PNG_PASS_COLS(width_, pass), rows = PNG_PASS_ROWS(height_, pass);
+            // libpng leaves out the passes that hold no pixel.
+            if (columns == 0 || rows == 0) continue;
+            for (png_uint_32 r = 0; r < rows; ++r) {
+                png_read_row(png, row_.data(), nullptr);
+                const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(r, pass);
+                add(sums_.data() + size_t(y / factor_) * reducedWidth_ * 4, PNG_PASS_START_COL(pass),
+                    png_uint_32(1) << PNG_PASS_COL_SHIFT(pass), columns);
+            }
+        }
+        for (png_uint_32 by = 0; by < reducedHeight_; ++by)
+            writeBlockRow(by, sums_.data() + size_t(by) * reducedWidth_ * 4, image, premultiplied);
+    }
+
+private:
+    // The `count` pixels of row_ into one row of block sums: the first at column `x0`, then one every `step`.
+    void add(uint32_t* blockRow, png_uint_32 x0, png_uint_32 step, png_uint_32 count) {
+        const uint8_t* p = row_.data();
+        for (png_uint_32 i = 0, x = x0; i < count; ++i, x += step, p += 4) {
+            uint32_t* sum = blockRow + size_t(x / factor_) * 4;
+            const unsigned a = p[3];
+            sum[0] += (p[0] * a + 127) / 255;
+            sum[1] += (p[1] * a + 127) / 255;
+            sum[2] += (p[2] * a + 127) / 255;
+            sum[3] += a;
+        }
+    }
+
+    // Each block's mean; the blocks of the last row and column may be cut short by the picture's edge.
+    void writeBlockRow(png_uint_32 by, const uint32_t* sum, Image& image, bool premultiplied) const {
+        const uint32_t rows = std::min(factor_, height_ - by * factor_);
+        uint8_t* out = image.mutablePixels() + size_t(by) * image.bytesPerRow();
+        for (png_uint_32 bx = 0; bx < reducedWidth_; ++bx, sum += 4, out += 4) {
+            const uint32_t count = rows * std::min(factor_, width_ - bx * factor_);
+            uint8_t mean[4];
+            for (int c = 0; c < 4; ++c) mean[c] = uint8_t((sum[c] + count / 2) / count);
+            if (!premultiplied) {
+                for (int c = 0; c < 3; ++c)
+                    mean[c] = mean[3] ? uint8_t(std::min(255u, (mean[c] * 255u + mean[3] / 2) / mean[3])) : 0;
+            }
+            std::memcpy(out, mean, 4);
+        }
+    }
+
+    png_uint_32 width_, height_, factor_;
+    bool interlaced_;
+    png_uint_32 reducedWidth_, reducedHeight_;
+    std::vector<uint32_t> sums_;
+    std::vector<uint8_t> row_;
+};
+
 }  // namespace
 
 ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options,
@@ -135,6 +238,7 @@ ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& op
     }
     ImagePtr image;
     std::vector<png_bytep> rows;
+    std::optional<ReducedRows> reduced;
     if (setjmp(png_jmpbuf(read.png()))) {
         setError(error, corruptImageError(read.failure()));
         return nullptr;
@@ -146,8 +250,19 @@ ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& op
         setError(error, tooLargeImageError(width, height));
         return nullptr;
     }
-    read.requestFourChannels(options.format == PixelFormat::RGBA ||
-                             options.format == PixelFormat::RGBAPremultiplied);
+    const bool rgbOrder =
+        options.format == PixelFormat::RGBA || options.format == PixelFormat::RGBAPremultiplied;
+    if (const png_uint_32 factor = shrinkFactorFor(width, height, options.minimumLongSide); factor > 1) {
+        read.requestFourChannels(rgbOrder, false);
+        reduced.emplace(width, height, factor,
+                        png_get_interlace_type(read.png(), read.info()) == PNG_INTERLACE_ADAM7);
+        image = allocateDecodedImage(int(reduced->reducedWidth()), int(reduced->reducedHeight()), options,
+                                     ImageOrientation::Up, error);
+        if (!image) return nullptr;
+        reduced->readInto(read, *image, options.format != PixelFormat::RGBA);
+        return image;
+    }
+    read.requestFourChannels(rgbOrder);
     image = allocateDecodedImage(int(width), int(height), options, ImageOrientation::Up, error);
     if (!image) return nullptr;
     rows.resize(height);

@@ -15,7 +15,8 @@ namespace graphics {
 class PngCodec {
 public:
     static std::vector<uint8_t> encode(const Image& image, foundation::ErrorPtr* error = nullptr);
-    // Any PNG colour type and depth comes out as 8-bit four-channel pixels in options.format.
+    // Any PNG colour type and depth comes out as 8-bit four-channel pixels in options.format; reduced as
+    // options.minimumLongSide allows (ImageCoding.h).
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
     static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data,

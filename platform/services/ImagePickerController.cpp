@@ -6,7 +6,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/graphics/ImageFile.h"
-#include "platform/graphics/ImageScaling.h"
 #include "platform/services/ImagePickerAlbumsController.h"
 #include "platform/services/ImagePickerPhotosController.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -37,24 +36,25 @@ void ImagePickerController::pickPhotoAtPath(const std::string& path) {
     auto& queue = decodeQueue_ ? *decodeQueue_ : foundation::dispatch::globalQueue();
     queue.async([weak, path] {
         foundation::ErrorPtr error;
-        const auto image = graphics::ImageFile::read(path, {}, &error);
-        graphics::ImagePtr upright = image ? graphics::uprightImage(*image) : nullptr;
+        // Handed over as stored, with its orientation: the receiver draws it turned at the size it needs,
+        // and an upright copy of a large picture would cost as much again as the picture itself.
+        const auto picture = graphics::ImageFile::read(path, {}, &error);
         const bool tooLarge = error && error->domain() == graphics::kImageErrorDomain &&
                               error->code() == int(graphics::ImageErrorCode::TooLarge);
-        foundation::dispatch::mainQueue().async([weak, path, upright, tooLarge] {
-            if (auto self = weak.lock()) self->photoRead(path, upright, tooLarge);
+        foundation::dispatch::mainQueue().async([weak, path, picture, tooLarge] {
+            if (auto self = weak.lock()) self->photoRead(path, picture, tooLarge);
         });
     });
 }
 
-void ImagePickerController::photoRead(const std::string& path, const graphics::ImagePtr& upright,
+void ImagePickerController::photoRead(const std::string& path, const graphics::ImagePtr& picture,
                                       bool tooLarge) {
     foundation::assertMainThread();
     if (hud_) hud_->hide(true);
     hud_ = nullptr;
     // Closed meanwhile (a popover closes on a touch outside it, spinner or not): nothing was picked.
     if (!isAppeared()) return;
-    if (!upright) {
+    if (!picture) {
         const std::string name = std::filesystem::path(path).filename().string();
         // A picture beyond the size limit is whole and good: calling it damaged would send the user looking
         // for a fault that is not there.
@@ -69,7 +69,7 @@ void ImagePickerController::photoRead(const std::string& path, const graphics::I
     }
     if (auto d = delegate()) {
         ImagePickerMediaInfo info;
-        info.originalImage = upright;
+        info.originalImage = picture;
         info.referenceURL = "file://" + path;
         d->imagePickerController(*this, info);
     }

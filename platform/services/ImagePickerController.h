@@ -20,7 +20,7 @@ inline constexpr const char* kImagePickerMediaTypeImage = "public.image";
 
 // What a pick hands over.
 struct ImagePickerMediaInfo {
-    graphics::ImagePtr originalImage;  // the whole picture, turned upright (orientation up)
+    graphics::ImagePtr originalImage;  // the whole picture as stored, with its orientation
     std::string mediaType = kImagePickerMediaTypeImage;
     std::string referenceURL;  // file URL of the picked picture
 };
@@ -70,7 +70,7 @@ public:
 
 private:
     explicit ImagePickerController(std::shared_ptr<PhotoLibrary> library) : library_(std::move(library)) {}
-    void photoRead(const std::string& path, const graphics::ImagePtr& upright, bool tooLarge);
+    void photoRead(const std::string& path, const graphics::ImagePtr& picture, bool tooLarge);
 
     std::shared_ptr<PhotoLibrary> library_;
     std::weak_ptr<ImagePickerControllerDelegate> delegate_;

@@ -1,6 +1,7 @@
 #include "platform/services/ImagePickerPhotosController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/foundation/Localization.h"
@@ -102,9 +103,17 @@ graphics::Size ImagePickerPhotosController::gridViewSizeForItemsInInterfaceOrien
 }
 
 graphics::ImagePtr ImagePickerPhotosController::decodeThumbnail(const std::string& path) {
-    // JPEG shrinks while decoding, so even a large picture costs little here.
+    // The decoders shrink a large picture while they read it, so even a large picture costs little here;
+    // the cell fills with the picture's middle, so it is the short side that must reach twice the cell.
+    const float wanted = kThumbnailSide * 2;
     graphics::DecodeOptions options;
-    options.minimumLongSide = static_cast<int>(kThumbnailSide * 2);
+    options.minimumLongSide = static_cast<int>(wanted);
+    if (const auto info = graphics::ImageFile::readInfo(path);
+        info && info->pixelWidth > 0 && info->pixelHeight > 0) {
+        const float longSide = float(std::max(info->pixelWidth, info->pixelHeight));
+        const float shortSide = float(std::min(info->pixelWidth, info->pixelHeight));
+        options.minimumLongSide = static_cast<int>(std::ceil(wanted * longSide / shortSide));
+    }
     const auto image = graphics::ImageFile::read(path, options);
     if (!image) return nullptr;
     const float shortSide = std::min(image->size().width, image->size().height);

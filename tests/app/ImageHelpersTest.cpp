@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/ImageHelpers.h"
 #include "platform/graphics/ImageScaling.h"
@@ -111,6 +115,46 @@ TEST_F(ImageHelpersTest, MirroringAndCropping) {
     EXPECT_EQ(part->orientation(), graphics::ImageOrientation::Up);
     EXPECT_EQ(colourAt(*part, 0.5f, 0.5f), 0xFFFFFFu);
     EXPECT_EQ(croppedImage(image, graphics::Rect::make(100, 100, 5, 5)), nullptr);
+}
+
+// A picked photo is fitted into 960 x 960 as it shows, without an upright copy at its own size first. The
+// fit gives the pixels that fitting such a copy gives, save the rounding of the filter's sampling on a turned
+// picture: on this worst case of a picture, pure noise, within a few levels and under one on average.
+TEST_F(ImageHelpersTest, FittingAPictureAsItShowsGivesThePixelsOfFittingItsUprightRedraw) {
+    for (const auto [width, height] : {std::pair{1501, 1103}, std::pair{301, 197}}) {
+        for (int raw = 0; raw < 8; ++raw) {
+            const auto orientation = static_cast<graphics::ImageOrientation>(raw);
+            SCOPED_TRACE(std::to_string(width) + " wide, orientation " + std::to_string(raw));
+            auto picture = Image::create(width, height, graphics::PixelFormat::BGRX, 1, orientation);
+            for (int y = 0; y < height; ++y) {
+                uint8_t* p = picture->mutablePixels() + size_t(y) * picture->bytesPerRow();
+                for (int x = 0; x < width * 4; ++x) p[x] = uint8_t((x * 7919 + y * 104729) % 251);
+            }
+            const auto size = picture->size();
+            const auto redrawn = scaledImageWithWidth(picture, size.width, size.height);
+            const auto viaRedraw = scaledImageWithoutScaleWithContentMode(
+                redrawn, ui::ContentMode::ScaleAspectFit, {960, 960}, InterpolationQuality::High);
+            const auto direct = scaledImageWithoutScaleWithContentMode(
+                picture, ui::ContentMode::ScaleAspectFit, {960, 960}, InterpolationQuality::High);
+            ASSERT_TRUE(viaRedraw && direct);
+            ASSERT_EQ(direct->pixelWidth(), viaRedraw->pixelWidth());
+            ASSERT_EQ(direct->pixelHeight(), viaRedraw->pixelHeight());
+            EXPECT_EQ(direct->format(), viaRedraw->format());
+            int largest = 0;
+            double total = 0;
+            for (int y = 0; y < direct->pixelHeight(); ++y) {
+                const uint8_t* a = direct->pixels() + size_t(y) * direct->bytesPerRow();
+                const uint8_t* b = viaRedraw->pixels() + size_t(y) * viaRedraw->bytesPerRow();
+                for (int x = 0; x < direct->pixelWidth() * 4; ++x) {
+                    const int difference = std::abs(int(a[x]) - int(b[x]));
+                    largest = std::max(largest, difference);
+                    total += difference;
+                }
+            }
+            EXPECT_LE(largest, 8);
+            EXPECT_LT(total / (double(direct->pixelWidth()) * direct->pixelHeight() * 4), 1.0);
+        }
+    }
 }
 
 }  // namespace

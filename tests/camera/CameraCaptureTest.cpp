@@ -23,6 +23,7 @@
 #include "imaging/SourceManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/graphics/ImageScaling.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/media/MotionSensor.h"
 #include "platform/ui/controllers/ProgressHud.h"
@@ -378,6 +379,36 @@ TEST_F(CameraCaptureTest, LibraryPhotoShowsThroughTheLensAndIsSavedThenTheCamera
     EXPECT_FALSE(screen_->dontStartCaptureAndAttachWhenViewDidAppear());
     EXPECT_TRUE(named("loadPhotoToolBar")->isHidden());
     EXPECT_FALSE(named("captureBar")->isHidden());
+}
+
+// The picker hands a photo over as stored, with its orientation; it becomes the picture source upright,
+// fitted into 960 by 960 as it shows.
+TEST_F(CameraCaptureTest, ALibraryPhotoStoredSidewaysBecomesAnUprightPicture) {
+    // Stored 320 wide and 480 high, left half orange, right half blue; shown turned, 480 by 320.
+    auto photo =
+        graphics::Image::create(320, 480, graphics::PixelFormat::BGRX, 1, graphics::ImageOrientation::Right);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 320; ++x) {
+            uint8_t* p = photo->mutablePixels() + std::size_t(y) * photo->bytesPerRow() + std::size_t(x) * 4;
+            const bool left = x < 160;
+            p[0] = left ? 40 : 220, p[1] = left ? 120 : 80, p[2] = left ? 200 : 30, p[3] = 255;
+        }
+    const auto upright = graphics::uprightImage(*photo);
+    screen_->imagePickerControllerDidFinishPickingImage(nullptr, photo);
+    driver_->pump();
+    const auto picture = SourceManager::defaultManager()->pictureSourceImage();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->orientation(), graphics::ImageOrientation::Up);
+    ASSERT_EQ(picture->pixelWidth(), 960);
+    ASSERT_EQ(picture->pixelHeight(), 640);
+    for (const auto [fx, fy] : {std::pair{0.5f, 0.2f}, std::pair{0.5f, 0.8f}, std::pair{0.1f, 0.3f}}) {
+        const auto at = [](const graphics::Image& image, float fx, float fy) {
+            const uint8_t* p = image.pixels() + std::size_t(fy * image.pixelHeight()) * image.bytesPerRow() +
+                               std::size_t(fx * image.pixelWidth()) * 4;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(at(*picture, fx, fy), at(*upright, fx, fy)) << fx << ", " << fy;
+    }
 }
 
 TEST_F(CameraCaptureTest, CaptureWithoutAnAttachedLensLeavesNothingOnScreen) {

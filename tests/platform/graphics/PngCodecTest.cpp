@@ -271,3 +271,76 @@ TEST(PngCodec, DecodesEveryColourTypeDepthAndInterlacingLikeLibpngsOwnReader) {
         }
     }
 }
+
+namespace {
+
+// The mean of each factor x factor block of a full decode in premultiplied RGBA, blocks at the right and
+// bottom edges cut short by the picture; with `straight`, the colour divided by the mean alpha again.
+std::vector<uint8_t> blockMeans(const Image& full, int factor, bool straight) {
+    const int w = full.pixelWidth(), h = full.pixelHeight();
+    const int rw = (w + factor - 1) / factor, rh = (h + factor - 1) / factor;
+    std::vector<uint8_t> means;
+    for (int by = 0; by < rh; ++by) {
+        for (int bx = 0; bx < rw; ++bx) {
+            unsigned sum[4] = {}, count = 0;
+            for (int y = by * factor; y < std::min(h, (by + 1) * factor); ++y) {
+                for (int x = bx * factor; x < std::min(w, (bx + 1) * factor); ++x, ++count) {
+                    const uint8_t* p = full.pixels() + size_t(y) * full.bytesPerRow() + size_t(x) * 4;
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            }
+            uint8_t mean[4];
+            for (int c = 0; c < 4; ++c) mean[c] = uint8_t((sum[c] + count / 2) / count);
+            for (int c = 0; c < 3 && straight; ++c)
+                mean[c] = mean[3] ? uint8_t(std::min(255u, (mean[c] * 255u + mean[3] / 2) / mean[3])) : 0;
+            means.insert(means.end(), mean, mean + 4);
+        }
+    }
+    return means;
+}
+
+}  // namespace
+
+// A thumbnail of a large PNG is reduced while its rows are read: each pixel the mean of a block of the
+// picture, the long side at least the one asked for, for plain and interlaced files alike.
+TEST(PngCodec, ADecodeForASmallerSizeAveragesBlocksOfThePicture) {
+    const PngRecipe recipes[] = {
+        {"palette 8-bit with alphas", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"RGBA 16-bit", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"RGB 8-bit interlaced", PNG_COLOR_TYPE_RGB, 8, true},
+        {"palette 4-bit interlaced with alphas", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+    };
+    struct Size {
+        int width, height, minimumLongSide, factor;
+    };
+    // Odd sizes leave the last blocks cut short and every interlace pass partly filled.
+    const Size sizes[] = {{53, 37, 10, 5}, {37, 53, 18, 3}, {30, 20, 30, 1}, {30, 20, 2, 29}};
+    for (const PngRecipe& r : recipes) {
+        for (const Size& s : sizes) {
+            SCOPED_TRACE(std::string(r.name) + ", " + std::to_string(s.width) + "x" +
+                         std::to_string(s.height) + " for " + std::to_string(s.minimumLongSide));
+            const auto bytes = writePng(r, s.width, s.height);
+            const auto full = PngCodec::decode(bytes, {.format = PixelFormat::RGBAPremultiplied});
+            ASSERT_TRUE(full);
+            for (const PixelFormat format : {PixelFormat::RGBAPremultiplied, PixelFormat::RGBA}) {
+                const auto reduced =
+                    PngCodec::decode(bytes, {.format = format, .minimumLongSide = s.minimumLongSide});
+                ASSERT_TRUE(reduced);
+                const int rw = (s.width + s.factor - 1) / s.factor, rh = (s.height + s.factor - 1) / s.factor;
+                ASSERT_EQ(reduced->pixelWidth(), rw);
+                ASSERT_EQ(reduced->pixelHeight(), rh);
+                EXPECT_GE(std::max(rw, rh), s.minimumLongSide);
+                // At full size straight alpha stays as the file has it.
+                const auto reference = s.factor == 1 ? PngCodec::decode(bytes, {.format = format}) : full;
+                const auto expected =
+                    blockMeans(*reference, s.factor, format == PixelFormat::RGBA && s.factor > 1);
+                for (int y = 0; y < rh; ++y) {
+                    ASSERT_EQ(std::memcmp(reduced->pixels() + size_t(y) * reduced->bytesPerRow(),
+                                          &expected[size_t(y) * size_t(rw) * 4], size_t(rw) * 4),
+                              0)
+                        << "row " << y;
+                }
+            }
+        }
+    }
+}

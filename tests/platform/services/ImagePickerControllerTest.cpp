@@ -11,6 +11,7 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/services/ImagePickerPhotosController.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controllers/ProgressHud.h"
@@ -126,16 +127,18 @@ TEST_F(ImagePickerTest, ListsTheAlbumsWithTheirPictureCountsLeavingOutHiddenAndO
     EXPECT_EQ(driver_->imageOf("beach.png")->pixelWidth(), 30);
 }
 
-TEST_F(ImagePickerTest, APickHandsOverTheWholePictureUpright) {
+// As stored, with its orientation: an upright copy made here would cost a large photo's memory twice over.
+TEST_F(ImagePickerTest, APickHandsOverTheWholePictureAsStoredWithItsOrientation) {
     showFullScreen();
     openAlbum("Saved Photos");
     pick("20240101_sideways.jpg");
     ASSERT_EQ(recorder_->picked.size(), 1u);
     const auto& info = recorder_->picked[0];
     ASSERT_TRUE(info.originalImage);
-    EXPECT_EQ(info.originalImage->orientation(), graphics::ImageOrientation::Up);
-    EXPECT_EQ(info.originalImage->pixelWidth(), 20) << "stored 40 wide, shown turned";
-    EXPECT_EQ(info.originalImage->pixelHeight(), 40);
+    EXPECT_EQ(info.originalImage->orientation(), graphics::ImageOrientation::Right);
+    EXPECT_EQ(info.originalImage->pixelWidth(), 40);
+    EXPECT_EQ(info.originalImage->pixelHeight(), 20);
+    EXPECT_EQ(info.originalImage->size(), (graphics::Size{20, 40})) << "shown turned";
     EXPECT_EQ(info.mediaType, services::kImagePickerMediaTypeImage);
     EXPECT_EQ(info.referenceURL, "file://" + folder_.path() + "/20240101_sideways.jpg");
     EXPECT_EQ(recorder_->cancelled, 0);
@@ -241,6 +244,36 @@ TEST_F(ImagePickerTest, OnATabletItWorksInsideAPopover) {
     foundation::testing::pumpMainQueue();
     EXPECT_EQ(recorder_->picked.size(), 1u);
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A thumbnail fills its cell with the picture's middle at twice the cell's side, however the decoders
+// shrink the picture while reading it: a square photo is reduced to about that, a long strip keeps a short
+// side that fills the cell.
+TEST(ImagePickerThumbnail, TheShortSideReachesTwiceTheCell) {
+    foundation::testing::TemporaryFolder folder;
+    const auto wanted = int(services::ImagePickerPhotosController::kThumbnailSide * 2);
+    struct Case {
+        const char* name;
+        int width, height;
+        bool png;
+    };
+    const Case cases[] = {{"square PNG", 1200, 1200, true},
+                          {"strip PNG", 3000, 200, true},
+                          {"tall strip JPEG", 200, 2400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = services::testing::makeTestImage(c.width, c.height);
+        const std::string path = folder.file(std::string(c.name) + (c.png ? ".png" : ".jpg"));
+        writeBytes(
+            path, c.png ? graphics::PngCodec::encode(*picture) : graphics::JpegCodec::encode(*picture, 0.9f));
+        const auto thumbnail = services::ImagePickerPhotosController::decodeThumbnail(path);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(std::min(thumbnail->pixelWidth(), thumbnail->pixelHeight()), wanted);
+    }
 }
 
 }  // namespace

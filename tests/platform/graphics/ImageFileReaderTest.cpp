@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+// clang-format off
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PngTestBytes.h"
+#include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/ImageFileReader.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
+
+using namespace graphics;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A busy picture, so that the entropy-coded data holds stuffed 0xFF bytes.
+Bytes encodeJpeg(int width, int height, bool progressive, int restartRows) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    info.restart_in_rows = restartRows;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width * 3; ++x) row[size_t(x)] = JSAMPLE((x * 7919 + y * 104729) % 251);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+Bytes jpegSegment(uint8_t marker, size_t payload, uint8_t fill) {
+    Bytes segment{0xFF, marker, uint8_t((payload + 2) >> 8), uint8_t(payload + 2)};
+    segment.insert(segment.end(), payload, fill);
+    return segment;
+}
+
+// The file with segments that no decoder reads: colour-profile and private segments and comments after
+// the start, before every later scan, and junk after the end.
+Bytes paddedJpeg(const Bytes& jpeg) {
+    Bytes padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int i = 0; i < 20; ++i) {
+        const Bytes app2 = jpegSegment(0xE2, 65533, 0xFF);  // 0xFF bytes that look like fill
+        padded.insert(padded.end(), app2.begin(), app2.end());
+    }
+    bool firstScan = true;
+    for (size_t i = 2; i < jpeg.size(); ++i) {
+        // Within entropy-coded data 0xFF is always followed by a stuffed zero or a restart marker.
+        if (jpeg[i] == 0xFF && i + 1 < jpeg.size() && jpeg[i + 1] == 0xDA) {
+            if (!firstScan) {
+                for (const Bytes& s : {jpegSegment(0xFE, 3000, 'c'), jpegSegment(0xED, 70, 0xD9)})
+                    padded.insert(padded.end(), s.begin(), s.end());
+            }
+            firstScan = false;
+        }
+        padded.push_back(jpeg[i]);
+    }
+    padded.insert(padded.end(), {0xFF, 0xD8, 0xFF, 0xE0, 0x01});
+    padded.insert(padded.end(), 100000, 0xAB);
+    return padded;
+}
+
+Bytes pngChunk(const char* type, const Bytes& data) {
+    Bytes chunk;
+    graphics::test::appendBigEndian(chunk, uint32_t(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    graphics::test::appendBigEndian(chunk, graphics::test::pngCrc32(chunk.data() + 4, data.size() + 4));
+    return chunk;
+}
+
+std::string writeFile(const foundation::testing::TemporaryFolder& folder, const std::string& name,
+                      const Bytes& bytes) {
+    const std::string path = folder.path() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+bool samePixels(const Image& a, const Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        if (std::memcmp(a.pixels() + size_t(y) * a.bytesPerRow(), b.pixels() + size_t(y) * b.bytesPerRow(),
+                        size_t(a.pixelWidth()) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// A JPEG padded to many times its size costs only its picture: what reaches the decoder is the file as the
+// encoder wrote it, whatever the layout of its scans.
+TEST(ImageFileReader, AJpegIsReadWithoutTheSegmentsNoDecoderReads) {
+    struct Case {
+        const char* name;
+        bool progressive;
+        int restartRows;
+    };
+    const Case cases[] = {{"baseline", false, 0},
+                          {"baseline with restarts", false, 1},
+                          {"progressive", true, 0},
+                          {"progressive with restarts", true, 2}};
+    foundation::testing::TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes jpeg = encodeJpeg(61, 45, c.progressive, c.restartRows);
+        const Bytes padded = paddedJpeg(jpeg);
+        ASSERT_GT(padded.size(), 1'000'000u);
+        const std::string path = writeFile(folder, "padded.jpg", padded);
+        foundation::ErrorPtr error;
+        const auto bytes = ImageFile::readBytes(path, &error);
+        ASSERT_TRUE(bytes) << error->localizedDescription();
+        EXPECT_TRUE(*bytes == jpeg) << bytes->size() << " bytes read, the picture has " << jpeg.size();
+        const auto read = ImageFile::read(path, {}, &error);
+        const auto reference = JpegCodec::decode(jpeg);
+        ASSERT_TRUE(read && reference);
+        EXPECT_TRUE(samePixels(*read, *reference));
+    }
+}
+
+TEST(ImageFileReader, APngIsReadWithoutTheChunksNoDecoderReads) {
+    const auto picture = Image::create(13, 9, PixelFormat::RGBA);
+    for (size_t i = 0; i < 13 * 9 * 4; ++i) picture->mutablePixels()[i] = uint8_t(i * 31);
+    const Bytes png = PngCodec::encode(*picture);
+    ASSERT_GT(png.size(), 33u);
+    // After the signature (8) and the header chunk (25): text, private data, and after the end some junk.
+    Bytes padded(png.begin(), png.begin() + 33);
+    for (const Bytes& chunk : {pngChunk("tEXt", Bytes(300000, 'a')), pngChunk("prVt", Bytes(700000, 0)),
+                               pngChunk("zTXt", Bytes(9, 1))})
+        padded.insert(padded.end(), chunk.begin(), chunk.end());
+    padded.insert(padded.end(), png.begin() + 33, png.end());
+    padded.insert(padded.end(), 50000, 0x42);
+
+    foundation::testing::TemporaryFolder folder;
+    const std::string path = writeFile(folder, "padded.png", padded);
+    const auto bytes = ImageFile::readBytes(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(*bytes == png) << bytes->size() << " bytes read, the picture has " << png.size();
+    const auto read = ImageFile::read(path, {.format = PixelFormat::RGBA});
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(samePixels(*read, *picture));
+}
+
+// Where the layout is not what the format says, nothing is left out: the decoder meets the file as it is.
+TEST(ImageFileReader, AnUnusualLayoutIsReadWhole) {
+    const Bytes jpeg = encodeJpeg(16, 16, false, 0);
+    Bytes strayBytes(jpeg.begin(), jpeg.begin() + 2);
+    const Bytes comment = jpegSegment(0xFE, 10, 'x');
+    strayBytes.insert(strayBytes.end(), comment.begin(), comment.end());
+    strayBytes.insert(strayBytes.end(), {0x00, 0x11, 0x22});  // libjpeg skips these with a warning
+    strayBytes.insert(strayBytes.end(), jpeg.begin() + 2, jpeg.end());
+    Bytes shortLength = jpeg;
+    const Bytes broken{0xFF, 0xFE, 0x00, 0x01};
+    shortLength.insert(shortLength.begin() + 2, broken.begin(), broken.end());
+
+    foundation::testing::TemporaryFolder folder;
+    for (const auto& [name, file] :
+         {std::pair{"stray bytes", strayBytes}, std::pair{"short length", shortLength}}) {
+        SCOPED_TRACE(name);
+        const auto bytes = ImageFile::readBytes(writeFile(folder, "unusual.jpg", file));
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(*bytes == file);
+    }
+}
+
+// Read at the size the file has when opened: what is written to it meanwhile is not read.
+TEST(ImageFileReader, NothingPastTheSizeAtOpeningIsRead) {
+    foundation::testing::TemporaryFolder folder;
+    const std::string path = writeFile(folder, "growing.jpg", Bytes{'n', 'o', 't', ' ', 'y', 'e', 't'});
+    auto reader = ImageFileReader::open(path, nullptr);
+    ASSERT_TRUE(reader);
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(100000, 'z');
+    const auto bytes = reader->readDecodable(nullptr);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "not yet");
+}
