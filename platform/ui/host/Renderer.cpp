@@ -253,15 +253,20 @@ void Renderer::drawLayerBody(Layer& layer, DrawingContext& context) {
         }
         for (const auto& sub : layer.sublayers()) drawLayer(*sub, context);
     }
-    const float border = presentation<float>(layer, LayerProperty::BorderWidth);
-    if (border > 0 && layer.borderColor().alpha > 0) {
-        // The border lies inside the bounds, over the content.
+    // The border is the ring between the bounds and the bounds inset by its width, over the content. It is
+    // filled, not stroked: Cairo, handed a pen far wider than the layer, ran past its fixed-point range and
+    // crashed, or spent gigabytes on the pen's outline. One wider than half the narrower side covers the
+    // layer as that half does.
+    const float border =
+        std::min(presentation<float>(layer, LayerProperty::BorderWidth), std::min(b.width(), b.height()) / 2);
+    if (std::isfinite(border) && border > 0 && layer.borderColor().alpha > 0) {
         const DrawingStateSaver saver(context);
-        context.setStrokeColor(layer.borderColor());
-        context.setLineWidth(border);
+        context.setFillColor(layer.borderColor());
         context.beginPath();
-        context.addRoundedRect(b.insetBy(border / 2, border / 2), std::max(0.0f, radius - border / 2));
-        context.strokePath();
+        context.addRoundedRect(b, radius);
+        context.addRoundedRect(b.insetBy(border, border), std::max(0.0f, radius - border));
+        cairo_set_fill_rule(context.cairoContext(), CAIRO_FILL_RULE_EVEN_ODD);
+        context.fillPath();
     }
 }
 
