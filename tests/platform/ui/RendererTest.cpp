@@ -172,7 +172,7 @@ TEST_F(RendererTest, LayerBorderCornersAndShadow) {
 // border far wider than its layer crashed the rasteriser, a border and corner at the end of a float took
 // gigabytes and never ended, and a value that is no number must not put Cairo in an error that blanks the
 // rest of the frame. Each layer shows what it can, and the view drawn after it still shows.
-TEST_F(RendererTest, ExtremeBordersAndCornersFromCodeDrawWhatTheLayerCanShow) {
+TEST_F(RendererTest, ExtremeBordersCornersAndShadowsFromCodeDrawWhatTheLayerCanShow) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
     constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
@@ -212,6 +212,25 @@ TEST_F(RendererTest, ExtremeBordersAndCornersFromCodeDrawWhatTheLayerCanShow) {
         if (c.centre) expectNear(at(*image, 20, 20), *c.centre, 2, "centre of the box");
         if (c.corner) expectNear(at(*image, 5.25f, 5.25f), *c.corner, 2, "corner of the box");
         expectNear(at(*image, 20, 47), {0, 255, 0}, 0, "the view drawn after the box");
+    }
+
+    // A shadow blurred far wider than what casts it is spread thinner than a pixel shows: its mask, which
+    // once passed Cairo's largest surface and came without pixels, is not made.
+    for (const float blur : {1e4f, 1e7f, kInfinity, kNoNumber, -5.0f}) {
+        SCOPED_TRACE(blur);
+        auto root = View::create(Rect::make(0, 0, 40, 50));
+        root->setBackgroundColor(Color::whiteColor());
+        auto box = View::create(Rect::make(5, 5, 30, 30));
+        box->setBackgroundColor(Color::blueColor());
+        box->layer()->setShadowOpacity(1);
+        box->layer()->setShadowRadius(blur);
+        box->layer()->setShadowOffset({0, 8});
+        root->addSubview(box);
+        const auto image = renderer->render(*root, 2);
+        ASSERT_TRUE(image);
+        expectNear(at(*image, 20, 20), kBlue, 0, "the box casting the shadow");
+        if (!(blur < 0))
+            expectNear(at(*image, 20, 39), kWhite, 0, "under the box, where the shadow spread out");
     }
 }
 
