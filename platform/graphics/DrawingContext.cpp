@@ -22,6 +22,10 @@ namespace {
 // Cairo refuses surfaces beyond this side; larger contexts are answered with nullptr.
 constexpr int kMaximumSide = 32767;
 
+// A corner rounded wider than any screen bends nothing a pixel could show, while Cairo would cut its
+// arc into as many segments as the radius is long in device pixels over its tolerance: billions.
+constexpr float kLargestCornerRadius = 100'000;
+
 cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
@@ -226,8 +230,8 @@ void DrawingContext::addRect(const Rect& rect) {
 }
 
 void DrawingContext::addRoundedRect(const Rect& rect, float radius) {
-    radius = std::min({radius, rect.width() / 2, rect.height() / 2});
-    if (radius <= 0) {
+    radius = std::min({radius, rect.width() / 2, rect.height() / 2, kLargestCornerRadius});
+    if (!(radius > 0)) {  // also a radius that is no number: square corners
         addRect(rect);
         return;
     }
@@ -341,6 +345,12 @@ void DrawingContext::clipToRect(const Rect& rect) {
     beginPath();
     addRect(rect);
     cairo_clip(cr_.get());
+}
+
+Rect DrawingContext::clipBoundingBox() const {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr_.get(), &x0, &y0, &x1, &y1);
+    return Rect::make(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
 }
 
 void DrawingContext::paintImage(const Image& image, const AffineTransform& pixelToUser, const Rect& clipRect,

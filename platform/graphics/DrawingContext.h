@@ -114,6 +114,9 @@ public:
     void strokeEllipseInRect(const Rect& rect);
     void clearRect(const Rect& rect);  // transparent (black when opaque)
     void clipToRect(const Rect& rect);
+    // The smallest rect in user space that holds whatever can still be drawn: drawing outside it shows
+    // nothing.
+    Rect clipBoundingBox() const;
 
     // Draws the picture as it shows (its orientation applied), scaled into `rect`, upright in this context's
     // convention: its top edge along the rect's minY in the view convention, along its maxY in the bitmap

@@ -3,11 +3,26 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "platform/graphics/CairoOwners.h"
 
 namespace graphics {
 
 namespace {
+
+// Type larger than any screen is no longer text, and Pango keeps sizes as ints of 1/1024 points.
+constexpr float kLargestFontSize = 1'000;
+
+// A length in Pango's units, ints of 1/1024 points. A length beyond them (an unlimited width given as
+// infinity) is their largest: converting it would be undefined, and no screen tells the two apart.
+int pangoUnits(float points) {
+    if (!(points > 0)) return 0;
+    if (points >= float(INT_MAX / PANGO_SCALE)) return INT_MAX;
+    return int(points * PANGO_SCALE);
+}
 
 struct FontDescriptionRelease {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
@@ -30,7 +45,8 @@ std::unique_ptr<PangoFontDescription, FontDescriptionRelease> describe(const Fon
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> d(pango_font_description_new());
     pango_font_description_set_family(d.get(), family.c_str());
     pango_font_description_set_weight(d.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(d.get(), double(font.pointSize) * PANGO_SCALE);
+    const float size = std::isnan(font.pointSize) ? 0 : std::clamp(font.pointSize, 0.0f, kLargestFontSize);
+    pango_font_description_set_absolute_size(d.get(), double(size) * PANGO_SCALE);
     return d;
 }
 
@@ -61,14 +77,14 @@ bool TextLayout::setText(std::string_view text, const TextFrame& frame) {
     pango_layout_set_font_description(layout, describe(frame.font).get());
     pango_layout_set_text(layout, text_.data(), int(text_.size()));
     if (frame.width >= 0) {
-        pango_layout_set_width(layout, int(frame.width * PANGO_SCALE));
+        pango_layout_set_width(layout, pangoUnits(frame.width));
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
     if (frame.lines == 1) {
         pango_layout_set_single_paragraph_mode(layout, TRUE);
     } else if (frame.width >= 0) {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_height(layout, frame.lines > 0 ? -frame.lines : int(frame.height * PANGO_SCALE));
+        pango_layout_set_height(layout, frame.lines > 0 ? -frame.lines : pangoUnits(frame.height));
     }
     pango_layout_set_alignment(layout, frame.alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                        : frame.alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT

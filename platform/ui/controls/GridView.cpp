@@ -1,7 +1,9 @@
 #include "platform/ui/controls/GridView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/ui/core/TapGestureRecognizer.h"
 
@@ -10,6 +12,23 @@ namespace ui {
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+
+namespace {
+
+// Rows and columns are counted in floats from sizes that code may set to anything (an item of no width,
+// bounds of infinite width); they become ints within the range of an int, where converting beyond it
+// would be undefined.
+int floorToInt(float value) {
+    if (std::isnan(value)) return 0;
+    const double whole = std::floor(double(value));
+    return whole >= double(INT_MAX) ? INT_MAX : whole <= double(INT_MIN) ? INT_MIN : int(whole);
+}
+
+int clampToInt(int64_t value) {
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 std::shared_ptr<GridViewCell> GridViewCell::create(const Rect& frame) {
     return std::shared_ptr<GridViewCell>(new GridViewCell(frame));
@@ -102,9 +121,9 @@ void GridView::computeLayout() {
     laidOutFor_ = b;
     const float stepX = itemSize_.width + itemSpacing_, stepY = itemSize_.height + itemSpacing_;
     const float usable = b.width - minEdgeInsets_.left - minEdgeInsets_.right;
-    columns_ = stepX > 0 ? std::max(1, static_cast<int>(std::floor((usable + itemSpacing_) / stepX))) : 1;
+    columns_ = stepX > 0 ? std::max(1, floorToInt((usable + itemSpacing_) / stepX)) : 1;
     const int usedColumns = std::min(count_, columns_);
-    const int rows = count_ > 0 ? (count_ + columns_ - 1) / columns_ : 0;
+    const int rows = count_ / columns_ + (count_ % columns_ != 0 ? 1 : 0);
     const float contentW = usedColumns > 0 ? usedColumns * stepX - itemSpacing_ : 0;
     const float contentH = rows > 0 ? rows * stepY - itemSpacing_ : 0;
     float left = minEdgeInsets_.left, top = minEdgeInsets_.top;
@@ -129,11 +148,11 @@ Rect GridView::frameForItemAtIndex(int index) const {
 int GridView::itemIndexAtPoint(Point p) const {
     const float stepX = itemSize_.width + itemSpacing_, stepY = itemSize_.height + itemSpacing_;
     if (count_ == 0 || stepX <= 0 || stepY <= 0) return -1;
-    const int col = static_cast<int>(std::floor((p.x - origin_.x) / stepX));
-    const int row = static_cast<int>(std::floor((p.y - origin_.y) / stepY));
+    const int col = floorToInt((p.x - origin_.x) / stepX);
+    const int row = floorToInt((p.y - origin_.y) / stepY);
     if (col < 0 || col >= columns_ || row < 0) return -1;
-    const int index = row * columns_ + col;
-    return index < count_ && frameForItemAtIndex(index).contains(p) ? index : -1;
+    const int64_t index = int64_t(row) * columns_ + col;
+    return index < count_ && frameForItemAtIndex(int(index)).contains(p) ? int(index) : -1;
 }
 
 void GridView::reloadData() {
@@ -191,10 +210,10 @@ void GridView::tile() {
     const float stepY = itemSize_.height + itemSpacing_;
     if (!source || count_ == 0 || stepY <= 0) return;
     // Only the rows that meet the visible rect can hold visible items.
-    const int firstRow = std::max(0, static_cast<int>(std::floor((visible.minY() - origin_.y) / stepY)));
-    const int lastRow = static_cast<int>(std::floor((visible.maxY() - origin_.y) / stepY));
-    const int first = firstRow * columns_;
-    const int last = std::min(count_ - 1, (lastRow + 1) * columns_ - 1);
+    const int firstRow = std::max(0, floorToInt((visible.minY() - origin_.y) / stepY));
+    const int lastRow = floorToInt((visible.maxY() - origin_.y) / stepY);
+    const int first = clampToInt(int64_t(firstRow) * columns_);
+    const int last = clampToInt(std::min<int64_t>(count_ - 1, (int64_t(lastRow) + 1) * columns_ - 1));
     for (int i = first; i <= last; ++i) {
         const Rect f = frameForItemAtIndex(i);
         if (f.intersection(visible).isEmpty() || visible_.count(i)) continue;

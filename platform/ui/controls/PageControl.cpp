@@ -1,6 +1,7 @@
 #include "platform/ui/controls/PageControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/DrawingContext.h"
 
@@ -52,11 +53,20 @@ void PageControl::endTracking(const Touch* touch, const Event*) {
 }
 
 void PageControl::draw(graphics::DrawingContext& context) {
-    if (hidesForSinglePage_ && pages_ <= 1) return;
-    for (int i = 0; i < pages_; ++i) {
+    if ((hidesForSinglePage_ && pages_ <= 1) || pages_ <= 0) return;
+    // Only the dots that can show are drawn: a control with a billion pages draws what a screen holds.
+    const graphics::Rect shown = context.clipBoundingBox();
+    const float firstX = centerOfDot(0).x;
+    const auto dotAt = [&](float x) {
+        const double i = std::clamp(double(x - firstX) / kDotSpacing, -1.0, double(pages_ - 1));
+        return std::isnan(i) ? -1 : int(i);
+    };
+    const int first = std::max(0, dotAt(shown.minX() - kDotRadius));
+    const int last = std::min(pages_ - 1, dotAt(shown.maxX() + kDotRadius) + 1);
+    for (int i = first; i <= last; ++i) {
         context.setFillColor(graphics::Color::gray(1, i == current_ ? 1.0f : 0.35f));
         context.beginPath();
-        context.addCircle(centerOfDot(i), 3.5f);
+        context.addCircle(centerOfDot(i), kDotRadius);
         context.fillPath();
     }
 }

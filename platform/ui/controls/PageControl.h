@@ -24,6 +24,7 @@ public:
     // Dot centres, in bounds coordinates.
     graphics::Point centerOfDot(int page) const;
     static constexpr float kDotSpacing = 16;
+    static constexpr float kDotRadius = 3.5f;
 
 protected:
     explicit PageControl(const graphics::Rect& frame);

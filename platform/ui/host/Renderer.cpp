@@ -83,6 +83,9 @@ double deviceScale(cairo_t* cr) {
     return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
 }
 
+// Pixels of the largest shadow mask: a blur wider than a few screens' worth is not worth a gigabyte.
+constexpr double kLargestShadowMask = 64.0 * 1024 * 1024;
+
 // Three box passes approximate a Gaussian blur of the alpha mask.
 void blurAlpha(unsigned char* data, int width, int height, int stride, int radius) {
     if (radius <= 0) return;
@@ -111,6 +114,43 @@ void blurAlpha(unsigned char* data, int width, int height, int stride, int radiu
             for (int y = 0; y < height; ++y) data[size_t(y) * stride + x] = line[size_t(y)];
         }
     }
+}
+
+// Lays the blurred alpha of `body`, the pixels a layer and its sublayers drew, under them at the layer's
+// shadow offset.
+void layShadowUnder(cairo_t* cr, cairo_surface_t* body, const Layer& layer, const Color& color,
+                    float opacity) {
+    cairo_surface_flush(body);
+    const double scale = deviceScale(cr);
+    const int w = cairo_image_surface_get_width(body), h = cairo_image_surface_get_height(body);
+    // Blurred over more than eight times the body's size, a shadow is spread thinner than a pixel shows,
+    // and its mask would take gigabytes or pass Cairo's largest surface, which comes without pixels to
+    // blur: such a shadow, and one whose radius is no number, is left out.
+    const double blur = layer.shadowRadius() * scale / 2;
+    if (!(blur <= 8.0 * std::max(w, h))) return;
+    const int radius = int(std::lround(std::max(0.0, blur)));
+    const int pad = 3 * radius + 1;
+    if (double(w + 2 * pad) * (h + 2 * pad) > kLargestShadowMask) return;
+    const graphics::CairoSurfacePtr mask(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, w + 2 * pad, h + 2 * pad));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+    {
+        const graphics::CairoContextPtr mc(cairo_create(mask.get()));
+        cairo_set_source_surface(mc.get(), body, pad, pad);
+        cairo_paint(mc.get());
+    }
+    cairo_surface_flush(mask.get());
+    blurAlpha(cairo_image_surface_get_data(mask.get()), w + 2 * pad, h + 2 * pad,
+              cairo_image_surface_get_stride(mask.get()), radius);
+    cairo_surface_mark_dirty(mask.get());
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(body, &ox, &oy);
+    const Size offset = layer.shadowOffset();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * opacity);
+    cairo_mask_surface(cr, mask.get(), -ox - pad + offset.width * scale, -oy - pad + offset.height * scale);
+    cairo_restore(cr);
 }
 
 }  // namespace
@@ -177,31 +217,7 @@ void Renderer::drawShadowed(Layer& layer, DrawingContext& context) {
     cairo_surface_t* surface = nullptr;  // the pattern's own
     if (cairo_pattern_get_surface(body.get(), &surface) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
-        cairo_surface_flush(surface);
-        const double scale = deviceScale(cr);
-        const int radius = int(std::lround(layer.shadowRadius() * scale / 2));
-        const int pad = 3 * radius + 1;
-        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-        const graphics::CairoSurfacePtr mask(
-            cairo_image_surface_create(CAIRO_FORMAT_A8, w + 2 * pad, h + 2 * pad));
-        {
-            const graphics::CairoContextPtr mc(cairo_create(mask.get()));
-            cairo_set_source_surface(mc.get(), surface, pad, pad);
-            cairo_paint(mc.get());
-        }
-        cairo_surface_flush(mask.get());
-        blurAlpha(cairo_image_surface_get_data(mask.get()), w + 2 * pad, h + 2 * pad,
-                  cairo_image_surface_get_stride(mask.get()), radius);
-        cairo_surface_mark_dirty(mask.get());
-        double ox = 0, oy = 0;
-        cairo_surface_get_device_offset(surface, &ox, &oy);
-        const Size offset = layer.shadowOffset();
-        const DrawingStateSaver saver(context);
-        cairo_identity_matrix(cr);
-        cairo_set_source_rgba(cr, shadowColor.red, shadowColor.green, shadowColor.blue,
-                              shadowColor.alpha * shadowOpacity);
-        cairo_mask_surface(cr, mask.get(), -ox - pad + offset.width * scale,
-                           -oy - pad + offset.height * scale);
+        layShadowUnder(cr, surface, layer, shadowColor, shadowOpacity);
     }
     cairo_set_source(cr, body.get());
     cairo_paint(cr);
@@ -253,15 +269,20 @@ void Renderer::drawLayerBody(Layer& layer, DrawingContext& context) {
         }
         for (const auto& sub : layer.sublayers()) drawLayer(*sub, context);
     }
-    const float border = presentation<float>(layer, LayerProperty::BorderWidth);
-    if (border > 0 && layer.borderColor().alpha > 0) {
-        // The border lies inside the bounds, over the content.
+    // The border is the ring between the bounds and the bounds inset by its width, over the content. It is
+    // filled, not stroked: Cairo, handed a pen far wider than the layer, ran past its fixed-point range and
+    // crashed, or spent gigabytes on the pen's outline. One wider than half the narrower side covers the
+    // layer as that half does.
+    const float border =
+        std::min(presentation<float>(layer, LayerProperty::BorderWidth), std::min(b.width(), b.height()) / 2);
+    if (std::isfinite(border) && border > 0 && layer.borderColor().alpha > 0) {
         const DrawingStateSaver saver(context);
-        context.setStrokeColor(layer.borderColor());
-        context.setLineWidth(border);
+        context.setFillColor(layer.borderColor());
         context.beginPath();
-        context.addRoundedRect(b.insetBy(border / 2, border / 2), std::max(0.0f, radius - border / 2));
-        context.strokePath();
+        context.addRoundedRect(b, radius);
+        context.addRoundedRect(b.insetBy(border, border), std::max(0.0f, radius - border));
+        cairo_set_fill_rule(context.cairoContext(), CAIRO_FILL_RULE_EVEN_ODD);
+        context.fillPath();
     }
 }
 

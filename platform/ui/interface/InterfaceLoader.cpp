@@ -9,6 +9,8 @@
 #include "platform/ui/core/View.h"
 #include "platform/ui/interface/InterfaceBinder.h"
 #include "platform/ui/interface/InterfaceClassRegistry.h"
+#include "platform/ui/interface/InterfaceJsonReader.h"
+#include "platform/ui/interface/InterfaceLimits.h"
 #include "platform/ui/interface/InterfaceProperty.h"
 
 namespace ui {
@@ -25,15 +27,17 @@ struct LoadFailure {
     throw LoadFailure{message};
 }
 
-// Runs `read`, which reads the value of `key`; a number there that its property cannot hold fails the load
-// with the key and the object named.
+// Runs `read`, which reads the value of `key` of the object `name`; a value its property cannot take fails
+// the load with the key and the object named.
 template <class F>
-auto inRange(const InterfaceObject& object, const std::string& key, F read) {
+auto checked(const std::string& name, const std::string& key, F read) {
     try {
         return read();
-    } catch (const InterfaceNumberOutOfRange& e) {
-        const std::string& name = object.identifier.empty() ? object.className : object.identifier;
-        fail("\"" + key + "\" of \"" + name + "\" is out of range: " + e.what());
+    } catch (const InterfaceValueError& e) {
+        fail("\"" + key + "\" of \"" + name + "\" " + e.what());
+    } catch (const json::exception& e) {
+        // A setter that took a member of the wrong type for another; the library says which type it wanted.
+        fail("\"" + key + "\" of \"" + name + "\" has a value of the wrong type: " + e.what());
     }
 }
 
@@ -121,12 +125,28 @@ private:
             fail("an object without a class");
         }
         const std::string className = entry["class"].get<std::string>();
+        if (entry.contains("id") && !entry["id"].is_string())
+            fail("an \"id\" of \"" + className + "\" is not a text");
+        const std::string identifier = entry.value("id", std::string());
+        const std::string name = identifier.empty() ? className : identifier;
+        // Every value is held to its key's limits before any reaches an object, creation values included.
+        if (entry.contains("frame"))
+            checked(name, "frame",
+                    [&] { InterfaceProperty(&entry["frame"]).checkWithin(interfaceLimitOf("frame")); });
+        if (entry.contains("properties")) {
+            const auto& properties = entry["properties"];
+            if (!properties.is_object()) fail("\"properties\" of \"" + name + "\" is not an object");
+            for (auto it = properties.begin(); it != properties.end(); ++it) {
+                checked(name, it.key(),
+                        [&] { InterfaceProperty(&it.value()).checkWithin(interfaceLimitOf(it.key())); });
+            }
+        }
         const InterfaceProperty description(&entry);
         auto& registry = InterfaceClassRegistry::shared();
         if (!registry.hasClass(className)) fail("unknown class \"" + className + "\"");
         InterfaceObject object = registry.make(className, description);
         if (!object) fail("class \"" + className + "\" cannot be made from an interface file");
-        object.identifier = entry.value("id", std::string());
+        object.identifier = identifier;
         if (!object.identifier.empty()) {
             if (objects_.count(object.identifier)) fail("two objects named \"" + object.identifier + "\"");
             objects_[object.identifier] = object;
@@ -140,8 +160,8 @@ private:
             if (!object.identifier.empty()) view->setAccessibilityIdentifier(object.identifier);
             if (entry.contains("frame")) {
                 const auto frame =
-                    inRange(object, "frame", [&] { return InterfaceProperty(&entry["frame"]).rect(); });
-                if (!frame) fail("the frame of \"" + object.identifier + "\" is not [x, y, w, h]");
+                    checked(name, "frame", [&] { return InterfaceProperty(&entry["frame"]).rect(); });
+                if (!frame) fail("the frame of \"" + name + "\" is not [x, y, w, h]");
                 view->setFrame(*frame);
             }
             if (entry.contains("autoresizing")) {
@@ -155,9 +175,8 @@ private:
         }
         if (entry.contains("properties")) {
             const auto& properties = entry["properties"];
-            if (!properties.is_object()) fail("\"properties\" is not an object");
             for (auto it = properties.begin(); it != properties.end(); ++it) {
-                const bool set = inRange(object, it.key(), [&] {
+                const bool set = checked(name, it.key(), [&] {
                     return registry.setProperty(className, object, it.key(), InterfaceProperty(&it.value()));
                 });
                 if (!set) {
@@ -188,7 +207,10 @@ private:
         if (entry.contains("gestureRecognizers")) {
             if (!view) fail("only views take gesture recognizers");
             auto& ids = pendingRecognizers_.emplace_back(view, std::vector<std::string>{}).second;
-            for (const auto& id : entry["gestureRecognizers"]) ids.push_back(id.get<std::string>());
+            for (const auto& id : entry["gestureRecognizers"]) {
+                if (!id.is_string()) fail("\"gestureRecognizers\" of \"" + name + "\" are not all names");
+                ids.push_back(id.get<std::string>());
+            }
         }
         (void)superview;
         return object;
@@ -214,8 +236,8 @@ private:
     }
 
     static std::string field(const json& c, const char* key) {
-        if (!c.contains(key) || !c[key].is_string())
-            fail(std::string("a connection without \"") + key + "\"");
+        if (!c.contains(key)) fail(std::string("a connection without \"") + key + "\"");
+        if (!c[key].is_string()) fail(std::string("\"") + key + "\" of a connection is not a text");
         return c[key].get<std::string>();
     }
 
@@ -251,7 +273,8 @@ private:
         if (auto control = std::dynamic_pointer_cast<Control>(source.responder)) {
             const auto* action = binder.findAction(name);
             if (!action) fail("\"" + target.className + "\" has no control action \"" + name + "\"");
-            const uint32_t events = controlEventNamed(c.value("event", std::string("touchUpInside")));
+            const uint32_t events =
+                controlEventNamed(c.contains("event") ? field(c, "event") : "touchUpInside");
             control->addTarget(weakTarget, *action, events);
         } else if (source.recognizer) {
             const auto* action = binder.findGestureAction(name);
@@ -282,8 +305,14 @@ std::vector<InterfaceObject> InterfaceLoader::loadString(const std::string& docu
                                                          const std::shared_ptr<Responder>& owner,
                                                          foundation::ErrorPtr* error) {
     if (error) *error = nullptr;
+    std::string fault;
+    const auto parsed = InterfaceJsonReader::read(document, &fault);
+    if (!parsed) {
+        setError(error, 1, "malformed interface file: " + fault);
+        return {};
+    }
     try {
-        return Loader(owner).load(json::parse(document));
+        return Loader(owner).load(*parsed);
     } catch (const json::exception& e) {
         setError(error, 1, std::string("malformed interface file: ") + e.what());
     } catch (const LoadFailure& f) {

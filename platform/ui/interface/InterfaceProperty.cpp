@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ui/core/ImageNamed.h"
+#include "platform/ui/interface/InterfaceLimits.h"
 
 namespace ui {
 
@@ -25,7 +26,7 @@ std::string written(double value) {
 float single(const nlohmann::json& number) {
     const double value = number.get<double>();
     if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
-        throw InterfaceNumberOutOfRange(written(value) + " is beyond the range of a float");
+        throw InterfaceValueError("is out of range: " + written(value) + " is beyond the range of a float");
     return float(value);
 }
 }  // namespace
@@ -44,8 +45,9 @@ std::optional<int> InterfaceProperty::integer(int minimum, int maximum) const {
     if (!J(json_).is_number()) return std::nullopt;
     const double value = std::trunc(J(json_).get<double>());
     if (!(value >= minimum && value <= maximum)) {
-        throw InterfaceNumberOutOfRange(written(J(json_).get<double>()) + " is not a whole number from " +
-                                        std::to_string(minimum) + " to " + std::to_string(maximum));
+        throw InterfaceValueError("is out of range: " + written(J(json_).get<double>()) +
+                                  " is not a whole number from " + std::to_string(minimum) + " to " +
+                                  std::to_string(maximum));
     }
     return int(value);
 }
@@ -93,8 +95,14 @@ std::optional<Font> InterfaceProperty::font() const {
     const auto& j = J(json_);
     if (!j.is_object() || !j.contains("size") || !j["size"].is_number()) return std::nullopt;
     const float size = single(j["size"]);
-    Font font = j.value("bold", false) ? Font::boldSystemFont(size) : Font::systemFont(size);
-    if (j.contains("family") && j["family"].is_string()) font.family = j["family"].get<std::string>();
+    const auto bold = j.find("bold");
+    if (bold != j.end() && !bold->is_boolean())
+        throw InterfaceValueError("has a \"bold\" that is not true or false");
+    const auto family = j.find("family");
+    if (family != j.end() && !family->is_string())
+        throw InterfaceValueError("has a \"family\" that is not a text");
+    Font font = bold != j.end() && bold->get<bool>() ? Font::boldSystemFont(size) : Font::systemFont(size);
+    if (family != j.end()) font.family = family->get<std::string>();
     return font;
 }
 
@@ -131,6 +139,39 @@ std::vector<std::string> InterfaceProperty::strings() const {
 
 bool InterfaceProperty::isObject() const {
     return J(json_).is_object();
+}
+
+void InterfaceProperty::checkWithin(const InterfaceLimit& limit) const {
+    const auto text = [&](const std::string& s) {
+        if (s.size() > limit.longestText) {
+            throw InterfaceValueError("is out of range: a text of " + std::to_string(s.size()) +
+                                      " bytes is longer than " + std::to_string(limit.longestText));
+        }
+    };
+    // Without recursion: a value may be nested as deep as the file likes.
+    std::vector<const nlohmann::json*> pending{&J(json_)};
+    while (!pending.empty()) {
+        const nlohmann::json& v = *pending.back();
+        pending.pop_back();
+        if (v.is_number()) {
+            const double n = v.get<double>();
+            if (!(n >= limit.minimum && n <= limit.maximum)) {
+                throw InterfaceValueError("is out of range: " + written(n) + " is not from " +
+                                          written(limit.minimum) + " to " + written(limit.maximum));
+            }
+        } else if (v.is_string()) {
+            text(v.get_ref<const std::string&>());
+        } else if (v.is_structured()) {
+            if (v.size() > limit.mostEntries) {
+                throw InterfaceValueError("is out of range: " + std::to_string(v.size()) +
+                                          " entries are more than " + std::to_string(limit.mostEntries));
+            }
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (v.is_object()) text(it.key());
+                pending.push_back(&*it);
+            }
+        }
+    }
 }
 
 }  // namespace ui

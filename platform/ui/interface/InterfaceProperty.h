@@ -13,16 +13,19 @@
 
 namespace ui {
 
-// A number in an interface file that the property's type cannot hold (a tag of 1e20, a negative count).
-// The loader turns it into an error that names the key.
-class InterfaceNumberOutOfRange : public std::range_error {
+struct InterfaceLimit;
+
+// A value in an interface file that its property cannot take: a number beyond the range of the property's
+// type or of what a screen can draw, a text or list too long, a member of the wrong type. The message goes
+// on from the key ("is out of range: ..."); the loader turns it into an error that names the key.
+class InterfaceValueError : public std::runtime_error {
 public:
-    using std::range_error::range_error;
+    using std::runtime_error::runtime_error;
 };
 
 // A value read from an interface file, as the type a property needs. Each accessor answers
-// nothing when the value has another shape, and throws InterfaceNumberOutOfRange for a number beyond
-// the range of the type it answers. Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a] in 0..1;
+// nothing when the value has another shape, and throws InterfaceValueError for a number beyond the range
+// of the type it answers. Colours are "#rrggbb", "#rrggbbaa" or [r, g, b, a] in 0..1;
 // rectangles [x, y, w, h]; fonts {"size": 17, "bold": true}; images a resource name.
 class InterfaceProperty {
 public:
@@ -46,6 +49,9 @@ public:
     // A list of strings (other entries are skipped).
     std::vector<std::string> strings() const;
     bool isObject() const;
+    // Throws InterfaceValueError unless every number, text and list in the value, however deep, is within
+    // the limit.
+    void checkWithin(const InterfaceLimit& limit) const;
 
 private:
     const void* json_;  // a nlohmann::json, kept out of this header

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "platform/graphics/DrawingContext.h"
@@ -383,6 +384,30 @@ TEST(DrawingContext, TextIsSetInItsFrame) {
         EXPECT_LE(box[2], c.maxX) << c.what;
         EXPECT_GE(box[1], 10) << c.what;
         EXPECT_LE(box[3], 10 + c.lines * lineHeight + 1) << c.what;
+    }
+}
+
+// Frames from code may hold lengths and sizes beyond Pango's int units (an unlimited width given as
+// infinity, a font scaled past all bounds); they are taken as the largest Pango holds, never converted out
+// of range: the text lies as it would with no limit, in type no larger than a screen.
+TEST(DrawingContext, TextFramesBeyondPangosUnitsAreLaidOutAsUnlimited) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const Font font = Font::systemFont(12);
+    const std::string longText = "A line of text far too long to stand in any narrow width given to it";
+    TextLayout unlimited;
+    unlimited.setText(longText, {font, -1, 0});
+    for (const TextFrame& frame : {TextFrame{font, kInfinity, 0, kInfinity}, TextFrame{font, 3e9f, 2},
+                                   TextFrame{font, std::numeric_limits<float>::quiet_NaN(), 0}}) {
+        TextLayout layout;
+        layout.setText(longText, frame);
+        EXPECT_EQ(layout.size(), unlimited.size()) << frame.width;
+    }
+
+    TextLayout huge;
+    for (const float size : {1e30f, kInfinity}) {
+        huge.setText("Big", {Font::systemFont(size)});
+        EXPECT_GT(huge.size().height, 500) << size;
+        EXPECT_LT(huge.size().height, 2000) << size;
     }
 }
 

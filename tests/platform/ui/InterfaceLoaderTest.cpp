@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
@@ -150,7 +153,7 @@ TEST_F(InterfaceLoaderTest, NumbersOutOfRangeFailWithAnErrorThatNamesTheKey) {
         {"PageControl", "currentPage", "-1e19", false},
         {"SegmentedControl", "selectedSegmentIndex", "4294967296", false},
         {"View", "alpha", "1e300", false},
-        {"View", "alpha", "3.4e38", true},
+        {"View", "alpha", "1", true},
         {"Slider", "value", "-1e39", false},
     };
     for (const auto& c : cases) {
@@ -185,6 +188,100 @@ TEST_F(InterfaceLoaderTest, NumbersOutOfRangeFailWithAnErrorThatNamesTheKey) {
         EXPECT_NE(error->localizedDescription().find("is out of range"), std::string::npos)
             << error->localizedDescription();
     }
+}
+
+// An edited interface file is outside input: a value that no screen could draw (a border that crashed
+// the rasteriser, a corner that took gigabytes, a billion page dots, a label of megabytes) fails the load
+// with an error that names the key and the fault, before any object holds it; so do a number too large
+// for a double, a member of the wrong type and a key given twice, which a plain parse lets through or
+// reports without saying where.
+TEST_F(InterfaceLoaderTest, ValuesNoScreenCanDrawFailWithTheKeyNamed) {
+    const std::string tooLong(10'001, 'x');
+    std::string manySegments = "\"s\"";
+    for (int i = 0; i < 1000; ++i) manySegments += ", \"s\"";
+    struct Case {
+        const char* what;
+        std::string object;  // the members of the one object, after its "id"
+        std::string message;
+    };
+    const Case cases[] = {
+        {"border wider than a screen", R"("class": "View", "properties": {"borderWidth": 1e7})",
+         R"("borderWidth" of "it" is out of range: 1e+07 is not from 0 to 10000)"},
+        {"border at the end of a float", R"("class": "View", "properties": {"borderWidth": 3.4e38})",
+         R"("borderWidth" of "it" is out of range: 3.4e+38)"},
+        {"corner at the end of a float", R"("class": "View", "properties": {"cornerRadius": 3.4e38})",
+         R"("cornerRadius" of "it" is out of range: 3.4e+38)"},
+        {"negative corner", R"("class": "View", "properties": {"cornerRadius": -1})",
+         R"("cornerRadius" of "it" is out of range: -1 is not from 0 to 10000)"},
+        {"frame wider than a screen", R"("class": "View", "frame": [0, 0, 1e7, 10])",
+         R"("frame" of "it" is out of range: 1e+07 is not from -10000 to 10000)"},
+        {"alpha above one", R"("class": "View", "properties": {"alpha": 1.5})",
+         R"("alpha" of "it" is out of range: 1.5 is not from 0 to 1)"},
+        {"colour component above one", R"("class": "View", "properties": {"backgroundColor": [1, 2, 0]})",
+         R"("backgroundColor" of "it" is out of range: 2 is not from 0 to 1)"},
+        {"a billion page dots", R"("class": "PageControl", "properties": {"numberOfPages": 2147483647})",
+         R"("numberOfPages" of "it" is out of range: 2.14748e+09 is not from 0 to 1000)"},
+        {"label of too many bytes", R"("class": "Label", "properties": {"text": ")" + tooLong + "\"}",
+         R"("text" of "it" is out of range: a text of 10001 bytes is longer than 10000)"},
+        {"button title per state too long",
+         R"("class": "Button", "properties": {"title": {"normal": ")" + tooLong + "\"}}",
+         R"("title" of "it" is out of range: a text of 10001 bytes)"},
+        {"font larger than a screen", R"("class": "Label", "properties": {"font": {"size": 1e4}})",
+         R"("font" of "it" is out of range: 10000 is not from 1 to 1000)"},
+        {"slider value beyond its span", R"("class": "Slider", "properties": {"minimumValue": -1e7})",
+         R"("minimumValue" of "it" is out of range)"},
+        {"segments, a creation value",
+         R"("class": "SegmentedControl", "properties": {"segments": [)" + manySegments + "]}",
+         R"("segments" of "it" is out of range: 1001 entries are more than 1000)"},
+        {"bold that is no boolean",
+         R"("class": "Label", "properties": {"font": {"size": 12, "bold": "yes"}})",
+         R"("font" of "it" has a "bold" that is not true or false)"},
+        {"number beyond a double", R"("class": "View", "properties": {"alpha": 1e309})",
+         R"(malformed interface file: objects[0].properties.alpha: number overflow parsing '1e309')"},
+        {"negative number beyond a double", R"("class": "View", "frame": [0, 0, -1e309, 1])",
+         R"(objects[0].frame[2]: number overflow parsing '-1e309')"},
+        {"key given twice", R"("class": "View", "properties": {"alpha": 0, "hidden": true, "alpha": 1})",
+         R"(the key "alpha" appears twice in objects[0].properties)"},
+        {"member given twice", R"("class": "View", "class": "Label")",
+         R"(the key "class" appears twice in objects[0])"},
+        {"recognizer that is no name", R"("class": "View", "gestureRecognizers": [5])",
+         R"("gestureRecognizers" of "it" are not all names)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        foundation::ErrorPtr error;
+        const auto objects = ui::InterfaceLoader::loadString(
+            R"({"objects": [{"id": "it", )" + c.object + "}]}", nullptr, &error);
+        EXPECT_TRUE(objects.empty());
+        if (!error) {
+            ADD_FAILURE() << "loaded";
+            continue;
+        }
+        EXPECT_NE(error->localizedDescription().find(c.message), std::string::npos)
+            << error->localizedDescription();
+    }
+
+    // The ends of each range still load.
+    const std::string fitting = R"({"objects": [
+      {"class": "View", "frame": [-10000, 0, 10000, 10000], "properties": {"borderWidth": 10000, "alpha": 1}},
+      {"class": "PageControl", "properties": {"numberOfPages": 1000, "currentPage": 1000}},
+      {"class": "SegmentedControl", "properties": {"selectedSegmentIndex": -1}},
+      {"class": "Label", "properties": {"text": ")" +
+                                std::string(10'000, 'x') + R"(", "font": {"size": 1000, "bold": false}}}]})";
+    foundation::ErrorPtr error;
+    EXPECT_EQ(ui::InterfaceLoader::loadString(fitting, nullptr, &error).size(), 4u);
+    EXPECT_FALSE(error) << error->localizedDescription();
+
+    // A file read from disk is named too, so the edited one is found.
+    const foundation::testing::TemporaryFolder folder;
+    const std::string path = folder.file("InfoViewController.json");
+    std::ofstream(path)
+        << R"({"objects": [{"id": "view", "class": "View", "properties": {"borderWidth": 1e7}}]})";
+    EXPECT_TRUE(ui::InterfaceLoader::loadFile(path, nullptr, &error).empty());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription().rfind(path + ": \"borderWidth\" of \"view\" is out of range", 0),
+              0u)
+        << error->localizedDescription();
 }
 
 // Loading recurses once per level; a file nested thousands of levels deep must fail, not overflow the stack.

@@ -191,6 +191,21 @@ TEST_F(GridViewTest, FitsColumnsBetweenTheInsetsAndCentresTheUsedOnes) {
     EXPECT_EQ(grid->frameForItemAtIndex(0).origin.x, 100);
 }
 
+// A grid given a width beyond any screen from code counts more columns than an int holds: they are
+// counted as the most an int holds, never converted out of range, so every item lies in the first row
+// and is shown and found there.
+TEST_F(GridViewTest, AGridOfEnormousWidthHoldsAllItsItemsInOneRow) {
+    items->count = 20;
+    auto grid = makeGrid(1e30f, 300);
+    grid->setCenterGrid(false);  // centred that far out, a float no longer tells one item from the next
+    grid->layoutIfNeeded();
+    EXPECT_GE(grid->numberOfColumns(), items->count);
+    const Rect last = grid->frameForItemAtIndex(19);
+    EXPECT_EQ(last, Rect::make(10 + 19 * 150, 80, 120, 120));
+    EXPECT_EQ(grid->indexesOfVisibleItems().size(), 20u);
+    EXPECT_EQ(grid->itemIndexAtPoint({last.midX(), last.midY()}), 19);
+}
+
 TEST_F(GridViewTest, ReusesCellsAndReportsTapsOnItems) {
     items->count = 60;
     auto grid = makeGrid(320, 480);

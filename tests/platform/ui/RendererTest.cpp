@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 
 #include "platform/graphics/DrawingContext.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/PageControl.h"
 #include "platform/ui/host/PangoTextMeasurer.h"
 #include "platform/ui/host/Renderer.h"
 
@@ -161,6 +166,98 @@ TEST_F(RendererTest, LayerBorderCornersAndShadow) {
     const int edge = at(*soft, 40, 66).r;
     EXPECT_GT(edge, 20);
     EXPECT_LT(edge, 250);
+}
+
+// Values that reach the drawing code from code or an animation, past the interface file's checks: a
+// border far wider than its layer crashed the rasteriser, a border and corner at the end of a float took
+// gigabytes and never ended, and a value that is no number must not put Cairo in an error that blanks the
+// rest of the frame. Each layer shows what it can, and the view drawn after it still shows.
+TEST_F(RendererTest, ExtremeBordersCornersAndShadowsFromCodeDrawWhatTheLayerCanShow) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+    struct Case {
+        const char* what;
+        float border, radius;
+        std::optional<Rgb> centre, corner;  // of the 30-point box at (5, 5); nothing: not looked at
+        Rect frame = Rect::make(5, 5, 30, 30);
+    };
+    const Case cases[] = {
+        // A border lies inside its layer: wider than half of it, it covers all of it.
+        {"border ten million points wide", 1e7f, 0, kRed, kRed},
+        {"infinite border", kInfinity, 0, kRed, kRed},
+        {"border and corner at the end of a float", FLT_MAX, FLT_MAX, kRed, kWhite},
+        {"border that is no number", kNoNumber, 0, kBlue, kBlue},
+        {"corner that is no number", 0, kNoNumber, kBlue, kBlue},
+        {"infinite corner", 0, kInfinity, kBlue, kWhite},
+        {"layer and corner at the end of a float", 4, FLT_MAX, {}, {}, Rect::make(0, 0, FLT_MAX, FLT_MAX)},
+        {"layer ten million points wide", 1e7f, 0, kRed, kRed, Rect::make(0, 0, 1e7f, 1e7f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = View::create(Rect::make(0, 0, 40, 50));
+        root->setBackgroundColor(Color::whiteColor());
+        auto box = View::create(c.frame);
+        box->setBackgroundColor(Color::blueColor());
+        box->layer()->setBorderColor(Color::redColor());
+        box->layer()->setBorderWidth(c.border);
+        box->layer()->setCornerRadius(c.radius);
+        root->addSubview(box);
+        auto over = View::create(Rect::make(0, 45, 40, 5));
+        over->setBackgroundColor(Color::greenColor());
+        root->addSubview(over);
+
+        const auto image = renderer->render(*root, 2);
+        ASSERT_TRUE(image);
+        if (c.centre) expectNear(at(*image, 20, 20), *c.centre, 2, "centre of the box");
+        if (c.corner) expectNear(at(*image, 5.25f, 5.25f), *c.corner, 2, "corner of the box");
+        expectNear(at(*image, 20, 47), {0, 255, 0}, 0, "the view drawn after the box");
+    }
+
+    // A shadow blurred far wider than what casts it is spread thinner than a pixel shows: its mask, which
+    // once passed Cairo's largest surface and came without pixels, is not made.
+    for (const float blur : {1e4f, 1e7f, kInfinity, kNoNumber, -5.0f}) {
+        SCOPED_TRACE(blur);
+        auto root = View::create(Rect::make(0, 0, 40, 50));
+        root->setBackgroundColor(Color::whiteColor());
+        auto box = View::create(Rect::make(5, 5, 30, 30));
+        box->setBackgroundColor(Color::blueColor());
+        box->layer()->setShadowOpacity(1);
+        box->layer()->setShadowRadius(blur);
+        box->layer()->setShadowOffset({0, 8});
+        root->addSubview(box);
+        const auto image = renderer->render(*root, 2);
+        ASSERT_TRUE(image);
+        expectNear(at(*image, 20, 20), kBlue, 0, "the box casting the shadow");
+        if (!(blur < 0))
+            expectNear(at(*image, 20, 39), kWhite, 0, "under the box, where the shadow spread out");
+    }
+}
+
+// Page dots are drawn where they can show, however many pages there are; those that show are where they
+// were.
+TEST_F(RendererTest, APageControlDrawsTheDotsOnScreenOfAnyNumberOfPages) {
+    auto root = View::create(Rect::make(0, 0, 320, 20));
+    root->setBackgroundColor(Color::blackColor());
+    auto pages = PageControl::create(Rect::make(0, 0, 320, 20));
+    root->addSubview(pages);
+    auto over = View::create(Rect::make(0, 18, 320, 2));
+    over->setBackgroundColor(Color::greenColor());
+    root->addSubview(over);
+
+    pages->setNumberOfPages(1001);  // far wider than the control: dot 500 in the middle
+    pages->setCurrentPage(500);
+    auto image = renderer->render(*root, 2);
+    expectNear(at(*image, 160, 10), {255, 255, 255}, 0, "current page's dot");
+    expectNear(at(*image, 160 + PageControl::kDotSpacing, 10), {89, 89, 89}, 2, "next page's dot");
+    expectNear(at(*image, 160 - 10 * PageControl::kDotSpacing, 10), {89, 89, 89}, 2,
+               "a dot near the left edge");
+    expectNear(at(*image, 168, 10), {0, 0, 0}, 0, "between dots");
+
+    pages->setNumberOfPages(INT_MAX);
+    image = renderer->render(*root, 2);
+    ASSERT_TRUE(image);
+    expectNear(at(*image, 160, 19), {0, 255, 0}, 0, "the view drawn after the dots");
 }
 
 TEST_F(RendererTest, LabelTextAlignmentShadowAndShrinking) {
