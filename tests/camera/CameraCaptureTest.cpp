@@ -466,7 +466,9 @@ TEST_F(CameraCaptureTest, ALibraryPhotoThroughTheSquareCropIsItsCentredSquareUnd
     const auto photo = photoOfADisc();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!Setting::sharedInstance()->useCrop()) ASSERT_TRUE(driver_->tap("cropSquareButton"));
+        if (!Setting::sharedInstance()->useCrop()) {
+            ASSERT_TRUE(driver_->tap("cropSquareButton"));
+        }
         driver_->pump();
         const auto before = albumFiles();
         screen_->imagePickerControllerDidFinishPickingImage(nullptr, photo);

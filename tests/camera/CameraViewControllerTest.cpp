@@ -242,7 +242,9 @@ TEST_F(CameraViewControllerTest, TheCornersOfTheShownPictureAreThoseOfItsPartOfT
         }
         for (const bool crop : {false, true}) {
             SCOPED_TRACE(std::string(front ? "front" : "back") + (crop ? ", crop on" : ", crop off"));
-            if (crop != Setting::sharedInstance()->useCrop()) ASSERT_TRUE(driver_->tap("cropSquareButton"));
+            if (crop != Setting::sharedInstance()->useCrop()) {
+                ASSERT_TRUE(driver_->tap("cropSquareButton"));
+            }
             driver_->pump();
             ASSERT_TRUE(reattachLensAndWaitForItsFrameSize());
             ASSERT_EQ(screen_->selectedLens()->inputSize(), (graphics::Size{1280, 960}));
