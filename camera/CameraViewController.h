@@ -306,8 +306,12 @@ private:
     graphics::Point previewPointInSuperviewOf(const ui::View& view, graphics::Point previewPoint) const;
     // The capture bar's background: the named tile, fitted to the bar's height.
     void setCaptureBarPattern(const char* name);
-    // A library photo's preview: the photo's shape fitted between the margins of the screen.
+    // A library photo's preview: the shape of what the lens makes of the photo fitted between the
+    // margins of the screen.
     void layoutDisplayViewForPicture();
+    // Sets `lens` (loaded) up for the scaled library photo of `pictureSize`, and shapes the preview
+    // after its output: the photo's shape, or the lens's for a lens that keeps its size.
+    void setUpLensForPicture(LSLens& lens, graphics::Size pictureSize);
     void setOptionsShown(bool shown, bool animated);
     // The options container over the screen, turned by `transform`, with the table between the bars.
     void layoutOptionView(const graphics::AffineTransform& transform, int32_t interface);

@@ -368,20 +368,27 @@ Point CameraViewController::convertToPointOfInterestFromViewCoordinates2(Point v
     const auto lens = selectedLens();
     const graphics::Size picture = lens ? lens->inputSize() : graphics::Size{};
     if (picture.width <= 0 || picture.height <= 0) return {0.5f, 0.5f};
-    // The box the picture fills inside the preview: stretched over it, fitted inside it, or
+    // The preview shows the part of the frame the lens keeps (with the square crop, the centred
+    // square), not the whole sensor.
+    const auto region = lens->regionShownOfInput(picture);
+    const graphics::Size shown{picture.width * region.size.width, picture.height * region.size.height};
+    if (shown.width <= 0 || shown.height <= 0) return {0.5f, 0.5f};
+    // The box the shown part fills inside the preview: stretched over it, fitted inside it, or
     // filling it and cut.
     float w = fw, h = fh;
     const auto gravity = previewVideoGravity();
     if (gravity != VideoGravity::Resize) {
-        const float fit = std::min(fw / picture.width, fh / picture.height);
-        const float fill = std::max(fw / picture.width, fh / picture.height);
+        const float fit = std::min(fw / shown.width, fh / shown.height);
+        const float fill = std::max(fw / shown.width, fh / shown.height);
         const float scale = gravity == VideoGravity::ResizeAspect ? fit : fill;
-        w = picture.width * scale;
-        h = picture.height * scale;
+        w = shown.width * scale;
+        h = shown.height * scale;
     }
-    // A tap on the bars beside the picture would name a point off the sensor, which the device
-    // cannot focus on: it is held to the picture's edge.
-    const Point upright{std::clamp((x - (fw - w) / 2) / w, 0.0f, 1.0f),
+    // A tap on the bars beside the picture would name a point off the sensor, or one the preview
+    // does not show, which the device cannot focus on: it is held to the shown part's edge.
+    const Point inShown{std::clamp((x - (fw - w) / 2) / w, 0.0f, 1.0f),
                         std::clamp((y - (fh - h) / 2) / h, 0.0f, 1.0f)};
+    const Point upright{region.origin.x + inShown.x * region.size.width,
+                        region.origin.y + inShown.y * region.size.height};
     return gpu::rotatedPoint(upright, sourceManager()->videoCamera()->sensorRotation());
 }

@@ -226,16 +226,7 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
         loadCamera();
         return;
     }
-    graphics::Size target = scaled->size();
-    if (lens->shouldKeepLensSize() && displayView_ && displayView_->superview())
-        target = displayView_->superview()->frame().size;
-    pictureViewShape_ = target;
-    layoutDisplayViewForPicture();
-    lens->forcelyLoadLens();
-    lens->setFlipSizeForRatio(true);
-    lens->forceProcessingAtSize(lens->shouldKeepLensSize() ? lens->size() : target);
-    lens->setInputSize(scaled->size(), 0);
-    lens->setInputRotation(gpu::Rotation::None);
+    setUpLensForPicture(*lens, scaled->size());
     setCurrentLens(lens, false);
     sourceManager()->setSourceModeToPictureWithImage(scaled);
     attachToSource();
@@ -243,6 +234,22 @@ void CameraViewController::loadSavedPhotoWithImage(const graphics::ImagePtr& ima
     showValueSliderForLens();
     showControlsForSource(true);
     hideOptionsWithAnimated(false);
+}
+
+void CameraViewController::setUpLensForPicture(LSLens& lens, graphics::Size pictureSize) {
+    const bool keepsSize = lens.shouldKeepLensSize();
+    // The photo itself is processed at its own size; what shows, and what is saved, is the lens's
+    // output of it, which the square crop cuts to the photo's centred square.
+    graphics::Size shape = lens.outputSizeForInputSize(pictureSize);
+    if (keepsSize && displayView_ && displayView_->superview())
+        shape = displayView_->superview()->frame().size;
+    pictureViewShape_ = shape;
+    layoutDisplayViewForPicture();
+    lens.forcelyLoadLens();
+    lens.setFlipSizeForRatio(true);
+    lens.forceProcessingAtSize(keepsSize ? lens.size() : pictureSize);
+    lens.setInputSize(pictureSize, 0);
+    lens.setInputRotation(gpu::Rotation::None);
 }
 
 void CameraViewController::layoutDisplayViewForPicture() {
@@ -294,6 +301,11 @@ void CameraViewController::editSelectedLensWithBlock(std::function<void()> edit)
         const bool wasAttached = screen.attachedToSource_.load();
         screen.dettachLocked();
         if (edit) edit();
+        // The edit unloaded the lens, and with it the photo's set-up; the square crop also changes
+        // the shape the preview must have.
+        const auto picture = camera ? nullptr : screen.sourceManager()->pictureSourceImage();
+        if (picture && screen.selectedLens_)
+            screen.setUpLensForPicture(*screen.selectedLens_, picture->size());
         if (wasAttached) screen.attachLocked();
         if (cameraSource) cameraSource->resumeCameraCapture();
     });

@@ -1,6 +1,7 @@
 #include "imaging/LSLens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "imaging/GPUPowerfulImageView.h"
 #include "imaging/LSLensPreview.h"
@@ -91,6 +92,12 @@ void LSLens::forceProcessingAtSize(graphics::Size size) {
         return;
     }
     for (const auto& filter : multipleFilters_) filter->forceProcessingAtSize(size);
+}
+
+graphics::Size LSLens::outputSizeForInputSize(graphics::Size size) const {
+    if (size.isEmpty()) return size;
+    const auto shown = regionShownOfInput(size).size;
+    return {std::round(size.width * shown.width), std::round(size.height * shown.height)};
 }
 
 void LSLens::prepareForImageCapture() {

@@ -79,8 +79,17 @@ public:
     // Frees every filter's framebuffer; the filters and their links stay.
     void destroyBuffers();
     void destroyFilterInstance(const std::shared_ptr<gpu::Filter>& filter);
-    // Does not load the lens.
+    // Processes the input as if it were of `size` (empty: at its own size); the output is then
+    // outputSizeForInputSize(size). Does not load the lens.
     virtual void forceProcessingAtSize(graphics::Size size);
+    // The part of an upright input of `size` that the output shows, normalised (y down): all of it
+    // unless the lens cuts a part out. Screens shape the preview and aim the focus by it, before any
+    // frame has come through.
+    virtual graphics::Rect regionShownOfInput(graphics::Size /*size*/) const {
+        return graphics::Rect::make(0, 0, 1, 1);
+    }
+    // The size of the output for an input of `size`: that input's shown region, on whole pixels.
+    graphics::Size outputSizeForInputSize(graphics::Size size) const;
     // Loads the lens if it has no last filter, then keeps the last filter's output for read-back.
     virtual void prepareForImageCapture();
     void cleanupOutputImage();

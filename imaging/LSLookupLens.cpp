@@ -1,5 +1,6 @@
 #include "imaging/LSLookupLens.h"
 
+#include <cmath>
 #include <set>
 
 #include "imaging/SquareCropFilter.h"
@@ -23,6 +24,13 @@ void logMissingLookupOnce(const std::string& what) {
         foundation::logWarning(
             "lens", "lookup image " + what + " is missing or unreadable; showing the colours unchanged");
     }
+}
+
+// What the square crop leaves of a picture of `size`, as its filter renders it.
+graphics::Size croppedSize(graphics::Size size) {
+    if (size.isEmpty()) return size;
+    const auto square = SquareCropFilter::regionForSize(size).size;
+    return {std::round(size.width * square.width), std::round(size.height * square.height)};
 }
 
 foundation::ErrorPtr filteringError(const std::string& description) {
@@ -336,6 +344,21 @@ std::shared_ptr<UltraBlurFilter> LSLookupLens::blurFilter() const {
 std::shared_ptr<VignetteFilter> LSLookupLens::vignetteFilter() const {
     std::lock_guard lock(chainMutex_);
     return vignetteFilter_;
+}
+
+// --- sizes ---
+
+graphics::Rect LSLookupLens::regionShownOfInput(graphics::Size size) const {
+    return useCropFilter() ? SquareCropFilter::regionForSize(size) : LSLens::regionShownOfInput(size);
+}
+
+void LSLookupLens::forceProcessingAtSize(graphics::Size size) {
+    const auto crop = cropFilter();
+    // The crop renders the square of its input at the forced input's density; whatever follows it
+    // sees only that square.
+    const graphics::Size square = crop ? croppedSize(size) : size;
+    for (const auto& filter : multipleFilters())
+        filter->forceProcessingAtSize(filter == crop ? size : square);
 }
 
 // --- size hook ---

@@ -100,6 +100,10 @@ public:
     bool singleValueChangable() const override { return false; }
     // The camera always gives a lookup lens the frame size and rotation.
     bool enabled() const override { return true; }
+    // With the crop on, the centred square of the input: the stages after the crop are forced at
+    // that square, since at the input's own shape they would stretch it back.
+    void forceProcessingAtSize(graphics::Size size) override;
+    graphics::Rect regionShownOfInput(graphics::Size size) const override;
     // Frames of an unchanged size (one call per camera frame) stop here.
     void setInputSize(graphics::Size size, int textureIndex) override;
     using LSLens::setInputSize;

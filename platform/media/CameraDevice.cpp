@@ -5,6 +5,7 @@
 #include <gst/video/video.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,15 +31,19 @@ constexpr GstClockTime kErrorWait = GST_SECOND;
 // The camera whose frame handler runs on this thread, if any.
 thread_local const void* deliveringCamera = nullptr;
 
-// The buffer behind a frame image stays mapped, and its sample referenced, until the image goes.
-struct MappedSample {
-    GstSample* sample = nullptr;
+// The buffer behind a frame image stays mapped, and referenced by the mapping, until the image goes.
+// The sample it came in is not kept: the sink hands out one sample object again and again and
+// writes the next caps into it, which it may only do while nobody else holds it.
+struct MappedFrame {
     GstVideoFrame frame{};
     bool mapped = false;
-    ~MappedSample() {
+    ~MappedFrame() {
         if (mapped) gst_video_frame_unmap(&frame);
-        if (sample) gst_sample_unref(sample);
     }
+};
+
+struct SampleRelease {
+    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
 };
 
 // The test pattern stands in for a sensor mounted as its rotation says: the scene is made upright
@@ -276,13 +281,15 @@ GstFlowReturn CameraDevice::Impl::onNewSample(GstAppSink* sink, gpointer self) {
     return GST_FLOW_OK;
 }
 
-void CameraDevice::Impl::deliver(GstSample* sample) {
-    auto mapped = std::make_shared<MappedSample>();
-    mapped->sample = sample;
+void CameraDevice::Impl::deliver(GstSample* pulled) {
+    // Let go of before the sink's next frame, which is pushed on this thread after we return.
+    const std::unique_ptr<GstSample, SampleRelease> sample(pulled);
+    auto mapped = std::make_shared<MappedFrame>();
     GstVideoInfo info;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return;
-    // Mapping as a video frame honours the buffer's own layout (row padding included).
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) return;
+    // Mapping as a video frame honours the buffer's own layout (row padding included), and takes a
+    // reference of the buffer of its own.
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) return;
     mapped->mapped = true;
 

@@ -19,6 +19,7 @@
 #include "camera/CaptureOptionLimits.h"
 #include "imaging/GPUPowerfulImageVideoCamera.h"
 #include "imaging/GPUPowerfulImageView.h"
+#include "imaging/LSLensCenter.h"
 #include "imaging/LSSimpleLookupLens.h"
 #include "imaging/SourceManager.h"
 #include "platform/foundation/Localization.h"
@@ -408,6 +409,122 @@ TEST_F(CameraCaptureTest, ALibraryPhotoStoredSidewaysBecomesAnUprightPicture) {
             return std::vector<int>{p[0], p[1], p[2]};
         };
         EXPECT_EQ(at(*picture, fx, fy), at(*upright, fx, fy)) << fx << ", " << fy;
+    }
+}
+
+// A 565 × 800 library photo of a dark disc on a light ground, the disc in the middle.
+graphics::ImagePtr photoOfADisc() {
+    constexpr int kWidth = 565, kHeight = 800;
+    constexpr float kRadius = 200;
+    auto photo = graphics::Image::create(kWidth, kHeight, graphics::PixelFormat::RGBA);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float dx = float(x) + 0.5f - kWidth / 2.0f, dy = float(y) + 0.5f - kHeight / 2.0f;
+            const uint8_t v = dx * dx + dy * dy <= kRadius * kRadius ? 30 : 225;
+            uint8_t* p = photo->mutablePixels() + std::size_t(y) * photo->bytesPerRow() + std::size_t(x) * 4;
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    }
+    return photo;
+}
+
+// The width and height of the dark shape in `image`: its pixels darker than half way between the
+// darkest and the lightest.
+graphics::Size darkShapeSize(const graphics::Image& image) {
+    const auto rgba = image.convertedTo(graphics::PixelFormat::RGBA);
+    const auto luma = [&](int x, int y) {
+        const uint8_t* p = rgba->pixels() + std::size_t(y) * rgba->bytesPerRow() + std::size_t(x) * 4;
+        return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+    };
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < rgba->pixelHeight(); ++y)
+        for (int x = 0; x < rgba->pixelWidth(); ++x)
+            darkest = std::min(darkest, luma(x, y)), lightest = std::max(lightest, luma(x, y));
+    const int threshold = (darkest + lightest) / 2;
+    int left = rgba->pixelWidth(), right = -1, top = rgba->pixelHeight(), bottom = -1;
+    for (int y = 0; y < rgba->pixelHeight(); ++y)
+        for (int x = 0; x < rgba->pixelWidth(); ++x)
+            if (luma(x, y) < threshold) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {};
+    return {float(right - left + 1), float(bottom - top + 1)};
+}
+
+// A library photo through the square crop is the centred square of the photo at the size picture
+// mode scales it to (565 × 800 fits 960 × 960 as 678 × 960): the preview has that square's shape,
+// the stored photo is that square, and a disc in it stays round. The crop switched over the photo
+// and another lens picked for it keep it so; with the crop off the whole photo is stored.
+TEST_F(CameraCaptureTest, ALibraryPhotoThroughTheSquareCropIsItsCentredSquareUndistorted) {
+    const auto anotherLens = [&] {
+        for (const auto& lens : LSLensCenter::defaultCenter()->allLenses())
+            if (!lens->isEqualToLens(*screen_->selectedLens())) return lens;
+        return std::shared_ptr<LSLens>();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> overThePhoto;
+        graphics::Size stored;
+    };
+    const Case cases[] = {
+        {"crop on", [] {}, {678, 678}},
+        {"crop switched off",
+         [&] {
+             ASSERT_TRUE(driver_->tap("cropSquareButton"));
+             driver_->pump();
+         },
+         {678, 960}},
+        {"crop switched off and on again",
+         [&] {
+             for (int i = 0; i < 2; ++i) {
+                 ASSERT_TRUE(driver_->tap("cropSquareButton"));
+                 driver_->pump();
+             }
+         },
+         {678, 678}},
+        {"another lens picked",
+         [&] {
+             const auto other = anotherLens();
+             ASSERT_TRUE(other);
+             screen_->lensesViewControllerDidSelectLens(other);
+             driver_->pump();
+             ASSERT_TRUE(screen_->selectedLens()->isEqualToLens(*other));
+         },
+         {678, 678}},
+    };
+    const auto photo = photoOfADisc();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!Setting::sharedInstance()->useCrop()) {
+            ASSERT_TRUE(driver_->tap("cropSquareButton"));
+        }
+        driver_->pump();
+        const auto before = albumFiles();
+        screen_->imagePickerControllerDidFinishPickingImage(nullptr, photo);
+        driver_->pump();
+        ASSERT_EQ(SourceManager::defaultManager()->mode(), 1);
+        c.overThePhoto();
+        const auto preview = named("displayView")->frame();
+        EXPECT_NEAR(preview.size.width / preview.size.height, c.stored.width / c.stored.height, 0.01);
+
+        screen_->saveFromSavedPhoto();
+        ASSERT_TRUE(waitForQuickView());
+        auto files = albumFiles();
+        ASSERT_EQ(files.size(), before.size() + 1);
+        std::erase_if(
+            files, [&](const auto& f) { return std::find(before.begin(), before.end(), f) != before.end(); });
+        ASSERT_EQ(files.size(), 1u);
+        const auto stored = decode(files.front());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->pixelWidth(), int(c.stored.width));
+        EXPECT_EQ(stored->pixelHeight(), int(c.stored.height));
+        // 400 pixels across in the photo, 480 once it is scaled.
+        const auto disc = darkShapeSize(*stored);
+        EXPECT_NEAR(disc.width, 480, 6);
+        EXPECT_NEAR(disc.height, 480, 6);
+        ASSERT_TRUE(closeQuickView());
     }
 }
 

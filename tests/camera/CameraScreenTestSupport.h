@@ -24,6 +24,7 @@
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "tests/platform/media/FatalCriticals.h"
 
 namespace camera_screen_testing {
 

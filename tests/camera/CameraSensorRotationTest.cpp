@@ -124,6 +124,20 @@ TEST_F(CameraSensorRotationTest, TheFourCornersOfThePictureAreTheTurnedSensorsCo
     screen_->focusViewWithDisplayViewTouchPoint({left, top});
     EXPECT_NEAR(device()->focusPointOfInterest().x, 1, 1e-3);
     EXPECT_NEAR(device()->focusPointOfInterest().y, 0, 1e-3);
+
+    // With the square crop the preview shows the picture's middle three quarters of its height, as
+    // wide as the preview: the turn comes after the cut. A tap above the square is held to its edge.
+    ASSERT_TRUE(driver_->tap("cropSquareButton"));
+    driver_->pump();
+    ASSERT_TRUE(reattachLensAndWaitForItsFrameSize());
+    const float squareTop = (h - w) / 2, squareBottom = squareTop + w;
+    for (const Case& c : {Case{{0, squareTop}, {0.875f, 0}}, Case{{w, squareTop}, {0.875f, 1}},
+                          Case{{0, squareBottom}, {0.125f, 0}}, Case{{w, squareBottom}, {0.125f, 1}},
+                          Case{{0, 0}, {0.875f, 0}}}) {
+        const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
+        EXPECT_NEAR(p.x, c.sensor.x, 1e-3) << "crop on " << c.tap.x << "," << c.tap.y;
+        EXPECT_NEAR(p.y, c.sensor.y, 1e-3) << "crop on " << c.tap.x << "," << c.tap.y;
+    }
 }
 
 }  // namespace

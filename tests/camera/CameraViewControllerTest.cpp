@@ -231,29 +231,42 @@ TEST_F(CameraViewControllerTest, ACameraThatDoesNotStartSaysWhyInThePreviewAndIs
 
 // The picture the preview shows is the sensor's picture, turned upright: its corners are the
 // sensor's corners, on either camera, and a tap beside the picture is held to its edge.
-TEST_F(CameraViewControllerTest, TheFourCornersOfThePictureAreTheFourCornersOfTheSensor) {
+// The corners of what the preview shows are the corners of that part of the sensor: the whole
+// picture, or with the square crop the centred square of it (the middle three quarters of the test
+// pattern's 4 × 3 width). Taps beside it are held to its edge.
+TEST_F(CameraViewControllerTest, TheCornersOfTheShownPictureAreThoseOfItsPartOfTheSensor) {
     for (const bool front : {false, true}) {
         if (front) {
             ASSERT_TRUE(driver_->tap("flipCameraButton"));
             driver_->pump();
         }
-        // The test pattern's landscape 4 × 3 picture fills the width of the portrait preview.
-        ASSERT_TRUE(reattachLensAndWaitForItsFrameSize());
-        ASSERT_EQ(screen_->selectedLens()->inputSize(), (graphics::Size{1280, 960}));
-        const auto frame = screen_->previewFrame();
-        const float w = frame.size.width, h = frame.size.height;
-        const float boxHeight = 480.0f * w / 640.0f;
-        const float top = (h - boxHeight) / 2, bottom = top + boxHeight;
-        struct Case {
-            graphics::Point tap;
-            graphics::Point expected;
-        };
-        for (const Case& c : {Case{{0, top}, {0, 0}}, Case{{w, top}, {1, 0}}, Case{{0, bottom}, {0, 1}},
-                              Case{{w, bottom}, {1, 1}}, Case{{w / 2, h / 2}, {0.5f, 0.5f}},
-                              Case{{-50, -50}, {0, 0}}, Case{{w + 50, h + 80}, {1, 1}}}) {
-            const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
-            EXPECT_NEAR(p.x, c.expected.x, 1e-4) << front << " " << c.tap.x << "," << c.tap.y;
-            EXPECT_NEAR(p.y, c.expected.y, 1e-4) << front << " " << c.tap.x << "," << c.tap.y;
+        for (const bool crop : {false, true}) {
+            SCOPED_TRACE(std::string(front ? "front" : "back") + (crop ? ", crop on" : ", crop off"));
+            if (crop != Setting::sharedInstance()->useCrop()) {
+                ASSERT_TRUE(driver_->tap("cropSquareButton"));
+            }
+            driver_->pump();
+            ASSERT_TRUE(reattachLensAndWaitForItsFrameSize());
+            ASSERT_EQ(screen_->selectedLens()->inputSize(), (graphics::Size{1280, 960}));
+            // Either shape fills the width of the portrait preview.
+            const auto frame = screen_->previewFrame();
+            const float w = frame.size.width, h = frame.size.height;
+            const float boxHeight = crop ? w : 480.0f * w / 640.0f;
+            const float top = (h - boxHeight) / 2, bottom = top + boxHeight;
+            const float left = crop ? 0.125f : 0, right = 1 - left;
+            struct Case {
+                graphics::Point tap;
+                graphics::Point expected;
+            };
+            for (const Case& c :
+                 {Case{{0, top}, {left, 0}}, Case{{w, top}, {right, 0}}, Case{{0, bottom}, {left, 1}},
+                  Case{{w, bottom}, {right, 1}}, Case{{w / 2, h / 2}, {0.5f, 0.5f}},
+                  Case{{w / 4, top + boxHeight / 4}, {0.25f + left / 2, 0.25f}}, Case{{-50, -50}, {left, 0}},
+                  Case{{w + 50, h + 80}, {right, 1}}}) {
+                const auto p = screen_->convertToPointOfInterestFromViewCoordinates2(c.tap);
+                EXPECT_NEAR(p.x, c.expected.x, 1e-4) << c.tap.x << "," << c.tap.y;
+                EXPECT_NEAR(p.y, c.expected.y, 1e-4) << c.tap.x << "," << c.tap.y;
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "imaging/GPUPowerfulImageStillCamera.h"
 #include "platform/gpu/FilterView.h"
 #include "platform/gpu/ShaderFilter.h"
+#include "tests/platform/media/FatalCriticals.h"
 
 namespace camera_test {
 namespace {

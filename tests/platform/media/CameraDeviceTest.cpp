@@ -7,9 +7,11 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/media/CameraDevice.h"
+#include "tests/platform/media/FatalCriticals.h"
 #include "tests/platform/media/TestClip.h"
 
 using namespace media;
@@ -189,6 +191,45 @@ TEST(CameraDevice, VideoFileLoopsAsACamera) {
     ASSERT_EQ(camera->start(), nullptr);
     EXPECT_TRUE(enough.take());
     camera->stop();
+}
+
+// Frames outlive their delivery (the preview uploads the newest one later, a still is copied from
+// it), and a camera is paused, played again from the start and stopped while one is still held: the
+// sink must be left free to reuse what it delivered. Criticals are fatal in these tests, so a misuse
+// of the library stops the test where it happens.
+TEST(CameraDevice, FramesHeldWhileTheCameraPausesLoopsAndStopsLeaveTheLibraryUnharmed) {
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    const foundation::testing::TemporaryFolder dir("tn-media");
+    for (const char* shape : {"width=1280,height=720", "width=720,height=1280"}) {
+        SCOPED_TRACE(shape);
+        const auto clip = std::filesystem::path(dir.file(std::string("clip-") + shape + ".avi"));
+        ASSERT_NO_FATAL_FAILURE(media::testing::writeTestClip(
+            clip.string(), std::string("video/x-raw,") + shape + ",framerate=30/1"));
+        CameraDescriptor d;
+        d.kind = CameraDescriptor::Kind::VideoFile;
+        d.location = clip.string();
+        auto camera = CameraDevice::create(d);
+        std::mutex mutex;
+        std::vector<graphics::ImagePtr> held;
+        Mailbox<int> looped;
+        std::atomic<int> count{0};
+        camera->setFrameHandler([&](const CameraFrame& frame) {
+            std::lock_guard lock(mutex);
+            held.push_back(frame.image);
+            if (++count == 10) looped.put(count);  // more frames than the clip holds
+        });
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(camera->start(), nullptr);
+            ASSERT_TRUE(looped.take());
+            camera->pause();
+            camera->resume();
+            camera->stop();
+        }
+        camera->setFrameHandler(nullptr);
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(held.empty());
+        EXPECT_GT(held.back()->pixelWidth(), 0);
+    }
 }
 
 TEST(CameraDeviceInput, TestPatternRecordsFocusUnderTheLock) {
