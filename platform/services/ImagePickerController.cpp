@@ -5,7 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
-#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/services/ImagePickerAlbumsController.h"
 #include "platform/services/ImagePickerPhotosController.h"
@@ -37,10 +37,11 @@ void ImagePickerController::pickPhotoAtPath(const std::string& path) {
     auto& queue = decodeQueue_ ? *decodeQueue_ : foundation::dispatch::globalQueue();
     queue.async([weak, path] {
         foundation::ErrorPtr error;
-        const auto image = graphics::ImageFile::read(path, {}, &error);
+        // A panorama longer than can be drawn comes shrunk to what can be: the picture mode shows it
+        // smaller than that anyway.
+        const auto image = graphics::readDrawableImage(path, &error);
         graphics::ImagePtr upright = image ? graphics::uprightImage(*image) : nullptr;
-        const bool tooLarge = error && error->domain() == graphics::kImageErrorDomain &&
-                              error->code() == int(graphics::ImageErrorCode::TooLarge);
+        const bool tooLarge = graphics::isTooLargeImageError(error);
         foundation::dispatch::mainQueue().async([weak, path, upright, tooLarge] {
             if (auto self = weak.lock()) self->photoRead(path, upright, tooLarge);
         });
