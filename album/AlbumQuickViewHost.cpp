@@ -11,7 +11,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/graphics/DrawableImage.h"
-#include "platform/graphics/ImageFile.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
