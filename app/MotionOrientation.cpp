@@ -1,6 +1,5 @@
 #include "app/MotionOrientation.h"
 
-#include <cmath>
 #include <numbers>
 
 #include "platform/foundation/NotificationCenter.h"
