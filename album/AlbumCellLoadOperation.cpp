@@ -8,6 +8,7 @@
 #include "app/Common.h"
 #include "app/CommonFilePath.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 
@@ -89,7 +90,8 @@ graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fu
     // Let the decoder shrink in the DCT as far as the box allows; it never goes below the long side asked.
     graphics::DecodeOptions options;
     options.minimumLongSide = std::max(width, height);
-    const auto image = graphics::ImageFile::decode(*bytes, options, error);
+    // A PNG does not shrink: one longer than can be drawn is brought within that first.
+    const auto image = graphics::shrinkToDrawable(graphics::ImageFile::decode(*bytes, options, error));
     if (!image) return nullptr;
     return graphics::resizeImage(*image, width, height, graphics::InterpolationQuality::Default);
 }

@@ -198,11 +198,23 @@ std::string AlbumManager::deletionFailureMessage(const std::vector<foundation::E
     return message;
 }
 
-bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath) {
+bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath,
+                                                foundation::ErrorPtr* error) {
     if (!fullPath) return false;
-    auto image = graphics::ImageFile::read(*fullPath);
-    if (!image) return false;
-    return saveToCameraRollWithImage(image);
+    // The photo goes into the library as it is in the album: decoded and encoded again it would lose
+    // quality and its EXIF, and a panorama longer than the encoder takes would not go at all. It is
+    // decoded only to know that it is a whole picture, shrunk as far as the decoder can, which still reads
+    // every byte of it.
+    auto bytes = graphics::ImageFile::readBytes(*fullPath, error);
+    if (!bytes) return false;
+    graphics::DecodeOptions check;
+    check.minimumLongSide = 1;
+    if (!graphics::ImageFile::decode(*bytes, check, error)) return false;
+    auto library = services::PhotoLibrary::create();
+    const std::string album = foundation::localizedString("NUVEL_AppTitle");
+    const foundation::ErrorPtr saveError = library->synchronizedSaveImageData(std::move(*bytes), album);
+    if (saveError) showErrorAlert(saveError);
+    return true;
 }
 
 bool AlbumManager::saveToCameraRollWithImage(const graphics::ImagePtr& image) {

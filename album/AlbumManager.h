@@ -54,8 +54,11 @@ public:
     static std::string deletionFailureMessage(const std::vector<foundation::ErrorPtr>& errors);
 
     // Copies the photo into the photo-library album named by the application's short title, waiting
-    // until the copy is done. Answers whether it succeeded; a failure is also shown in an alert.
-    bool saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath);
+    // until the copy is done; a failed copy is shown in an alert. The album file goes in unchanged.
+    // false, and *error, only when there is no path or the file is not a picture that can be read; the
+    // library is not touched then.
+    bool saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath,
+                                      foundation::ErrorPtr* error = nullptr);
     bool saveToCameraRollWithImage(const graphics::ImagePtr& image);
 
     float compressionQuality() const { return compressionQuality_.load(); }

@@ -15,6 +15,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
@@ -41,6 +42,11 @@ std::mutex& previewQueueMutex() {
 std::shared_ptr<foundation::dispatch::Queue>& previewQueueSlot() {
     static std::shared_ptr<foundation::dispatch::Queue> queue;
     return queue;
+}
+
+std::function<void(const std::string&)>& pictureDecodedHookSlot() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
 }
 
 void submitPreviewJob(std::function<void()> job) {
@@ -170,6 +176,11 @@ void AlbumQuickView::setPreviewQueue(std::shared_ptr<foundation::dispatch::Queue
     previewQueueSlot() = std::move(queue);
 }
 
+void AlbumQuickView::setPictureDecodedHook(std::function<void(const std::string& fullPath)> hook) {
+    std::lock_guard lock(previewQueueMutex());
+    pictureDecodedHookSlot() = std::move(hook);
+}
+
 // --- Showing ---
 
 void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const std::shared_ptr<ui::View>& from,
@@ -201,9 +212,15 @@ void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const st
 // there; what it made reaches the view through the main queue.
 void AlbumQuickView::loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath) {
     foundation::ErrorPtr error;
-    graphics::ImagePtr picture = graphics::ImageFile::read(fullPath, {}, &error);
-    const bool tooLarge = error && error->domain() == graphics::kImageErrorDomain &&
-                          error->code() == int(graphics::ImageErrorCode::TooLarge);
+    // A panorama longer than can be drawn comes shrunk: only its preview is ever shown.
+    graphics::ImagePtr picture = graphics::readDrawableImage(fullPath, &error);
+    const bool tooLarge = graphics::isTooLargeImageError(error);
+    std::function<void(const std::string&)> decoded;
+    {
+        std::lock_guard lock(previewQueueMutex());
+        decoded = pictureDecodedHookSlot();
+    }
+    if (decoded) decoded(fullPath);
     bool isPreview = false;
     if (picture &&
         (picture->size().width > kPreviewSizeLimit || picture->size().height > kPreviewSizeLimit)) {
@@ -585,12 +602,14 @@ graphics::ImagePtr AlbumQuickView::imageToShare() const {
     return isImagePreview_ ? nullptr : image_;
 }
 
-void AlbumQuickView::readImageInBackground(const std::string& fullPath,
-                                           std::function<void(const graphics::ImagePtr&)> completion) {
+void AlbumQuickView::readImageInBackground(
+    const std::string& fullPath,
+    std::function<void(const graphics::ImagePtr&, const foundation::ErrorPtr&)> completion) {
     submitPreviewJob([fullPath, completion = std::move(completion)]() mutable {
-        graphics::ImagePtr image = graphics::ImageFile::read(fullPath);
-        runAsynchronouslyOnMainQueue(
-            [image = std::move(image), completion = std::move(completion)] { completion(image); });
+        foundation::ErrorPtr error;
+        graphics::ImagePtr image = graphics::ImageFile::read(fullPath, {}, &error);
+        runAsynchronouslyOnMainQueue([image = std::move(image), error = std::move(error),
+                                      completion = std::move(completion)] { completion(image, error); });
     });
 }
 
@@ -616,13 +635,14 @@ void AlbumQuickView::infoButtonTouched() {
     }
     ++backgroundReads_;
     updateSpinner();
-    readImageInBackground(*imageFullPath_, [weakSelf, report](const graphics::ImagePtr& full) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        --self->backgroundReads_;
-        self->updateSpinner();
-        report(full);
-    });
+    readImageInBackground(*imageFullPath_,
+                          [weakSelf, report](const graphics::ImagePtr& full, const foundation::ErrorPtr&) {
+                              auto self = weakSelf.lock();
+                              if (!self) return;
+                              --self->backgroundReads_;
+                              self->updateSpinner();
+                              report(full);
+                          });
 }
 
 // --- Scroll view ---

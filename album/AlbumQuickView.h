@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/controls/ScrollView.h"
@@ -59,10 +60,11 @@ public:
     // (a preview is shown, the picture is on its way or could not be read), which the caller then reads
     // off the main thread (readImageInBackground).
     graphics::ImagePtr imageToShare() const;
-    // Decodes the file on the queue of the photo decodes and hands the picture (nullptr when the file
-    // cannot be read) to `completion` on the main queue.
-    static void readImageInBackground(const std::string& fullPath,
-                                      std::function<void(const graphics::ImagePtr&)> completion);
+    // Decodes the file on the queue of the photo decodes and hands the picture (nullptr and the reason
+    // when the file cannot be read) to `completion` on the main queue.
+    static void readImageInBackground(
+        const std::string& fullPath,
+        std::function<void(const graphics::ImagePtr&, const foundation::ErrorPtr&)> completion);
 
     // Fits and centres the image; the rectangle is not read (the scroll view's own size decides).
     void resetLayoutToRect(const graphics::Rect& rect);
@@ -117,6 +119,9 @@ public:
     // Where the jobs that decode a photo and make its preview run: the global queue unless set (nullptr puts
     // it back).
     static void setPreviewQueue(std::shared_ptr<foundation::dispatch::Queue> queue);
+    // Called on that queue once a photo is decoded, before its preview is looked up or made: a test holds
+    // a decode there to act while it runs. Nothing unless set (nullptr puts it back).
+    static void setPictureDecodedHook(std::function<void(const std::string& fullPath)> hook);
 
     static constexpr float kPreviewSizeLimit = 1024;
     static constexpr int kInstagramItemTag = 4401;

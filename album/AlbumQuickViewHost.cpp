@@ -10,7 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
-#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"
@@ -23,6 +23,14 @@ namespace {
 
 void logEvent(const char* name) {
     services::UsageAnalytics::shared().logEvent(name);
+}
+
+// What the user hears of a photo that gave no picture: one beyond the size limit is whole and good,
+// and is said to be too large, as the viewer says it.
+std::string unreadablePhotoMessage(const foundation::ErrorPtr& error) {
+    return graphics::isTooLargeImageError(error)
+               ? foundation::localizedString("This photo is too large to open.")
+               : foundation::localizedString("The photo cannot be read.");
 }
 
 }  // namespace
@@ -142,12 +150,13 @@ void AlbumQuickViewHost::shareFile(const std::string& fullPath, bool fromQuickVi
     std::weak_ptr<ui::ProgressHud> overlay = hud_;
     auto weak = weakHost();
     AlbumQuickView::readImageInBackground(
-        fullPath, [weak, overlay, fromQuickView](const graphics::ImagePtr& image) {
+        fullPath,
+        [weak, overlay, fromQuickView](const graphics::ImagePtr& image, const foundation::ErrorPtr& error) {
             auto self = weak.lock();
             if (!self) return;
             if (const auto hud = overlay.lock(); hud && hud == self->hud_) hud->hide(true);
             if (!image) {
-                showErrorAlert(foundation::localizedString("The photo cannot be read."));
+                showErrorAlert(unreadablePhotoMessage(error));
                 return;
             }
             self->shareImage(image, fromQuickView);
@@ -167,7 +176,7 @@ void AlbumQuickViewHost::shareImage(const graphics::ImagePtr& image, bool fromQu
 
 void AlbumQuickViewHost::toggleInteractionMenu(
     std::shared_ptr<services::DocumentInteractionController> controller,
-    const std::shared_ptr<ui::BarButtonItem>& sender, const char* event, bool openIn) {
+    const std::shared_ptr<ui::BarButtonItem>& sender, const char* event) {
     if (interactionController_) {
         // Its menu is open: this touch closes it.
         auto open = std::move(interactionController_);
@@ -180,16 +189,16 @@ void AlbumQuickViewHost::toggleInteractionMenu(
     controller->setDelegate(weakHost());
     auto weak = weakHost();
     std::weak_ptr<ui::BarButtonItem> anchor = sender;
-    runAsynchronouslyOnMainQueue([weak, controller, anchor, openIn] {
+    runAsynchronouslyOnMainQueue([weak, controller, anchor] {
         auto self = weak.lock();
         if (!self) return;
         auto item = anchor.lock();
         std::shared_ptr<ui::View> at = item ? item->view() : nullptr;
         if (!at) at = self->view();
-        // No application takes the file, so no menu opened: the next touch must try again rather
-        // than close a menu that is not there.
-        const bool shown = openIn ? OpenInHelper::presentOpenInMenu(*controller, at)
-                                  : controller->presentOpenInMenu(at, true);
+        // No application takes the file (for the hand-off: none takes its exclusive type, though the
+        // photo-sharing application's link handler exists), so no menu opened and the user is told:
+        // the next touch must try again rather than close a menu that is not there.
+        const bool shown = OpenInHelper::presentOpenInMenu(*controller, at);
         if (!shown && self->interactionController_ == controller) {
             controller->setDelegate({});
             self->interactionController_.reset();
@@ -203,7 +212,7 @@ void AlbumQuickViewHost::albumQuickViewOpenInButtonTouched(AlbumQuickView& view,
     toggleInteractionMenu(interactionController_
                               ? nullptr
                               : OpenInHelper::photoInteractionControllerWithPath(view.imageFullPath()),
-                          sender, "QuickView Open In", true);
+                          sender, "QuickView Open In");
 }
 
 void AlbumQuickViewHost::albumQuickViewOpenInstagramButtonTouched(
@@ -212,7 +221,7 @@ void AlbumQuickViewHost::albumQuickViewOpenInstagramButtonTouched(
                               ? nullptr
                               : OpenInHelper::photoInteractionControllerInstagramSupportedWithPath(
                                     view.imageFullPath(), kInstagramCaption),
-                          sender, "QuickView Instagram", false);
+                          sender, "QuickView Instagram");
 }
 
 void AlbumQuickViewHost::albumQuickViewSaveToCameraRollButtonTouched(
@@ -289,14 +298,12 @@ void AlbumQuickViewHost::hudWasHidden(ui::ProgressHud& hud) {
 
 bool AlbumQuickViewHost::copyIntoPhotoLibrary(const std::string& fullPath) {
     // A photo that cannot be read (cut short, emptied, damaged) is a failed copy too, and the user
-    // hears of it as of any other; the store alone would pass over it in silence.
-    auto image = graphics::ImageFile::read(fullPath);
-    if (!image) {
-        showErrorAlert(foundation::localizedString("The photo cannot be read."));
-        return false;
-    }
-    // Blocks until the photo is in the library; a failure is shown in the store's own alert.
-    return AlbumManager::defaultManager()->saveToCameraRollWithImage(image);
+    // hears of it as of any other; the store alone would pass over it in silence. Blocks until the
+    // photo is in the library; a failure there is shown in the store's own alert.
+    foundation::ErrorPtr error;
+    if (AlbumManager::defaultManager()->saveToCameraRollWithFullPath(fullPath, &error)) return true;
+    showErrorAlert(unreadablePhotoMessage(error));
+    return false;
 }
 
 AlbumQuickViewHost::SavingMark::SavingMark() {

@@ -136,11 +136,10 @@ private:
     // the touch arrives there.
     template <class Sheet>
     void showInView(const std::shared_ptr<Sheet>& sheet, bool queued);
-    // Opens the controller's menu at the item, or closes the menu already open. The open-in menu says
-    // when no application takes the photo.
+    // Opens the controller's menu at the item, or closes the menu already open. Says so when no
+    // application takes the photo.
     void toggleInteractionMenu(std::shared_ptr<services::DocumentInteractionController> controller,
-                               const std::shared_ptr<ui::BarButtonItem>& sender, const char* event,
-                               bool openIn);
+                               const std::shared_ptr<ui::BarButtonItem>& sender, const char* event);
 
     const int saveSheetTag_;
     const int deleteSheetTag_;

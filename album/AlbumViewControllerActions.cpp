@@ -98,6 +98,8 @@ void AlbumViewController::deleteSelectedItems() {
         };
         if (fileList_) std::erase_if(*fileList_, gone);
         std::erase_if(selectedItems_, gone);
+        // Nothing left to select: selection mode would only offer to deselect nothing.
+        if (fileList_ && fileList_->empty()) selectionMode_ = false;
     }
     updateViews();
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Localization.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/graphics/JpegCodec.h"
@@ -121,7 +122,10 @@ bool OpenInHelper::prepareSendToInstagram(const services::DocumentInteractionCon
     if (!isHandOffCopy(path)) return false;
 
     const float scale = std::max(1.0f, CommonInfo::mainScreenScale());
-    const auto square = squareCrop(*image, int(std::lround(kInstagramMinimumSide * scale)));
+    // A narrow panorama longer than can be drawn is cropped from a shrunk copy: the square is far smaller.
+    const auto drawable = graphics::shrinkToDrawable(image);
+    if (!drawable) return false;
+    const auto square = squareCrop(*drawable, int(std::lround(kInstagramMinimumSide * scale)));
     if (!square) return false;
     const auto bytes = graphics::JpegCodec::encode(*square, kInstagramQuality);
     if (bytes.empty()) return false;

@@ -1,5 +1,7 @@
 #include "app/MoreAppsViewController.h"
 
+#include <algorithm>
+
 #include "app/BuildSettings.h"
 #include "app/CommonInfo.h"
 #include "app/MainQueue.h"
@@ -9,6 +11,19 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/BarButtonItem.h"
+
+namespace {
+
+std::string addressWithAppID(const std::string& address, const std::string& appID) {
+    // The identifier names a page: it ends the path, and a query or fragment of the address stays after it.
+    const size_t pathEnd = std::min(address.find('?'), address.find('#'));
+    std::string path = address.substr(0, pathEnd);
+    if (!path.ends_with('/')) path += '/';
+    return path + CommonInfo::percentEscaped(appID) +
+           (pathEnd == std::string::npos ? "" : address.substr(pathEnd));
+}
+
+}  // namespace
 
 std::shared_ptr<MoreAppsViewController> MoreAppsViewController::create() {
     return createWithNibName("MoreAppsViewController");
@@ -51,7 +66,7 @@ void MoreAppsViewController::bindInterface(ui::InterfaceBinder& binder) {
 void MoreAppsViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     if (!appID_.empty()) {
-        moreAppsURL_ = defaultMoreAppsURL() + "/" + CommonInfo::percentEscaped(appID_);
+        moreAppsURL_ = addressWithAppID(defaultMoreAppsURL(), appID_);
     } else if (moreAppsURL_.empty()) {
         moreAppsURL_ = defaultMoreAppsURL();
     }

@@ -1,33 +1,34 @@
 #include "app/MotionOrientation.h"
 
-#include <cmath>
 #include <numbers>
-#include <optional>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/media/HeldOrientation.h"
 #include "platform/media/MotionSensor.h"
 
 namespace {
 
 constexpr double kUpdateInterval = 0.1;
 
-// Orientation from the direction of gravity, or nothing where the sample falls between bands; the
-// gaps keep the answer from flickering when the device is held near a boundary.
-struct Decision {
-    std::int32_t device = 0;
-    std::int32_t interface = 0;  // 0: leave the interface orientation as it is
-};
-
-std::optional<Decision> decide(const media::Acceleration& g) {
-    // Single precision throughout, bounds included, as the device's own arithmetic did.
-    if (std::fabs(float(g.z)) > 0.8f) return Decision{g.z > 0 ? 6 : 5, 0};
-    const float a = float(std::atan2(double(float(g.y)), double(float(-g.x))));
-    if (a >= -2.0f && a <= -1.0f) return Decision{1, 1};
-    if (a >= -0.5f && a <= 0.5f) return Decision{3, 4};
-    if (a >= 1.0f && a <= 2.0f) return Decision{2, 2};
-    if (a <= -2.5f || a >= 2.5f) return Decision{4, 3};
-    return std::nullopt;
+// The interface orientation for a way of holding the device; 0 while it lies flat, which leaves the
+// interface as it is. The landscape pairs are the opposite of the platform's own pairing: the icon
+// rotations and their observers rely on these values.
+std::int32_t interfaceOrientationFor(media::HeldOrientation held) {
+    switch (held) {
+        case media::HeldOrientation::Portrait:
+            return 1;
+        case media::HeldOrientation::PortraitUpsideDown:
+            return 2;
+        case media::HeldOrientation::LandscapeLeft:
+            return 4;
+        case media::HeldOrientation::LandscapeRight:
+            return 3;
+        case media::HeldOrientation::FaceUp:
+        case media::HeldOrientation::FaceDown:
+            break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -82,11 +83,12 @@ void MotionOrientation::initializeSampling(std::shared_ptr<media::MotionSensor> 
 void MotionOrientation::accelerometerUpdateWithData(const media::Acceleration& acceleration,
                                                     const foundation::ErrorPtr& error) {
     if (error) return;
-    const auto decision = decide(acceleration);
-    if (!decision) return;
-    const bool deviceChanged = deviceOrientation_.exchange(decision->device) != decision->device;
-    const bool interfaceChanged = decision->interface != 0 &&
-                                  interfaceOrientation_.exchange(decision->interface) != decision->interface;
+    const auto held = media::heldOrientationFor(acceleration);
+    if (!held) return;
+    const auto device = std::int32_t(*held);
+    const std::int32_t interface = interfaceOrientationFor(*held);
+    const bool deviceChanged = deviceOrientation_.exchange(device) != device;
+    const bool interfaceChanged = interface != 0 && interfaceOrientation_.exchange(interface) != interface;
     if (!deviceChanged && !interfaceChanged) return;
     const foundation::UserInfo userInfo{{kMotionOrientationKey, std::shared_ptr<void>(shared_from_this())}};
     if (deviceChanged) center_->post(MotionOrientationChangedNotification, nullptr, userInfo);

@@ -5,7 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
-#include "platform/graphics/ImageFile.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/services/ImagePickerAlbumsController.h"
 #include "platform/services/ImagePickerPhotosController.h"
 #include "platform/ui/controllers/AlertView.h"
@@ -37,10 +37,11 @@ void ImagePickerController::pickPhotoAtPath(const std::string& path) {
     queue.async([weak, path] {
         foundation::ErrorPtr error;
         // Handed over as stored, with its orientation: the receiver draws it turned at the size it needs,
-        // and an upright copy of a large picture would cost as much again as the picture itself.
-        const auto picture = graphics::ImageFile::read(path, {}, &error);
-        const bool tooLarge = error && error->domain() == graphics::kImageErrorDomain &&
-                              error->code() == int(graphics::ImageErrorCode::TooLarge);
+        // and an upright copy of a large picture would cost as much again as the picture itself. A panorama
+        // longer than can be drawn comes shrunk to what can be: picture mode shows it smaller than that
+        // anyway.
+        const auto picture = graphics::readDrawableImage(path, &error);
+        const bool tooLarge = graphics::isTooLargeImageError(error);
         foundation::dispatch::mainQueue().async([weak, path, picture, tooLarge] {
             if (auto self = weak.lock()) self->photoRead(path, picture, tooLarge);
         });

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/services/ImagePickerAlbumsController.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr float kSpacing = 4;
 
-// A thumbnail, or the words that say its picture cannot be read. Named after the picture's file so that a
-// person (or a test) can find it.
+// A thumbnail, or the words that say its picture cannot be read or is too large. Named after the picture's
+// file so that a person (or a test) can find it.
 class ImagePickerThumbnailCell : public ui::GridViewCell {
     TN_OBJECT(ImagePickerThumbnailCell, ui::GridViewCell);
 
@@ -40,7 +41,6 @@ public:
         cell->label_->setTextColor(graphics::Color::whiteColor());
         cell->label_->setTextAlignment(ui::TextAlignment::Center);
         cell->label_->setNumberOfLines(2);
-        cell->label_->setText(foundation::localizedString("Cannot Read"));
         cell->addSubview(cell->label_);
         return cell;
     }
@@ -51,11 +51,13 @@ public:
         imageView_->setImage(nullptr);
         label_->setHidden(true);
     }
-    // A null thumbnail: the picture cannot be read.
-    void show(const std::string& name, const graphics::ImagePtr& thumbnail) {
+    // A null thumbnail: the picture cannot be read, or is beyond the size limit, which is no fault.
+    void show(const std::string& name, const ImagePickerPhotosController::Thumbnail& thumbnail) {
         setAccessibilityLabel(name);
-        imageView_->setImage(thumbnail);
-        label_->setHidden(thumbnail != nullptr);
+        imageView_->setImage(thumbnail.image);
+        label_->setText(thumbnail.tooLarge ? foundation::localizedString("Too Large")
+                                           : foundation::localizedString("Cannot Read"));
+        label_->setHidden(thumbnail.image != nullptr);
     }
 
 private:
@@ -102,7 +104,7 @@ graphics::Size ImagePickerPhotosController::gridViewSizeForItemsInInterfaceOrien
     return {kThumbnailSide, kThumbnailSide};
 }
 
-graphics::ImagePtr ImagePickerPhotosController::decodeThumbnail(const std::string& path) {
+ImagePickerPhotosController::Thumbnail ImagePickerPhotosController::decodeThumbnail(const std::string& path) {
     // The decoders shrink a large picture while they read it, so even a large picture costs little here;
     // the cell fills with the picture's middle, so it is the short side that must reach twice the cell.
     const float wanted = kThumbnailSide * 2;
@@ -114,12 +116,15 @@ graphics::ImagePtr ImagePickerPhotosController::decodeThumbnail(const std::strin
         const float shortSide = float(std::min(info->pixelWidth, info->pixelHeight));
         options.minimumLongSide = static_cast<int>(std::ceil(wanted * longSide / shortSide));
     }
-    const auto image = graphics::ImageFile::read(path, options);
-    if (!image) return nullptr;
+    foundation::ErrorPtr error;
+    // A long strip may still come out longer than can be drawn: it is brought within that first.
+    const auto image = graphics::shrinkToDrawable(graphics::ImageFile::read(path, options, &error));
+    if (!image) return {nullptr, graphics::isTooLargeImageError(error)};
     const float shortSide = std::min(image->size().width, image->size().height);
     const float factor = std::min(1.0f, kThumbnailSide * 2 / std::max(shortSide, 1.0f));
-    return graphics::resizeImage(*image, std::max(1, int(image->size().width * factor)),
-                                 std::max(1, int(image->size().height * factor)));
+    return {graphics::resizeImage(*image, std::max(1, int(image->size().width * factor)),
+                                  std::max(1, int(image->size().height * factor))),
+            false};
 }
 
 std::string ImagePickerPhotosController::fileNameAt(int index) const {
@@ -141,7 +146,7 @@ void ImagePickerPhotosController::requestThumbnail(int index) {
     });
 }
 
-void ImagePickerPhotosController::thumbnailDecoded(int index, const graphics::ImagePtr& thumbnail) {
+void ImagePickerPhotosController::thumbnailDecoded(int index, const Thumbnail& thumbnail) {
     foundation::assertMainThread();
     pending_.erase(index);
     thumbnails_[index] = thumbnail;

@@ -16,7 +16,7 @@ namespace services {
 class ImagePickerController;
 
 // The image picker's grid of one album's thumbnails; a tap picks the picture. A picture that cannot be read
-// shows "Cannot Read" in its cell.
+// shows "Cannot Read" in its cell, one beyond the size limit "Too Large".
 //
 // Threads: everything here belongs to the main thread except decoding: thumbnails are decoded one at a
 // time on the controller's own queue, in the order cells asked for them, and handed back on the main queue,
@@ -38,22 +38,26 @@ public:
     void gridViewDidTapOnItemAtIndex(ui::GridView& grid, int index) override;
 
     static constexpr float kThumbnailSide = 75;
-    // nullptr for a picture that cannot be read. Any thread.
-    static graphics::ImagePtr decodeThumbnail(const std::string& path);
+    struct Thumbnail {
+        graphics::ImagePtr image;  // nullptr for a picture that cannot be read
+        bool tooLarge = false;     // no image, as the picture is beyond the size limit
+    };
+    // Any thread.
+    static Thumbnail decodeThumbnail(const std::string& path);
 
 private:
     ImagePickerPhotosController(std::weak_ptr<ImagePickerController> picker, PhotoLibrary::Album album)
         : ViewController({}), picker_(std::move(picker)), album_(std::move(album)) {}
     // Asks the decoding queue for a thumbnail not yet known or on its way.
     void requestThumbnail(int index);
-    void thumbnailDecoded(int index, const graphics::ImagePtr& thumbnail);
+    void thumbnailDecoded(int index, const Thumbnail& thumbnail);
     std::string fileNameAt(int index) const;
 
     std::weak_ptr<ImagePickerController> picker_;
     PhotoLibrary::Album album_;
     std::shared_ptr<ui::GridView> grid_;
-    // Decoded thumbnails, nullptr for pictures that cannot be read: remembered either way.
-    std::map<int, graphics::ImagePtr> thumbnails_;
+    // Decoded thumbnails, without an image for pictures that cannot be read: remembered either way.
+    std::map<int, Thumbnail> thumbnails_;
     std::set<int> pending_;
     std::shared_ptr<foundation::dispatch::SerialQueue> decodeQueue_;
 };

@@ -10,6 +10,7 @@
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/ExclusiveFile.h"
 
@@ -79,65 +80,112 @@ std::optional<std::string> PhotoLibrary::folderForAlbum(const std::string& album
     return rootFolder_ + "/" + albumName;
 }
 
+namespace {
+
+// A decoded picture's file: JPEG at the library's quality.
+std::function<std::vector<uint8_t>(foundation::ErrorPtr*)> encoded(graphics::ImagePtr image) {
+    return [image = std::move(image)](foundation::ErrorPtr* error) -> std::vector<uint8_t> {
+        if (!image) return {};
+        foundation::ErrorPtr encodeError;
+        auto bytes = graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError);
+        if (bytes.empty())
+            *error = encodeError ? encodeError
+                                 : foundation::makeError(PhotoLibrary::kErrorDomain, 0,
+                                                         "the picture cannot be encoded");
+        return bytes;
+    };
+}
+
+}  // namespace
+
 void PhotoLibrary::writeImageToSavedPhotosAlbum(graphics::ImagePtr image,
                                                 graphics::ImageOrientation orientation,
                                                 WriteCompletion completion) {
     if (image && image->orientation() != orientation)
         image = image->withScaleAndOrientation(image->scale(), orientation);
-    writeInBackground(std::move(image), rootFolder_, std::move(completion));
+    writeInBackground(encoded(std::move(image)), "jpg", rootFolder_, std::move(completion));
 }
 
 void PhotoLibrary::saveImage(graphics::ImagePtr image, const std::string& albumName, Completion completion) {
-    auto folder = folderForAlbum(albumName);
-    if (!folder) {
-        foundation::ErrorPtr error = cannotWrite("\"" + albumName + "\" is not a usable album name");
-        foundation::dispatch::mainQueue().async([completion = std::move(completion), error] {
-            if (completion) completion(error);
-        });
-        return;
-    }
-    writeInBackground(std::move(image), std::move(folder),
-                      [completion = std::move(completion)](const std::string&, foundation::ErrorPtr error) {
-                          if (completion) completion(std::move(error));
-                      });
+    writeInAlbum(encoded(std::move(image)), "jpg", albumName, std::move(completion));
 }
 
-void PhotoLibrary::writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder,
-                                     WriteCompletion completion) {
-    foundation::dispatch::globalQueue().async(
-        [image = std::move(image), folder = std::move(folder), completion = std::move(completion)]() mutable {
-            std::string url;
-            foundation::ErrorPtr error;
-            if (!image) {
-                error = cannotWrite("there is no picture to save");
-            } else if (!foundation::Directories::createDirectory(*folder)) {
-                error = cannotWrite("the folder " + *folder + " cannot be created");
-            } else {
-                foundation::ErrorPtr encodeError;
-                const std::vector<uint8_t> bytes =
-                    graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError);
-                if (bytes.empty()) {
-                    error = cannotWrite(encodeError ? encodeError->localizedDescription()
-                                                    : "the picture cannot be encoded");
-                } else {
-                    std::string path;
-                    const foundation::ErrorPtr writeError = writeNewFile(
-                        *folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), "jpg",
-                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
-                    if (writeError)
-                        error = cannotWrite(writeError->localizedDescription(), writeError->code());
-                    else
-                        url = "file://" + path;
-                }
-            }
-            foundation::dispatch::mainQueue().async([completion = std::move(completion), url, error] {
-                if (completion) completion(url, error);
-            });
+void PhotoLibrary::writeInAlbum(FileBytes bytes, std::string extension,
+                                const std::optional<std::string>& albumName, Completion completion) {
+    auto done = [completion = std::move(completion)](const std::string&, foundation::ErrorPtr error) {
+        if (completion) completion(std::move(error));
+    };
+    if (!albumName) {
+        writeInBackground(std::move(bytes), std::move(extension), rootFolder_, std::move(done));
+        return;
+    }
+    auto folder = folderForAlbum(*albumName);
+    if (!folder) {
+        foundation::ErrorPtr error = cannotWrite("\"" + *albumName + "\" is not a usable album name");
+        foundation::dispatch::mainQueue().async([done = std::move(done), error] { done({}, error); });
+        return;
+    }
+    writeInBackground(std::move(bytes), std::move(extension), std::move(folder), std::move(done));
+}
+
+void PhotoLibrary::writeInBackground(FileBytes makeBytes, std::string extension,
+                                     std::optional<std::string> folder, WriteCompletion completion) {
+    foundation::dispatch::globalQueue().async([makeBytes = std::move(makeBytes),
+                                               extension = std::move(extension), folder = std::move(folder),
+                                               completion = std::move(completion)]() mutable {
+        std::string url;
+        foundation::ErrorPtr error;
+        foundation::ErrorPtr bytesError;
+        const std::vector<uint8_t> bytes = makeBytes(&bytesError);
+        if (bytes.empty()) {
+            error =
+                cannotWrite(bytesError ? bytesError->localizedDescription() : "there is no picture to save");
+        } else if (!foundation::Directories::createDirectory(*folder)) {
+            error = cannotWrite("the folder " + *folder + " cannot be created");
+        } else {
+            std::string path;
+            const foundation::ErrorPtr writeError = writeNewFile(
+                *folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), extension,
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
+            if (writeError)
+                error = cannotWrite(writeError->localizedDescription(), writeError->code());
+            else
+                url = "file://" + path;
+        }
+        foundation::dispatch::mainQueue().async([completion = std::move(completion), url, error] {
+            if (completion) completion(url, error);
         });
+    });
 }
 
 foundation::ErrorPtr PhotoLibrary::synchronizedSaveImage(graphics::ImagePtr image,
                                                          const std::optional<std::string>& albumName) {
+    const auto orientation = image ? image->orientation() : graphics::ImageOrientation::Up;
+    return waitForSave([&](Completion finish) {
+        if (albumName) {
+            saveImage(std::move(image), *albumName, std::move(finish));
+        } else {
+            writeImageToSavedPhotosAlbum(
+                std::move(image), orientation,
+                [finish = std::move(finish)](const std::string&, foundation::ErrorPtr error) {
+                    finish(std::move(error));
+                });
+        }
+    });
+}
+
+foundation::ErrorPtr PhotoLibrary::synchronizedSaveImageData(std::vector<uint8_t> data,
+                                                             const std::optional<std::string>& albumName) {
+    const std::string extension =
+        graphics::ImageFile::typeOf(data) == graphics::ImageFileType::PNG ? "png" : "jpg";
+    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+    return waitForSave([&](Completion finish) {
+        writeInAlbum([shared](foundation::ErrorPtr*) { return *shared; }, extension, albumName,
+                     std::move(finish));
+    });
+}
+
+foundation::ErrorPtr PhotoLibrary::waitForSave(const std::function<void(Completion)>& start) {
     struct Shared {
         std::atomic<bool> done{false};
         foundation::ErrorPtr error;
@@ -145,19 +193,11 @@ foundation::ErrorPtr PhotoLibrary::synchronizedSaveImage(graphics::ImagePtr imag
     };
     auto shared = std::make_shared<Shared>();
     // Runs on the main thread; the error is written before `done` is published.
-    auto finish = [shared](foundation::ErrorPtr error) {
+    start([shared](foundation::ErrorPtr error) {
         shared->error = std::move(error);
         shared->semaphore.signal();
         shared->done.store(true);
-    };
-    if (albumName) {
-        saveImage(std::move(image), *albumName, finish);
-    } else {
-        const auto orientation = image ? image->orientation() : graphics::ImageOrientation::Up;
-        writeImageToSavedPhotosAlbum(
-            std::move(image), orientation,
-            [finish](const std::string&, foundation::ErrorPtr error) { finish(error); });
-    }
+    });
 
     if (foundation::dispatch::isMainThread()) {
         // The completion comes through the main queue, so waiting here must keep draining it.

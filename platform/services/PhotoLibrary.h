@@ -51,13 +51,23 @@ public:
     // completion (and any other queued main-thread work) runs; elsewhere the thread simply waits for it.
     foundation::ErrorPtr synchronizedSaveImage(graphics::ImagePtr image,
                                                const std::optional<std::string>& albumName);
+    // The same for a picture file's bytes, kept as they are: nothing is decoded or encoded again, so the
+    // copy is the file itself, its EXIF included. A PNG is saved as one.
+    foundation::ErrorPtr synchronizedSaveImageData(std::vector<uint8_t> data,
+                                                   const std::optional<std::string>& albumName);
 
     static constexpr const char* kErrorDomain = "PhotoLibrary";
 
 private:
     explicit PhotoLibrary(std::string rootFolder) : rootFolder_(std::move(rootFolder)) {}
-    void writeInBackground(graphics::ImagePtr image, std::optional<std::string> folder,
+    // The file's bytes, made on the writing thread; empty and *error when they cannot be.
+    using FileBytes = std::function<std::vector<uint8_t>(foundation::ErrorPtr* error)>;
+    void writeInBackground(FileBytes bytes, std::string extension, std::optional<std::string> folder,
                            WriteCompletion completion);
+    void writeInAlbum(FileBytes bytes, std::string extension, const std::optional<std::string>& albumName,
+                      Completion completion);
+    // Starts a save and waits for its completion (see synchronizedSaveImage).
+    static foundation::ErrorPtr waitForSave(const std::function<void(Completion)>& start);
 
     std::string rootFolder_;
 };

@@ -1,7 +1,6 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <array>
+#include <future>
 #include <thread>
 
 #include "AlbumTestSupport.h"
@@ -11,6 +10,7 @@
 #include "album/CacheManager.h"
 #include "album/OpenInHelper.h"
 #include "app/Setting.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,10 +39,12 @@ using album::testing::HeldQueue;
 class MenuRecorder : public album::testing::AlertRecorder {
 public:
     bool presentMenu(const services::Menu& menu, const std::shared_ptr<ui::View>&, bool) override {
+        if (refuseMenus) return false;
         menus.push_back(menu);
         return true;
     }
     std::vector<services::Menu> menus;
+    bool refuseMenus = false;
 };
 
 // Records what the quick view reports.
@@ -227,21 +229,24 @@ TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
 }
 
 TEST_F(AlbumQuickViewTest, PreviewOfAPhotoDeletedMeanwhileLeavesNoCacheFile) {
-    // The preview's cache entry is a pipe, so the job, once it has read the photo, waits there on a thread
-    // of its own until this test has deleted the photo.
+    // The job, once it has read the photo, waits on a thread of its own until this test has deleted the
+    // photo.
     const std::string path = photo("gone.jpg", 3000, 2000);
     const std::string entry = previewEntry("gone.jpg");
-    fs::create_directories(fs::path(entry).parent_path());
-    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+    std::promise<void> decoded, deleted;
+    AlbumQuickView::setPictureDecodedHook(
+        [&, waitForDeletion = deleted.get_future().share()](const std::string&) {
+            decoded.set_value();
+            waitForDeletion.wait();
+        });
     auto view = presentWhileDecoding(path)->quickView();
     ASSERT_EQ(jobs_->pending(), 1u);
     std::thread job([this] { jobs_->runNext(); });
-    const int pipe = ::open(entry.c_str(), O_WRONLY);  // returns once the job looks into the cache
-    ASSERT_GE(pipe, 0);
+    decoded.get_future().wait();
     fs::remove(path);
-    fs::remove(entry);
-    ::close(pipe);  // nothing cached: the job makes a preview, of a photo that no longer exists
+    deleted.set_value();  // the job makes a preview, of a photo that no longer exists
     job.join();
+    AlbumQuickView::setPictureDecodedHook(nullptr);
     driver_->pump();
     EXPECT_FALSE(fs::exists(entry));
 }
@@ -362,6 +367,83 @@ TEST_F(AlbumQuickViewTest, APhotoOverTheSizeLimitIsSaidToBeTooLargeToOpen) {
     EXPECT_TRUE(driver_->isVisible("quickViewMessage"));
     EXPECT_EQ(driver_->textOf("quickViewMessage"),
               foundation::localizedString("This photo is too large to open."));
+
+    // Share and Save say the same, not that the photo cannot be read.
+    const std::string said = "Error: " + foundation::localizedString("This photo is too large to open.");
+    ASSERT_TRUE(driver_->tap("shareButton"));
+    driver_->advance(1);
+    runPreviewJobs();
+    driver_->advance(1);
+    EXPECT_TRUE(menus_->menus.empty());
+    EXPECT_EQ(menus_->alerts, (std::vector<std::string>{said}));
+    menus_->alerts.clear();
+    ASSERT_TRUE(driver_->tap("saveButton"));
+    driver_->advance(1);
+    ASSERT_TRUE(driver_->tap(foundation::localizedString("Save to Camera Roll")));
+    finishOverlay(screen);
+    driver_->advance(1);
+    EXPECT_EQ(menus_->alerts, (std::vector<std::string>{said}));
+    EXPECT_FALSE(fs::exists(home_.file("Pictures")));
+}
+
+// A panorama longer than can be drawn (a side over 32767 pixels, all within the size limit) shows as a
+// preview as any large photo does, in its own colours; Save puts the file itself into the library, and
+// Share hands the photo to the sheet.
+TEST_F(AlbumQuickViewTest, APanoramaLongerThanCanBeDrawnIsShownSavedAndShared) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{65500, 1500}, Case{1500, 65500}, Case{40000, 1000}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        fs::remove_all(home_.file("Pictures"));
+        menus_->menus.clear();
+        menus_->alerts.clear();
+        const std::string path = photo("panorama.jpg", c.width, c.height);
+        fs::remove(previewEntry("panorama.jpg"));
+        auto screen = present(path);
+        auto view = screen->quickView();
+        EXPECT_FALSE(driver_->isVisible("quickViewMessage"));
+        const auto preview = view->imageView()->image();
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(view->isImagePreview());
+        const Size size = preview->size();
+        const bool wide = c.width > c.height;
+        EXPECT_EQ(wide ? size.width : size.height, 1024);
+        EXPECT_NEAR(wide ? size.height : size.width,
+                    1024.0 * std::min(c.width, c.height) / std::max(c.width, c.height), 1);
+        // The photo's left half is red, its right half blue.
+        const auto rgba = preview->convertedTo(graphics::PixelFormat::RGBA);
+        const auto colour = [&](float fx) {
+            const uint8_t* p = rgba->pixels() + size_t(rgba->pixelHeight() / 2) * rgba->bytesPerRow() +
+                               size_t(fx * float(rgba->pixelWidth())) * 4;
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        EXPECT_NEAR(colour(0.25f)[0], 220, 40);
+        EXPECT_NEAR(colour(0.25f)[2], 30, 40);
+        EXPECT_NEAR(colour(0.75f)[0], 30, 40);
+        EXPECT_NEAR(colour(0.75f)[2], 220, 40);
+
+        ASSERT_TRUE(driver_->tap("saveButton"));
+        driver_->advance(1);
+        ASSERT_TRUE(driver_->tap(foundation::localizedString("Save to Camera Roll")));
+        finishOverlay(screen);
+        EXPECT_TRUE(menus_->alerts.empty()) << menus_->alerts.front();
+        std::vector<fs::path> saved;
+        for (const auto& entry : fs::recursive_directory_iterator(home_.file("Pictures")))
+            if (entry.is_regular_file()) saved.push_back(entry.path());
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(foundation::readFile(saved[0]), foundation::readFile(path)) << "the album file, unchanged";
+
+        ASSERT_TRUE(driver_->tap("shareButton"));
+        driver_->advance(1);
+        runPreviewJobs();
+        driver_->advance(1);
+        EXPECT_TRUE(menus_->alerts.empty()) << menus_->alerts.front();
+        EXPECT_EQ(menus_->menus.size(), 1u);
+        screen->dismissViewController(false);
+        driver_->advance(1);
+        runPreviewJobs();
+    }
 }
 
 // Share hands out the full photo. Shown whole, it is in memory already; shown as a preview, still on its
@@ -501,10 +583,12 @@ TEST_F(AlbumQuickViewTest, SaveCopiesThePhotoIntoTheLibraryUnderTheOverlay) {
     EXPECT_EQ(events("QuickView Save"), 2);
     EXPECT_FALSE(Setting::sharedInstance()->isSaving());
 
-    int saved = 0;
+    std::vector<fs::path> saved;
     for (const auto& entry : fs::recursive_directory_iterator(home_.file("Pictures")))
-        saved += entry.is_regular_file();
-    EXPECT_EQ(saved, 1);
+        if (entry.is_regular_file()) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    // The album file itself: not decoded and encoded again, which would lose quality and its EXIF.
+    EXPECT_EQ(foundation::readFile(saved[0]), foundation::readFile(documents() + "/keep.jpg"));
     EXPECT_TRUE(alerts_->alerts.empty() && menus_->alerts.empty());
     // The photo stays, and so does the screen.
     EXPECT_TRUE(fs::exists(documents() + "/keep.jpg"));
@@ -658,6 +742,22 @@ TEST_F(AlbumQuickViewTest, OpenInAndTheHandOffReachTheirControllers) {
     driver_->advance(1);
     EXPECT_FALSE(screen->hud());
     EXPECT_FALSE(screen->interactionController());
+}
+
+// The photo-sharing item whose menu cannot open says why, as Open In does, and the next touch tries
+// again. The album tests' desktop has applications that take the hand-off's type, so a presenter that
+// shows no menu stands in for a desktop where none does.
+TEST_F(AlbumQuickViewTest, AHandOffNoApplicationTakesIsSaidSo) {
+    auto screen = present(photo("p.jpg", 700, 700));
+    menus_->refuseMenus = true;
+    for (int touch = 1; touch <= 2; ++touch) {
+        screen->albumQuickViewOpenInstagramButtonTouched(*screen->quickView(), nullptr);
+        driver_->advance(1);
+        EXPECT_FALSE(screen->interactionController());
+        ASSERT_EQ(menus_->alerts.size(), size_t(touch));
+    }
+    EXPECT_EQ(menus_->alerts.back(),
+              "Open In: " + foundation::localizedString("No application can open this photo."));
 }
 
 TEST_F(AlbumQuickViewTest, WithoutAPathTheScreenShowsNothing) {

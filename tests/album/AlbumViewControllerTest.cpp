@@ -464,6 +464,30 @@ TEST_F(AlbumViewControllerTest, BatchDeleteRemovesFilesAndCacheEntriesAndKeepsWh
     }
 }
 
+// With every photo deleted there is nothing left to select: the screen leaves selection mode rather
+// than offer "Deselect" for nothing.
+TEST_F(AlbumViewControllerTest, DeletingEveryPhotoLeavesSelectionMode) {
+    writePhotos(2);
+    open();
+    driver_->tap("Edit");
+    driver_->pump();
+    driver_->tap("Select All");
+    driver_->pump();
+    ASSERT_TRUE(driver_->isVisible("Deselect"));
+    ASSERT_TRUE(driver_->tap("selectionModeBarDeleteItem"));
+    confirm("Delete");
+    finishOverlay();
+    driver_->pump();
+    EXPECT_TRUE(listedNames().empty());
+    EXPECT_FALSE(album_->selectionMode());
+    EXPECT_TRUE(album_->selectedItems().empty());
+    EXPECT_FALSE(driver_->isVisible("Deselect"));
+    EXPECT_TRUE(driver_->isVisible("Edit"));
+    EXPECT_TRUE(driver_->isVisible("Album"));
+    EXPECT_FALSE(driver_->isVisible("selectionModeBar"));
+    EXPECT_TRUE(driver_->isVisible("emptyPhotoView"));
+}
+
 TEST_F(AlbumViewControllerTest, BatchDeleteKeepsWhatTheUserSelectedWhileItRan) {
     writePhotos(3);
     auto album = PausingAlbumViewController::create();

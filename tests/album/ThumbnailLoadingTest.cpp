@@ -14,6 +14,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/graphics/ImageFile.h"
+#include "platform/graphics/PngCodec.h"
 #include "platform/ui/core/ImageNamed.h"
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
@@ -68,6 +69,39 @@ TEST_F(ThumbnailLoadingTest, ThumbnailFitsTheBoxAtTheScreenScale) {
     // The cached file is named after the photo and decodes to the same size.
     const auto cached = CacheManager::defaultManager()->cachedImageForKey("portrait.jpg", kThumbCacheSubpath);
     EXPECT_EQ(pixelSize(cached), (graphics::Size{90, 120}));
+}
+
+// A panorama longer than can be drawn gets its thumbnail as any photo: a JPEG shrinks while it is
+// decoded, and a PNG (a picture the user put in the folder) is shrunk to what can be drawn first.
+TEST_F(ThumbnailLoadingTest, APanoramaLongerThanCanBeDrawnGetsItsThumbnail) {
+    struct Case {
+        const char* name;
+        int width, height;
+        graphics::Size expected;
+    };
+    const Case cases[] = {{"wide.jpg", 65500, 1500, {240, 6}}, {"png.jpg", 33000, 300, {240, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = documents() + "/" + c.name;
+        if (std::string(c.name) == "png.jpg") {
+            const auto bytes = graphics::PngCodec::encode(*makePhoto(c.width, c.height));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        } else {
+            writeJpeg(path, c.width, c.height);
+        }
+        foundation::ErrorPtr error;
+        const auto thumbnail = AlbumCellLoadOperation::thumbnailOfFile(path, {240, 240}, &error);
+        ASSERT_TRUE(thumbnail) << (error ? error->localizedDescription() : "");
+        EXPECT_EQ(pixelSize(thumbnail), c.expected);
+        // The left half red, the right half blue.
+        const auto rgba = thumbnail->convertedTo(graphics::PixelFormat::RGBA);
+        const int w = rgba->pixelWidth(), h = rgba->pixelHeight();
+        const uint8_t* left = rgba->pixels() + size_t(h / 2) * rgba->bytesPerRow() + size_t(w / 4) * 4;
+        const uint8_t* right = rgba->pixels() + size_t(h / 2) * rgba->bytesPerRow() + size_t(3 * w / 4) * 4;
+        EXPECT_GT(left[0], 150);
+        EXPECT_GT(right[2], 150);
+    }
 }
 
 TEST_F(ThumbnailLoadingTest, SecondDisplayReadsTheCacheAndNeverTheAlbumFile) {

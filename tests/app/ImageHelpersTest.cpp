@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/ImageHelpers.h"
+#include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/ui/core/DeviceProfile.h"
 
@@ -63,6 +64,22 @@ TEST_F(ImageHelpersTest, ResizingASidewaysPictureDrawsItUpright) {
             for (float fy : {0.25f, 0.75f}) EXPECT_EQ(colourAt(*fitted, fx, fy), colourAt(*upright, fx, fy));
         }
     }
+}
+
+// A panorama picked from the library comes within what can be drawn; picture mode redraws it at its own
+// size and then fits it into 960 points, and it keeps its look. Drawn at its full length it could not be.
+TEST_F(ImageHelpersTest, APickedPanoramaGoesThroughPictureMode) {
+    const auto picked = graphics::shrinkToDrawable(quadrants(40000, 1000));
+    ASSERT_TRUE(picked);
+    const auto redrawn = scaledImageWithWidth(picked, picked->size().width, picked->size().height);
+    ASSERT_TRUE(redrawn);
+    const auto shown = scaledImageWithoutScaleWithContentMode(redrawn, ui::ContentMode::ScaleAspectFit,
+                                                              {960, 960}, InterpolationQuality::High);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 960);
+    EXPECT_EQ(colourAt(*shown, 0.25f, 0.25f), 0xFF0000u);
+    EXPECT_EQ(colourAt(*shown, 0.75f, 0.25f), 0x00FF00u);
+    EXPECT_FALSE(scaledImageWithWidth(quadrants(40000, 1000), 40000, 1000));
 }
 
 TEST_F(ImageHelpersTest, ContentModesOtherThanFitAndFillAreRefused) {

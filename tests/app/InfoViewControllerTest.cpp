@@ -16,6 +16,7 @@
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/media/IioAccelerometer.h"
 #include "platform/media/MotionSensor.h"
+#include "platform/media/testing/FakeIio.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/Application.h"
@@ -202,20 +203,15 @@ TEST_F(InfoViewControllerTest, ShowsItsSectionsRowsAndFooter) {
 // An accelerometer turns the screen as the simulated device does: here a sysfs-like tree that the
 // test writes, read by the sensor's own thread.
 TEST_F(InfoViewControllerTest, TurnsWithTheDeviceReadFromAnAccelerometer) {
-    const std::string device = folder_.file("iio") + "/iio:device0";
-    fs::create_directories(device);
-    // The force that holds the device up, in g along the screen's axes; each file replaced whole,
-    // as the sampling thread may read at any moment.
+    const media::testing::FakeIio iio;
+    const auto device = iio.device("iio:device0");
+    // The force that holds the device up, in g along the screen's axes.
     auto hold = [&](int x, int y) {
-        for (const auto& [axis, value] : {std::pair{"x", x}, std::pair{"y", y}, std::pair{"z", 0}}) {
-            const std::string file = device + "/in_accel_" + axis + "_raw";
-            std::ofstream(file + ".part") << value << "\n";
-            fs::rename(file + ".part", file);
-        }
+        media::testing::FakeIio::hold(device, std::to_string(x), std::to_string(y));
     };
-    std::ofstream(device + "/in_accel_scale") << "9.80665\n";
+    media::testing::FakeIio::write(device / "in_accel_scale", "9.80665");
     hold(0, 1);
-    const auto accelerometer = media::IioAccelerometer::find(folder_.file("iio"));
+    const auto accelerometer = media::IioAccelerometer::find(iio.root().string());
     ASSERT_TRUE(accelerometer);
     open();
     const auto feed =

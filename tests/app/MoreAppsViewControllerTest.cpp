@@ -94,6 +94,34 @@ TEST_F(MoreAppsViewControllerTest, TheDefaultAddressIsTheBuildsWholeAddressElseT
     }
 }
 
+// The identifier names a page under the build's address, whichever setting gives it: it ends the path,
+// ahead of any query or fragment.
+TEST_F(MoreAppsViewControllerTest, TheIdentifierEndsThePathOfEitherAddress) {
+    struct Case {
+        const char* url;
+        const char* host;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"https://host.example/custom/apps.html?lang=en", "",
+         "https://host.example/custom/apps.html/glimora?lang=en"},
+        {"https://host.example/apps/#top", "", "https://host.example/apps/glimora#top"},
+        {"https://host.example/apps?a=1#top", "", "https://host.example/apps/glimora?a=1#top"},
+        {"", "maker.example", "https://maker.example/moreapps/glimora"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        BuildSettings::setShared(
+            BuildSettings::load(std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
+                                [](const std::string&) { return std::optional<std::string>(); },
+                                {{"moreAppsURL", c.url}, {"moreAppsHost", c.host}}));
+        auto page = MoreAppsViewController::create();
+        page->setAppID("glimora");
+        page->view();
+        EXPECT_EQ(page->moreAppsURL(), c.loaded);
+    }
+}
+
 TEST_F(MoreAppsViewControllerTest, AsARootItCarriesDoneWhichClosesIt) {
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right);

@@ -1,8 +1,7 @@
 #include "platform/ui/host/DeviceOrientationFeed.h"
 
-#include <cmath>
-
 #include "platform/foundation/Dispatch.h"
+#include "platform/media/HeldOrientation.h"
 #include "platform/media/MotionSensor.h"
 #include "platform/ui/controllers/Application.h"
 
@@ -30,14 +29,22 @@ DeviceOrientationFeed::~DeviceOrientationFeed() {
 }
 
 std::optional<InterfaceOrientation> DeviceOrientationFeed::orientationFor(const media::Acceleration& g) {
-    if (std::fabs(g.z) > 0.8) return std::nullopt;
-    // The angle of gravity in the screen's plane: -pi/2 when the device stands upright.
-    const double a = std::atan2(g.y, -g.x);
-    if (a >= -2 && a <= -1) return InterfaceOrientation::Portrait;
-    if (a >= 1 && a <= 2) return InterfaceOrientation::PortraitUpsideDown;
-    // The device's top to the left turns the interface the other way round, and the reverse.
-    if (a >= -0.5 && a <= 0.5) return InterfaceOrientation::LandscapeRight;
-    if (a <= -2.5 || a >= 2.5) return InterfaceOrientation::LandscapeLeft;
+    const auto held = media::heldOrientationFor(g);
+    if (!held) return std::nullopt;
+    switch (*held) {
+        case media::HeldOrientation::Portrait:
+            return InterfaceOrientation::Portrait;
+        case media::HeldOrientation::PortraitUpsideDown:
+            return InterfaceOrientation::PortraitUpsideDown;
+        // The device's top to the left turns the interface the other way round, and the reverse.
+        case media::HeldOrientation::LandscapeLeft:
+            return InterfaceOrientation::LandscapeRight;
+        case media::HeldOrientation::LandscapeRight:
+            return InterfaceOrientation::LandscapeLeft;
+        case media::HeldOrientation::FaceUp:
+        case media::HeldOrientation::FaceDown:
+            break;
+    }
     return std::nullopt;
 }
 

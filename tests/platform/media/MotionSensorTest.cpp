@@ -2,35 +2,18 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 
-#include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/media/MotionSensor.h"
+#include "platform/media/testing/FakeIio.h"
 
 using namespace media;
+using media::testing::FakeIio;
 
 namespace {
 
 struct Reading {
     Acceleration acceleration;
     bool failed;
-};
-
-class FakeIio {
-public:
-    std::filesystem::path device(const std::string& name) {
-        const auto dir = root_ / name;
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
-    static void write(const std::filesystem::path& file, const std::string& text) {
-        std::ofstream(file) << text << "\n";
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    const foundation::testing::TemporaryFolder folder_{"tn-iio"};
-    const std::filesystem::path root_ = folder_.path();
 };
 
 }  // namespace
@@ -91,9 +74,7 @@ TEST(IioAccelerometer, ScalesRotatesAndTurnsTheForceIntoGravity) {
     FakeIio iio;
     iio.device("iio:device0");  // a light sensor: no acceleration axes
     const auto accel = iio.device("iio:device1");
-    FakeIio::write(accel / "in_accel_x_raw", "0");
-    FakeIio::write(accel / "in_accel_y_raw", "-1000");
-    FakeIio::write(accel / "in_accel_z_raw", "10");
+    FakeIio::hold(accel, "0", "-1000", "10");
     FakeIio::write(accel / "in_accel_scale", "0.00980665");
     FakeIio::write(accel / "in_accel_z_offset", "-10");
     FakeIio::write(accel / "in_accel_mount_matrix", "0, 1, 0; 1, 0, 0; 0, 0, 1");
@@ -116,9 +97,7 @@ TEST(IioAccelerometer, ScalesRotatesAndTurnsTheForceIntoGravity) {
 TEST(MotionSensor, AccelerometerReadingsComeFromTheSamplingThread) {
     FakeIio iio;
     const auto accel = iio.device("iio:device0");
-    FakeIio::write(accel / "in_accel_x_raw", "0");
-    FakeIio::write(accel / "in_accel_y_raw", "1");
-    FakeIio::write(accel / "in_accel_z_raw", "0");
+    FakeIio::hold(accel, "0", "1");
     FakeIio::write(accel / "in_accel_scale", "9.80665");
     auto found = IioAccelerometer::find(iio.root().string());
     ASSERT_TRUE(found);
@@ -151,15 +130,8 @@ TEST(MotionSensor, AccelerometerReadingsComeFromTheSamplingThread) {
 TEST(MotionSensor, AnObserverKeepsTheAccelerometerSampled) {
     FakeIio iio;
     const auto accel = iio.device("iio:device0");
-    auto hold = [&](const char* x, const char* y) {
-        for (const auto& [axis, value] : {std::pair{"x", x}, std::pair{"y", y}, std::pair{"z", "0"}}) {
-            const auto file = accel / (std::string("in_accel_") + axis + "_raw");
-            FakeIio::write(file.string() + ".part", value);
-            std::filesystem::rename(file.string() + ".part", file);
-        }
-    };
     FakeIio::write(accel / "in_accel_scale", "9.80665");
-    hold("0", "1");
+    FakeIio::hold(accel, "0", "1");
     auto sensor = MotionSensor::createWithAccelerometer(*IioAccelerometer::find(iio.root().string()));
     sensor->setAccelerometerUpdateInterval(0.01);
 
@@ -174,7 +146,7 @@ TEST(MotionSensor, AnObserverKeepsTheAccelerometerSampled) {
             arrived.notify_all();
         });
     sensor->stopAccelerometerUpdates();
-    hold("1", "0");
+    FakeIio::hold(accel, "1", "0");
     {
         std::unique_lock lock(mutex);
         arrived.wait_for(lock, std::chrono::seconds(20), [&] { return last && last->x < -0.5; });

@@ -173,11 +173,62 @@ TEST_F(ImagePickerTest, APictureOverTheSizeLimitIsSaidToBeTooLargeToOpen) {
 
     showFullScreen();
     openAlbum("Large");
+    // Its tile says so too, not that it cannot be read.
+    const auto shown = [&](const std::string& text) {
+        const auto texts = driver_->visibleTexts();
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return shown("Too Large") > 0; }));
+    EXPECT_EQ(shown("Cannot Read"), 0);
     pick("huge.png");
     EXPECT_TRUE(recorder_->picked.empty());
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->title(), "Cannot Open Photo");
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "\u201chuge.png\u201d is too large to open.");
+}
+
+// A panorama longer than can be drawn (a side of 65500 pixels, within the size limit) shows in its tile
+// and is handed over shrunk to what can be drawn, upright and in its own colours. A JPEG shrinks while
+// it is decoded; a PNG cannot, and is shrunk after.
+TEST_F(ImagePickerTest, APanoramaLongerThanCanBeDrawnShowsInItsTileAndIsPickedShrunk) {
+    struct Case {
+        const char* name;
+        int width, height;
+        int pickedWidth, pickedHeight;
+    };
+    const Case cases[] = {{"wide.jpg", 65500, 1500, 16375, 375}, {"wide.png", 33000, 40, 8250, 10}};
+    for (const Case& c : cases) {
+        const auto image = services::testing::makeTestImage(c.width, c.height);
+        writeBytes(folder_.path() + "/Panoramas/" + c.name, std::string(c.name).ends_with(".png")
+                                                                ? graphics::PngCodec::encode(*image)
+                                                                : graphics::JpegCodec::encode(*image, 0.9f));
+    }
+    showFullScreen();
+    openAlbum("Panoramas");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] {
+            return driver_->imageOf(c.name) != nullptr;
+        })) << driver_->describe();
+        recorder_->picked.clear();
+        pick(c.name);
+        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+        ASSERT_EQ(recorder_->picked.size(), 1u);
+        const auto picked = recorder_->picked[0].originalImage->convertedTo(graphics::PixelFormat::RGBA);
+        EXPECT_EQ(picked->pixelWidth(), c.pickedWidth);
+        EXPECT_EQ(picked->pixelHeight(), c.pickedHeight);
+        // Left half reddish, right half not; top half greener than the bottom.
+        const auto at = [&](int x, int y) {
+            return picked->pixels() + size_t(y) * picked->bytesPerRow() + size_t(x) * 4;
+        };
+        const int w = picked->pixelWidth(), h = picked->pixelHeight();
+        EXPECT_GT(at(w / 4, h / 4)[0], 180);
+        EXPECT_LT(at(3 * w / 4, h / 4)[0], 70);
+        EXPECT_GT(at(w / 4, h / 4)[1], 150);
+        EXPECT_LT(at(w / 4, 3 * h / 4)[1], 90);
+    }
+    const auto texts = driver_->visibleTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cannot Read"), 0);
 }
 
 // A picture that takes long to read (its decode is held here) never holds up the main thread: the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "platform/ui/host/DeviceOrientationFeed.h"
@@ -26,6 +27,10 @@ TEST(DeviceOrientationFeed, ReadsGravityAsTheOrientationOfTheInterface) {
         // Halfway between portrait and landscape the answer would flicker: none.
         {{-0.7, -0.7, 0}, std::nullopt},
         {{0.7, 0.7, 0}, std::nullopt},
+        // Read in single precision, as the orientation of photos is: the two never disagree near a
+        // bound. 0.5 + 1e-9 rounds onto the landscape bound; a z of 0.8 + 1e-10 rounds onto 0.8, not flat.
+        {{-std::cos(0.5 + 1e-9), std::sin(0.5 + 1e-9), 0}, InterfaceOrientation::LandscapeRight},
+        {{-0.6, 0, 0.8 + 1e-10}, InterfaceOrientation::LandscapeRight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gravity.x << "," << c.gravity.y << "," << c.gravity.z);
