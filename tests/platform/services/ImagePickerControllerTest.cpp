@@ -321,7 +321,7 @@ TEST(ImagePickerThumbnail, TheShortSideReachesTwiceTheCell) {
         const std::string path = folder.file(std::string(c.name) + (c.png ? ".png" : ".jpg"));
         writeBytes(
             path, c.png ? graphics::PngCodec::encode(*picture) : graphics::JpegCodec::encode(*picture, 0.9f));
-        const auto thumbnail = services::ImagePickerPhotosController::decodeThumbnail(path);
+        const auto thumbnail = services::ImagePickerPhotosController::decodeThumbnail(path).image;
         ASSERT_TRUE(thumbnail);
         EXPECT_EQ(std::min(thumbnail->pixelWidth(), thumbnail->pixelHeight()), wanted);
     }
