@@ -8,6 +8,8 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,9 +17,11 @@
 #include <string>
 
 #include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
+#include "tests/platform/graphics/EncodedJpeg.h"
 #include "tests/platform/graphics/TestPictures.h"
 
 using namespace graphics;
@@ -42,11 +46,13 @@ struct ChildRun {
     int code = 0;
     std::string description;
     long peakGrowthBytes = 0;
+    long reservedBytes = 0;  // what the decode held in its memory budget when it ended
+    Rgb centre{};            // of the decoded picture
 };
 
 // Runs the read in a child: a decoder that does take a gigabyte takes it there, and the child's peak
 // resident size above what it started with is what the read touched.
-ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) {
+ChildRun decodeInChild(const std::function<ImagePtr(foundation::ErrorPtr*)>& read) {
     int channel[2];
     EXPECT_EQ(::pipe(channel), 0);
     const pid_t child = ::fork();
@@ -54,12 +60,21 @@ ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) 
         ::close(channel[0]);
         const long before = residentKilobytes("VmRSS:");
         foundation::ErrorPtr error;
-        const bool refused = !read(&error);
+        DecodeMemoryBudget budget(size_t(1) << 40);
+        long reserved = 0;
+        ImagePtr image;
+        {
+            DecodeMemoryBudget::Scope memory(budget);
+            image = read(&error);
+            reserved = long(memory.heldBytes());
+        }
         const long growth = (residentKilobytes("VmHWM:") - before) * 1024;
         const std::string description = error ? error->localizedDescription() : "";
+        const Rgb centre = image ? rgbAt(*image, image->pixelWidth() / 2, image->pixelHeight() / 2) : Rgb{};
         char report[512];
-        const int length = std::snprintf(report, sizeof report, "%d %d %ld %s", refused,
-                                         error ? error->code() : 0, growth, description.c_str());
+        const int length = std::snprintf(report, sizeof report, "%d %d %ld %ld %d %d %d %s", !image,
+                                         error ? error->code() : 0, growth, reserved, centre[0], centre[1],
+                                         centre[2], description.c_str());
         [[maybe_unused]] const ssize_t written = ::write(channel[1], report, size_t(length));
         ::_exit(0);
     }
@@ -74,8 +89,8 @@ ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish: " << status;
     ChildRun run;
     int refused = 0, consumed = 0;
-    if (std::sscanf(report.c_str(), "%d %d %ld %n", &refused, &run.code, &run.peakGrowthBytes, &consumed) >=
-        3) {
+    if (std::sscanf(report.c_str(), "%d %d %ld %ld %d %d %d %n", &refused, &run.code, &run.peakGrowthBytes,
+                    &run.reservedBytes, &run.centre[0], &run.centre[1], &run.centre[2], &consumed) >= 7) {
         run.refused = refused != 0;
         run.description = report.substr(size_t(consumed));
     }
@@ -108,8 +123,8 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto bytes = c.file.bytes();
-        const auto run = refusalInChild(
-            [&](foundation::ErrorPtr* error) { return JpegCodec::decode(bytes, {}, error) != nullptr; });
+        const auto run =
+            decodeInChild([&](foundation::ErrorPtr* error) { return JpegCodec::decode(bytes, {}, error); });
         EXPECT_TRUE(run.refused);
         EXPECT_EQ(run.code, int(ImageErrorCode::Corrupt));
         EXPECT_NE(run.description.find(c.reason), std::string::npos) << run.description;
@@ -118,40 +133,42 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
     EXPECT_LT(cases[0].file.bytes().size(), 400u);
 }
 
-// Files that pass every check of their data yet would make the decoder keep a coefficient of every block of
-// 100 megapixels: refused as too large when decoding starts, for a full decode and for a thumbnail alike,
-// touching far less than the decoder's memory limit (which is what refuses them: without it each takes
-// seconds and a gigabyte).
-TEST(JpegDecodeBounds, FilesNeedingMoreThanTheDecodersMemoryAreRefusedAsTooLarge) {
+// Tiny files that declare 100 megapixels and make the decoder keep a coefficient of every block (600 MB in
+// colour) are valid flat pictures, like an honest progressive photo of that size: they decode, bounded by the
+// pixel limit, the scan cap and the decode budget. The budget is told the truth: what the decode reserved
+// covers what it touched, and is not far above it.
+TEST(JpegDecodeBounds, FilesKeepingEveryCoefficientOfAHugePictureDecodeWithinWhatTheyReserved) {
     struct Case {
         const char* name;
         CraftedJpeg file;
         size_t maximumBytes;
+        int longSide;
     } cases[] = {
-        {"arithmetic-coded, 10000 x 10000 in colour, 100 scans",
+        {"arithmetic-coded, 10000 x 10000 in colour, 100 scans, as a thumbnail",
          {.width = 10000, .height = 10000, .components = 3, .arithmetic = true, .emptyScans = 99},
-         1200},
+         1200,
+         240},
         {"arithmetic-coded, 10000 x 10000 subsampled, one scan",
          {.width = 10000, .height = 10000, .components = 3, .subsampled = true, .arithmetic = true},
-         150},
-        {"Huffman-coded, one bit a block, 100 scans",
-         {.width = 10000, .height = 10000, .components = 3, .dcData = true, .endOfBandScans = 99},
-         700'000},
+         150,
+         0},
+        {"Huffman-coded, one bit a block, 10000 x 10000 in grey, 100 scans, as a thumbnail",
+         {.width = 10000, .height = 10000, .components = 1, .dcData = true, .endOfBandScans = 99},
+         700'000,
+         240},
     };
-    const std::string tooLarge = tooLargeImageError(10000, 10000)->localizedDescription();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto bytes = c.file.bytes();
-        EXPECT_LE(bytes.size(), c.maximumBytes) << c.name;
-        for (const int longSide : {0, 240}) {
-            SCOPED_TRACE(std::string(c.name) + (longSide ? ", as a thumbnail" : ""));
-            const auto run = refusalInChild([&](foundation::ErrorPtr* error) {
-                return JpegCodec::decode(bytes, {.minimumLongSide = longSide}, error) != nullptr;
-            });
-            EXPECT_TRUE(run.refused);
-            EXPECT_EQ(run.code, int(ImageErrorCode::TooLarge));
-            EXPECT_EQ(run.description, tooLarge);
-            EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
-        }
+        EXPECT_LE(bytes.size(), c.maximumBytes);
+        const auto run = decodeInChild([&](foundation::ErrorPtr* error) {
+            return JpegCodec::decode(bytes, {.minimumLongSide = c.longSide}, error);
+        });
+        ASSERT_FALSE(run.refused) << run.description;
+        // Arithmetic decoding reads zeros past a scan's end as some flat colour, not as grey.
+        if (!c.file.arithmetic) EXPECT_LE(maxDifference(run.centre, Rgb{128, 128, 128}), 2);
+        EXPECT_LE(run.peakGrowthBytes, run.reservedBytes);
+        EXPECT_GE(run.peakGrowthBytes, run.reservedBytes * 9 / 10);
     }
 }
 
@@ -202,6 +219,49 @@ TEST(JpegDecodeBounds, ProgressiveFilesWithOrdinaryScanCountsStillDecode) {
     }
 }
 
+// Image editors save large photos progressive and in full colour at high quality. Such a file keeps every
+// coefficient while it is read (288 MB for 8000 x 6000), and opens like the same picture saved baseline, in
+// full and as a thumbnail; so does every other sampling, whatever libjpeg's working memory for it.
+TEST(JpegDecodeBounds, EditorsProgressivePhotosOpenWhateverTheirSampling) {
+    using graphics::testing::EncodedJpeg;
+    const auto redToBlue = [](int height) {
+        return [height](int, int y) {
+            const int blue = y * 255 / (height - 1);
+            return std::array<uint8_t, 4>{uint8_t(255 - blue), 0, uint8_t(blue), 0};
+        };
+    };
+    struct Case {
+        const char* name;
+        EncodedJpeg file;
+    } cases[] = {
+        {"8000 x 6000, 4:4:4",
+         {.width = 8000, .height = 6000, .sampling = {1, 1}, .progressive = true, .quality = 92}},
+        {"1001 x 601, 4:2:0", {.width = 1001, .height = 601, .sampling = {2, 2}, .progressive = true}},
+        {"1001 x 601, 4:2:2", {.width = 1001, .height = 601, .sampling = {2, 1}, .progressive = true}},
+        {"1001 x 601, 4:4:0", {.width = 1001, .height = 601, .sampling = {1, 2}, .progressive = true}},
+        {"1001 x 601, 4:1:1", {.width = 1001, .height = 601, .sampling = {4, 1}, .progressive = true}},
+        {"1001 x 601, grey",
+         {.width = 1001, .height = 601, .kind = EncodedJpeg::Kind::Grey, .progressive = true}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool grey = c.file.kind == EncodedJpeg::Kind::Grey;
+        c.file.pixel = redToBlue(c.file.height);
+        const auto bytes = c.file.bytes();
+        for (const int longSide : {0, 240}) {
+            SCOPED_TRACE(longSide ? "as a thumbnail" : "in full");
+            foundation::ErrorPtr error;
+            const auto image = JpegCodec::decode(bytes, {.minimumLongSide = longSide}, &error);
+            ASSERT_TRUE(image) << error->localizedDescription();
+            const int width = image->pixelWidth(), height = image->pixelHeight();
+            EXPECT_GE(std::max(width, height), longSide ? longSide : c.file.width);
+            const Rgb top = rgbAt(*image, width / 2, 0), bottom = rgbAt(*image, width / 2, height - 1);
+            EXPECT_LE(maxDifference(top, grey ? Rgb{255, 255, 255} : Rgb{255, 0, 0}), 12);
+            EXPECT_LE(maxDifference(bottom, grey ? Rgb{0, 0, 0} : Rgb{0, 0, 255}), 12);
+        }
+    }
+}
+
 // A file beyond the 1 GiB limit is refused by its size, before a byte of it is read (the file is sparse,
 // so it costs the disk nothing).
 TEST(JpegDecodeBounds, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
@@ -215,8 +275,8 @@ TEST(JpegDecodeBounds, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
         ASSERT_EQ(::ftruncate(fd, (1L << 30) + 1), 0);
         ::close(fd);
     }
-    const auto run = refusalInChild(
-        [&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error) != nullptr; });
+    const auto run =
+        decodeInChild([&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error); });
     EXPECT_TRUE(run.refused);
     EXPECT_EQ(run.code, int(ImageErrorCode::TooLarge)) << run.description;
     EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
