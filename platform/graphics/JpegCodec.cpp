@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/JpegCoefficientStore.h"
 #include "platform/graphics/JpegExifRepair.h"
 
 namespace graphics {
@@ -91,14 +92,13 @@ struct ErrorHandler {
     jpeg_error_mgr library{};  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
-    bool outOfMemory = false;  // the fault was the memory limit, not the data
+    bool outOfMemory = false;  // the fault was the machine's memory, not the data
 
     static void exit(j_common_ptr info) {
         auto* self = reinterpret_cast<ErrorHandler*>(info->err);
         (*info->err->format_message)(info, self->message);
-        // Beyond the limit libjpeg asks for the backing store it has none of.
         const int code = info->err->msg_code;
-        self->outOfMemory = code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
+        self->outOfMemory = code == JERR_OUT_OF_MEMORY;
         std::longjmp(self->jump, 1);
     }
     static void emit(j_common_ptr info, int level) {
@@ -129,18 +129,23 @@ void watchScans(j_common_ptr info) {
     std::longjmp(handler->jump, 1);
 }
 
-// What libjpeg itself takes for one picture, reserved in the decode budget before it is taken. A file of
+// The most libjpeg takes for one picture, reserved in the decode budget before it is taken. A file of
 // several scans keeps every coefficient of the picture while it is read, 128 bytes a block: 600 MB for 100
 // megapixels in full colour, however few bytes the file holds, and 288 MB for an 8000 by 6000 photo saved
-// progressive without subsampling. The rest is a few rows of each component, well within the allowance.
+// progressive without subsampling. They are kept packed (JpegCoefficientStore), which shrinks a photo's to
+// a fraction of that, but the worst case is what is counted: the rows unpacked for libjpeg besides, and a
+// few rows of each component for its work, well within the allowance.
 size_t libraryBytesFor(jpeg_decompress_struct& info) {
     uint64_t bytes = (4u << 20) + uint64_t(64) * (info.image_width + 64) * unsigned(info.num_components);
     if (jpeg_has_multiple_scans(&info)) {
         const auto roundUp = [](uint64_t value, uint64_t step) { return (value + step - 1) / step * step; };
         for (int i = 0; i < info.num_components; ++i) {
             const jpeg_component_info& component = info.comp_info[i];
-            bytes += roundUp(component.width_in_blocks, unsigned(component.h_samp_factor)) *
-                     roundUp(component.height_in_blocks, unsigned(component.v_samp_factor)) * sizeof(JBLOCK);
+            const uint64_t rowBytes =
+                roundUp(component.width_in_blocks, unsigned(component.h_samp_factor)) * sizeof(JBLOCK);
+            const unsigned unpackedRows = 3 * unsigned(component.v_samp_factor);
+            bytes += (roundUp(component.height_in_blocks, unsigned(component.v_samp_factor)) + unpackedRows) *
+                     rowBytes;
         }
     }
     return size_t(bytes);
@@ -156,6 +161,7 @@ public:
         handler_.library.error_exit = &ErrorHandler::exit;
         handler_.library.emit_message = &ErrorHandler::emit;
         jpeg_create_decompress(&info_);
+        coefficients_.install(info_);
         jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
         progress_.progress_monitor = &watchScans;
         info_.progress = &progress_;
@@ -164,16 +170,13 @@ public:
     Decompression(const Decompression&) = delete;
     Decompression& operator=(const Decompression&) = delete;
 
-    // Holds libjpeg to the memory reserved for it: past this it would need a backing store, which it has
-    // none of, so the decode stops as it starts rather than take more than the budget counted.
-    void limitLibraryMemory(size_t bytes) { info_.mem->max_memory_to_use = long(bytes); }
-
     ErrorHandler& handler() { return handler_; }
     jpeg_decompress_struct& info() { return info_; }
     ImagePtr& output() { return output_; }
 
 private:
     ErrorHandler handler_;
+    JpegCoefficientStore coefficients_;
     ImagePtr output_;
     jpeg_progress_mgr progress_{};
     jpeg_decompress_struct info_{};
@@ -293,7 +296,6 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     const size_t libraryBytes = libraryBytesFor(info);
     const size_t pixelBytes = size_t(info.output_width) * info.output_height * 4;
     memory.reserve(libraryBytes + pixelBytes, pixelBytes);
-    decompression.limitLibraryMemory(libraryBytes);
     jpeg_start_decompress(&info);
     ImagePtr& image = decompression.output();
     image = allocateDecodedImage(int(info.output_width), int(info.output_height), options,

@@ -135,27 +135,32 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
 
 // Tiny files that declare 100 megapixels and make the decoder keep a coefficient of every block (600 MB in
 // colour) are valid flat pictures, like an honest progressive photo of that size: they decode, bounded by the
-// pixel limit, the scan cap and the decode budget. The budget is told the truth: what the decode reserved
-// covers what it touched, and is not far above it.
+// pixel limit, the scan cap and the decode budget. What the decode reserved in the budget covers what it
+// touched; and as nearly all their coefficients are zero, their thumbnails touch little.
 TEST(JpegDecodeBounds, FilesKeepingEveryCoefficientOfAHugePictureDecodeWithinWhatTheyReserved) {
+    constexpr long MB = 1L << 20;
     struct Case {
         const char* name;
         CraftedJpeg file;
         size_t maximumBytes;
         int longSide;
+        long maximumGrowth;
     } cases[] = {
         {"arithmetic-coded, 10000 x 10000 in colour, 100 scans, as a thumbnail",
          {.width = 10000, .height = 10000, .components = 3, .arithmetic = true, .emptyScans = 99},
          1200,
-         240},
-        {"arithmetic-coded, 10000 x 10000 subsampled, one scan",
+         240,
+         64 * MB},
+        {"arithmetic-coded, 10000 x 10000 subsampled, one scan, in full (400 MB of pixels)",
          {.width = 10000, .height = 10000, .components = 3, .subsampled = true, .arithmetic = true},
          150,
-         0},
+         0,
+         464 * MB},
         {"Huffman-coded, one bit a block, 10000 x 10000 in grey, 100 scans, as a thumbnail",
          {.width = 10000, .height = 10000, .components = 1, .dcData = true, .endOfBandScans = 99},
          700'000,
-         240},
+         240,
+         64 * MB},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,9 +171,11 @@ TEST(JpegDecodeBounds, FilesKeepingEveryCoefficientOfAHugePictureDecodeWithinWha
         });
         ASSERT_FALSE(run.refused) << run.description;
         // Arithmetic decoding reads zeros past a scan's end as some flat colour, not as grey.
-        if (!c.file.arithmetic) EXPECT_LE(maxDifference(run.centre, Rgb{128, 128, 128}), 2);
+        if (!c.file.arithmetic) {
+            EXPECT_LE(maxDifference(run.centre, Rgb{128, 128, 128}), 2);
+        }
         EXPECT_LE(run.peakGrowthBytes, run.reservedBytes);
-        EXPECT_GE(run.peakGrowthBytes, run.reservedBytes * 9 / 10);
+        EXPECT_LT(run.peakGrowthBytes, c.maximumGrowth);
     }
 }
 
@@ -220,44 +227,71 @@ TEST(JpegDecodeBounds, ProgressiveFilesWithOrdinaryScanCountsStillDecode) {
 }
 
 // Image editors save large photos progressive and in full colour at high quality. Such a file keeps every
-// coefficient while it is read (288 MB for 8000 x 6000), and opens like the same picture saved baseline, in
-// full and as a thumbnail; so does every other sampling, whatever libjpeg's working memory for it.
-TEST(JpegDecodeBounds, EditorsProgressivePhotosOpenWhateverTheirSampling) {
-    using graphics::testing::EncodedJpeg;
-    const auto redToBlue = [](int height) {
-        return [height](int, int y) {
-            const int blue = y * 255 / (height - 1);
+// coefficient while it is read (288 MB for 8000 x 6000 unpacked), and opens like the same picture saved
+// baseline, in full and as a thumbnail.
+TEST(JpegDecodeBounds, AnEditorsProgressiveFullColourPhotoOf48MegapixelsOpens) {
+    const auto bytes = graphics::testing::EncodedJpeg{
+        .width = 8000,
+        .height = 6000,
+        .sampling = {1, 1},
+        .progressive = true,
+        .quality = 92,
+        .pixel = [](int, int y) {
+            const int blue = y * 255 / 5999;
             return std::array<uint8_t, 4>{uint8_t(255 - blue), 0, uint8_t(blue), 0};
-        };
+        }}.bytes();
+    for (const int longSide : {0, 240}) {
+        SCOPED_TRACE(longSide ? "as a thumbnail" : "in full");
+        foundation::ErrorPtr error;
+        const auto image = JpegCodec::decode(bytes, {.minimumLongSide = longSide}, &error);
+        ASSERT_TRUE(image) << error->localizedDescription();
+        const int width = image->pixelWidth(), height = image->pixelHeight();
+        EXPECT_EQ(width, longSide ? 1000 : 8000);
+        EXPECT_LE(maxDifference(rgbAt(*image, width / 2, 0), Rgb{255, 0, 0}), 8);
+        EXPECT_LE(maxDifference(rgbAt(*image, width / 2, height / 2), Rgb{128, 0, 127}), 8);
+        EXPECT_LE(maxDifference(rgbAt(*image, width / 2, height - 1), Rgb{0, 0, 255}), 8);
+    }
+}
+
+// The coefficients of a progressive file are kept packed between scans; the pictures come out exactly as
+// libjpeg's own arrays give them (here through TurboJPEG), whatever the sampling and the detail, in full and
+// shrunk in the DCT.
+TEST(JpegDecodeBounds, ProgressiveFilesDecodeExactlyAsLibjpegItselfDecodesThem) {
+    using graphics::testing::EncodedJpeg;
+    const auto textured = [](int x, int y) {
+        const auto v = [&](int a, int b) { return uint8_t((x * a ^ y * b) + (x * y) % 17 * 9); };
+        return std::array<uint8_t, 4>{v(7, 13), v(3, 5), v(11, 2), 0};
     };
     struct Case {
         const char* name;
-        EncodedJpeg file;
+        std::array<int, 2> sampling;
+        EncodedJpeg::Kind kind = EncodedJpeg::Kind::Colour;
     } cases[] = {
-        {"8000 x 6000, 4:4:4",
-         {.width = 8000, .height = 6000, .sampling = {1, 1}, .progressive = true, .quality = 92}},
-        {"1001 x 601, 4:2:0", {.width = 1001, .height = 601, .sampling = {2, 2}, .progressive = true}},
-        {"1001 x 601, 4:2:2", {.width = 1001, .height = 601, .sampling = {2, 1}, .progressive = true}},
-        {"1001 x 601, 4:4:0", {.width = 1001, .height = 601, .sampling = {1, 2}, .progressive = true}},
-        {"1001 x 601, 4:1:1", {.width = 1001, .height = 601, .sampling = {4, 1}, .progressive = true}},
-        {"1001 x 601, grey",
-         {.width = 1001, .height = 601, .kind = EncodedJpeg::Kind::Grey, .progressive = true}},
+        {"4:4:4", {1, 1}}, {"4:2:0", {2, 2}}, {"4:2:2", {2, 1}},
+        {"4:4:0", {1, 2}}, {"4:1:1", {4, 1}}, {"grey", {2, 2}, EncodedJpeg::Kind::Grey},
     };
-    for (auto& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool grey = c.file.kind == EncodedJpeg::Kind::Grey;
-        c.file.pixel = redToBlue(c.file.height);
-        const auto bytes = c.file.bytes();
-        for (const int longSide : {0, 240}) {
-            SCOPED_TRACE(longSide ? "as a thumbnail" : "in full");
-            foundation::ErrorPtr error;
-            const auto image = JpegCodec::decode(bytes, {.minimumLongSide = longSide}, &error);
-            ASSERT_TRUE(image) << error->localizedDescription();
+        const auto bytes = EncodedJpeg{.width = 1001,
+                                       .height = 601,
+                                       .kind = c.kind,
+                                       .sampling = c.sampling,
+                                       .progressive = true,
+                                       .pixel = textured}
+                               .bytes();
+        for (const int shrink : {1, 8}) {
+            SCOPED_TRACE(shrink);
+            const auto image = JpegCodec::decode(bytes, {.minimumLongSide = shrink == 1 ? 0 : 1001 / 8});
+            ASSERT_TRUE(image);
             const int width = image->pixelWidth(), height = image->pixelHeight();
-            EXPECT_GE(std::max(width, height), longSide ? longSide : c.file.width);
-            const Rgb top = rgbAt(*image, width / 2, 0), bottom = rgbAt(*image, width / 2, height - 1);
-            EXPECT_LE(maxDifference(top, grey ? Rgb{255, 255, 255} : Rgb{255, 0, 0}), 12);
-            EXPECT_LE(maxDifference(bottom, grey ? Rgb{0, 0, 0} : Rgb{0, 0, 255}), 12);
+            ASSERT_EQ(width, (1001 + shrink - 1) / shrink);
+            std::vector<uint8_t> expected(size_t(width) * size_t(height) * 4);
+            tjhandle tj = tjInitDecompress();
+            ASSERT_EQ(tjDecompress2(tj, bytes.data(), bytes.size(), expected.data(), width, 0, height,
+                                    TJPF_BGRA, 0),
+                      0);
+            tjDestroy(tj);
+            EXPECT_EQ(std::memcmp(image->pixels(), expected.data(), expected.size()), 0);
         }
     }
 }
