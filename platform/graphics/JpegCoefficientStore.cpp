@@ -70,28 +70,63 @@ JBLOCKARRAY JpegCoefficientStore::access(j_common_ptr info, jvirt_barray_ptr han
     return array.windowRows.data() + (start - array.windowStart);
 }
 
+namespace {
+
+// Coefficients looked at together, as whole machine words.
+constexpr size_t kWord = sizeof(uint64_t) / sizeof(JCOEF);
+
+template <size_t count>
+bool isZero(const JCOEF* coefficients) {
+    uint64_t words[count * sizeof(JCOEF) / sizeof(uint64_t)];
+    std::memcpy(words, coefficients, sizeof words);
+    uint64_t any = 0;
+    for (const uint64_t word : words) any |= word;
+    return any == 0;
+}
+
+}  // namespace
+
 // Each row as pairs: how many zeros come first, then the value after them; zeros after the last pair are
-// implied. A run that reaches the largest count ends in a zero taken as a value.
+// implied. A run longer than a count can hold is cut by a pair whose value is a zero. Whole blocks of zeros,
+// most of a photo's blocks in its later scans, are passed over at once.
 void JpegCoefficientStore::packWindow(Array& array) {
     const size_t perRow = size_t(array.blocksPerRow) * DCTSIZE2;
+    constexpr size_t kLongestRun = UINT16_MAX;
     for (JDIMENSION i = 0; i < array.windowCount && array.windowWritten; ++i) {
         const JCOEF* in = array.window.data() + size_t(i) * perRow;
         Row& row = array.rows[array.windowStart + i];
         scratch_.clear();
         bool plain = false;
-        unsigned zeros = 0;
-        for (size_t k = 0; k < perRow; ++k) {
-            if (in[k] == 0 && zeros < UINT16_MAX) {
-                ++zeros;
+        size_t zeros = 0;
+        const auto cutLongRuns = [&] {
+            for (; zeros > kLongestRun; zeros -= kLongestRun + 1) {
+                scratch_.push_back(JCOEF(uint16_t(kLongestRun)));
+                scratch_.push_back(0);
+            }
+        };
+        for (size_t block = 0; block < perRow && !plain; block += DCTSIZE2) {
+            if (isZero<DCTSIZE2>(in + block)) {
+                zeros += DCTSIZE2;
+                cutLongRuns();
                 continue;
             }
-            if (scratch_.size() + 2 >= perRow) {
-                plain = true;
-                break;
+            for (size_t k = block; k < block + DCTSIZE2; k += kWord) {
+                if (isZero<kWord>(in + k)) {
+                    zeros += kWord;
+                    continue;
+                }
+                for (size_t j = k; j < k + kWord; ++j) {
+                    if (in[j] == 0) {
+                        ++zeros;
+                        continue;
+                    }
+                    cutLongRuns();
+                    scratch_.push_back(JCOEF(uint16_t(zeros)));
+                    scratch_.push_back(in[j]);
+                    zeros = 0;
+                }
             }
-            scratch_.push_back(JCOEF(uint16_t(zeros)));
-            scratch_.push_back(in[k]);
-            zeros = 0;
+            plain = scratch_.size() + 2 * DCTSIZE2 >= perRow;
         }
         row.plain = plain;
         row.data = plain ? std::vector<JCOEF>(in, in + perRow)
