@@ -262,29 +262,42 @@ TEST(JpegDecodeBounds, ProgressiveFilesDecodeExactlyAsLibjpegItselfDecodesThem) 
         const auto v = [&](int a, int b) { return uint8_t((x * a ^ y * b) + (x * y) % 17 * 9); };
         return std::array<uint8_t, 4>{v(7, 13), v(3, 5), v(11, 2), 0};
     };
+    // Flat mid-grey, all coefficients zero, but for detail at its right end: a run of zeros longer than a
+    // packed run can count.
+    const auto flatButItsEnd = [](int x, int) {
+        const uint8_t v = x < 8900 ? 128 : uint8_t(x * 37);
+        return std::array<uint8_t, 4>{v, 128, uint8_t(255 - v), 0};
+    };
     struct Case {
         const char* name;
         std::array<int, 2> sampling;
         EncodedJpeg::Kind kind = EncodedJpeg::Kind::Colour;
+        int width = 1001;
+        std::function<std::array<uint8_t, 4>(int, int)> pixel = nullptr;
     } cases[] = {
-        {"4:4:4", {1, 1}}, {"4:2:0", {2, 2}}, {"4:2:2", {2, 1}},
-        {"4:4:0", {1, 2}}, {"4:1:1", {4, 1}}, {"grey", {2, 2}, EncodedJpeg::Kind::Grey},
+        {"4:4:4", {1, 1}},
+        {"4:2:0", {2, 2}},
+        {"4:2:2", {2, 1}},
+        {"4:4:0", {1, 2}},
+        {"4:1:1", {4, 1}},
+        {"grey", {2, 2}, EncodedJpeg::Kind::Grey},
+        {"9000 wide, flat but for its end", {1, 1}, EncodedJpeg::Kind::Colour, 9000, flatButItsEnd},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = EncodedJpeg{.width = 1001,
+        const auto bytes = EncodedJpeg{.width = c.width,
                                        .height = 601,
                                        .kind = c.kind,
                                        .sampling = c.sampling,
                                        .progressive = true,
-                                       .pixel = textured}
+                                       .pixel = c.pixel ? c.pixel : textured}
                                .bytes();
         for (const int shrink : {1, 8}) {
             SCOPED_TRACE(shrink);
-            const auto image = JpegCodec::decode(bytes, {.minimumLongSide = shrink == 1 ? 0 : 1001 / 8});
+            const auto image = JpegCodec::decode(bytes, {.minimumLongSide = shrink == 1 ? 0 : c.width / 8});
             ASSERT_TRUE(image);
             const int width = image->pixelWidth(), height = image->pixelHeight();
-            ASSERT_EQ(width, (1001 + shrink - 1) / shrink);
+            ASSERT_EQ(width, (c.width + shrink - 1) / shrink);
             std::vector<uint8_t> expected(size_t(width) * size_t(height) * 4);
             tjhandle tj = tjInitDecompress();
             ASSERT_EQ(tjDecompress2(tj, bytes.data(), bytes.size(), expected.data(), width, 0, height,
