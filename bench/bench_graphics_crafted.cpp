@@ -1,5 +1,7 @@
-// What refusing a crafted JPEG costs, against decoding an honest 12-megapixel photo of the same size: each
-// file is small and declares a large picture, and a decoder without bounds spends seconds on it.
+// What a crafted JPEG costs, against decoding an honest 12-megapixel photo: each file is small and declares
+// a large picture, and a decoder without bounds spends seconds on it. The first four are refused; the
+// arithmetic-coded ones and the one bit a block are valid flat pictures, decoded within the pixel limit,
+// the scan cap and the decode budget.
 #include <cstdio>
 #include <vector>
 
@@ -57,7 +59,6 @@ int main() {
     std::printf("honest photo: 4000x3000, %zu bytes\n", photo.size());
     for (const auto& c : cases) {
         const double ratio = pairedRatio([&] { JpegCodec::decode(c.bytes); }, decodePhoto, 9);
-        std::printf("refusing %-40s (%7zu bytes) / decoding the photo: %.4f\n", c.name, c.bytes.size(),
-                    ratio);
+        std::printf("%-40s (%7zu bytes) / decoding the photo: %.4f\n", c.name, c.bytes.size(), ratio);
     }
 }

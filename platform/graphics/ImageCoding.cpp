@@ -1,11 +1,17 @@
 #include "platform/graphics/ImageCoding.h"
 
+#include <algorithm>
 #include <new>
+
+#include "platform/graphics/DecodeMemoryBudget.h"
 
 namespace graphics {
 
 ImagePtr allocateDecodedImage(int pixelWidth, int pixelHeight, const DecodeOptions& options,
                               ImageOrientation orientation, foundation::ErrorPtr* error) {
+    // Counted in the running decode's budget, so that a decoder is bounded without knowing of it.
+    if (auto* decode = DecodeMemoryBudget::Scope::current())
+        decode->reservePixels(size_t(std::max(pixelWidth, 0)) * size_t(std::max(pixelHeight, 0)) * 4);
     try {
         return Image::createForOverwrite(pixelWidth, pixelHeight, options.format, options.scale, orientation);
     } catch (const std::bad_alloc&) {

@@ -47,7 +47,8 @@ enum class ImageErrorCode {
     EncodeFailed = 4,  // the encoder refused the pixels
 };
 
-// Pixels for a decoder, or nullptr and a TooLarge error when the memory cannot be had.
+// Pixels for a decoder, or nullptr and a TooLarge error when the memory cannot be had. Inside a decode's
+// DecodeMemoryBudget scope the pixels are counted there first, which may wait for room.
 ImagePtr allocateDecodedImage(int pixelWidth, int pixelHeight, const DecodeOptions& options,
                               ImageOrientation orientation, foundation::ErrorPtr* error);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFileReader.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
@@ -46,6 +47,7 @@ std::optional<std::vector<uint8_t>> ImageFile::readBytes(const std::string& path
 
 ImagePtr ImageFile::decode(std::span<const uint8_t> data, const DecodeOptions& options,
                            foundation::ErrorPtr* error) {
+    const DecodeMemoryBudget::Scope memory;  // counts what either decoder takes while it decodes
     switch (typeOf(data)) {
         case ImageFileType::JPEG:
             return JpegCodec::decode(data, options, error);

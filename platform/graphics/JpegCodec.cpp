@@ -18,7 +18,9 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ExifOrientation.h"
+#include "platform/graphics/JpegCoefficientStore.h"
 #include "platform/graphics/JpegExifRepair.h"
 
 namespace graphics {
@@ -66,6 +68,23 @@ J_COLOR_SPACE colorSpaceFor(PixelFormat format) {
     return JCS_EXT_RGBA;
 }
 
+// Printers' inks as screen colours, without a colour profile: each ink takes its share of the light away.
+// Files with Adobe's marker hold every ink inverted (255 for none), as the editors that write the marker
+// store them; libjpeg hands them out as stored.
+void inksToColours(uint8_t* row, int width, bool inverted, PixelFormat format) {
+    const bool rgbOrder = format == PixelFormat::RGBA || format == PixelFormat::RGBAPremultiplied;
+    for (int x = 0; x < width; ++x, row += 4) {
+        unsigned light[4];
+        for (int i = 0; i < 4; ++i) light[i] = inverted ? row[i] : 255u - row[i];
+        const auto channel = [&](unsigned ink) { return uint8_t((light[ink] * light[3] + 127) / 255); };
+        const uint8_t red = channel(0), green = channel(1), blue = channel(2);
+        row[0] = rgbOrder ? red : blue;
+        row[1] = green;
+        row[2] = rgbOrder ? blue : red;
+        row[3] = 255;
+    }
+}
+
 // libjpeg's error handling: a fatal error jumps back to the reader. Data that ends early is only a warning
 // to libjpeg, which would go on to fill the rest of the picture with grey, scan after scan; we refuse such a
 // file, so it jumps back at once instead of doing that work first.
@@ -73,14 +92,13 @@ struct ErrorHandler {
     jpeg_error_mgr library{};  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
-    bool outOfMemory = false;  // the fault was the memory limit, not the data
+    bool outOfMemory = false;  // the fault was the machine's memory, not the data
 
     static void exit(j_common_ptr info) {
         auto* self = reinterpret_cast<ErrorHandler*>(info->err);
         (*info->err->format_message)(info, self->message);
-        // Beyond the limit libjpeg asks for the backing store it has none of.
         const int code = info->err->msg_code;
-        self->outOfMemory = code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
+        self->outOfMemory = code == JERR_OUT_OF_MEMORY;
         std::longjmp(self->jump, 1);
     }
     static void emit(j_common_ptr info, int level) {
@@ -111,10 +129,27 @@ void watchScans(j_common_ptr info) {
     std::longjmp(handler->jump, 1);
 }
 
-// The most libjpeg itself may take for one picture. A file of several scans keeps every coefficient of the
-// picture while it is read: 128 bytes a block and component, 600 MB for 100 megapixels in full colour,
-// however few bytes the file holds. A photo of 12 megapixels needs under 40 MB of it.
-constexpr long kMaximumDecoderBytes = 256L << 20;
+// The most libjpeg takes for one picture, reserved in the decode budget before it is taken. A file of
+// several scans keeps every coefficient of the picture while it is read, 128 bytes a block: 600 MB for 100
+// megapixels in full colour, however few bytes the file holds, and 288 MB for an 8000 by 6000 photo saved
+// progressive without subsampling. They are kept packed (JpegCoefficientStore), which shrinks a photo's to
+// a fraction of that, but the worst case is what is counted: the rows unpacked for libjpeg besides, and a
+// few rows of each component for its work, well within the allowance.
+size_t libraryBytesFor(jpeg_decompress_struct& info) {
+    uint64_t bytes = (4u << 20) + uint64_t(64) * (info.image_width + 64) * unsigned(info.num_components);
+    if (jpeg_has_multiple_scans(&info)) {
+        const auto roundUp = [](uint64_t value, uint64_t step) { return (value + step - 1) / step * step; };
+        for (int i = 0; i < info.num_components; ++i) {
+            const jpeg_component_info& component = info.comp_info[i];
+            const uint64_t rowBytes =
+                roundUp(component.width_in_blocks, unsigned(component.h_samp_factor)) * sizeof(JBLOCK);
+            const unsigned unpackedRows = 3 * unsigned(component.v_samp_factor);
+            bytes += (roundUp(component.height_in_blocks, unsigned(component.v_samp_factor)) + unpackedRows) *
+                     rowBytes;
+        }
+    }
+    return size_t(bytes);
+}
 
 // One decompression through libjpeg. Every libjpeg call that can fail must be made under the setjmp of
 // the caller (on handler().jump); the object outlives the jump and cleans up, the pixels decoded so far
@@ -126,9 +161,7 @@ public:
         handler_.library.error_exit = &ErrorHandler::exit;
         handler_.library.emit_message = &ErrorHandler::emit;
         jpeg_create_decompress(&info_);
-        // Past this libjpeg would need a backing store, which it has none of: the decode stops as it starts,
-        // before the coefficients are allocated, rather than filling a gigabyte with them.
-        info_.mem->max_memory_to_use = kMaximumDecoderBytes;
+        coefficients_.install(info_);
         jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
         progress_.progress_monitor = &watchScans;
         info_.progress = &progress_;
@@ -143,6 +176,7 @@ public:
 
 private:
     ErrorHandler handler_;
+    JpegCoefficientStore coefficients_;
     ImagePtr output_;
     jpeg_progress_mgr progress_{};
     jpeg_decompress_struct info_{};
@@ -229,6 +263,8 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     if (!startsLikeAJpeg(file, error)) return nullptr;
     std::optional<std::vector<uint8_t>> repaired;
     const std::span<const uint8_t> data = decodable(file, repaired);
+    // Opened before the decompression, so that it closes after libjpeg has given its memory back.
+    DecodeMemoryBudget::Scope memory;
     // Construction cannot fail: libjpeg only allocates, and its allocations do not fail here.
     Decompression decompression(data);
     jpeg_decompress_struct& info = decompression.info();
@@ -250,17 +286,26 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
                                           " by " + std::to_string(fullHeight) + " pixels it declares"));
         return nullptr;
     }
-    info.out_color_space = colorSpaceFor(options.format);
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // libjpeg hands printers' inks out as they are stored, four bytes a pixel like our formats: they are
+    // read into the picture's rows and turned into colours there.
+    info.out_color_space = inks ? JCS_CMYK : colorSpaceFor(options.format);
     info.scale_num = 1;
     info.scale_denom = unsigned(shrinkFactorFor(fullWidth, fullHeight, options.minimumLongSide));
+    jpeg_calc_output_dimensions(&info);
+    const size_t libraryBytes = libraryBytesFor(info);
+    const size_t pixelBytes = size_t(info.output_width) * info.output_height * 4;
+    memory.reserve(libraryBytes + pixelBytes, pixelBytes);
     jpeg_start_decompress(&info);
     ImagePtr& image = decompression.output();
     image = allocateDecodedImage(int(info.output_width), int(info.output_height), options,
                                  orientationFromExif(readJpegExifOrientation(data)), error);
     if (!image) return nullptr;
+    const bool invertedInks = info.saw_Adobe_marker;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image->mutablePixels() + size_t(info.output_scanline) * image->bytesPerRow();
         jpeg_read_scanlines(&info, &row, 1);
+        if (inks) inksToColours(row, image->pixelWidth(), invertedInks, options.format);
     }
     // Other warnings, such as stray bytes before a marker, still leave the whole picture, as every viewer
     // shows it; data that ends early, even only its end marker, jumps to the refusal above.

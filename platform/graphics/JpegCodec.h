@@ -21,9 +21,10 @@ public:
 
     // The pixels as stored, with the EXIF orientation as the image's orientation (never rotated here).
     // Image data that ends early is refused, though the library would fill the rest with grey; an EXIF
-    // segment whose length is broken is left out, and the picture shows as stored. A file whose decoding
-    // needs more than 256 MB of the library's own memory (its scans keep every coefficient) is refused as
-    // too large when decoding starts.
+    // segment whose length is broken is left out, and the picture shows as stored. Printers' CMYK and YCCK
+    // files come out as colours. What the decode takes (its pixels, and the library's own memory, which for
+    // a file of several scans holds every coefficient of the picture) is reserved in the shared
+    // DecodeMemoryBudget before it is taken, which may wait for other decodes to end.
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 

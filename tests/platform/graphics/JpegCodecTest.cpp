@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/graphics/JpegCodec.h"
+#include "tests/platform/graphics/EncodedJpeg.h"
 #include "tests/platform/graphics/TestPictures.h"
 
 using namespace graphics;
@@ -100,6 +102,61 @@ TEST(JpegCodec, DecodesIntoEveryLayoutAndReadsFilesWithoutExif) {
     const auto noisy = quadrantPicture(128, 128);
     for (int i = 0; i < 128 * 128 * 4; i += 4) noisy->mutablePixels()[i] = uint8_t(i * 7919 % 251);
     EXPECT_LT(encodeOrDie(*noisy, 0.2f).size(), encodeOrDie(*noisy, 0.95f).size());
+}
+
+// Print work and some editors save CMYK or YCCK. Those with Adobe's marker store every ink inverted (255 for
+// none); those without store the inks as they are. Each shows the colours its inks make, in every layout and
+// as a thumbnail.
+TEST(JpegCodec, CmykAndYcckFilesShowTheColoursOfTheirInks) {
+    // Quadrants: cyan ink, magenta and yellow (red), black, and no ink (the paper).
+    using Inks = std::array<uint8_t, 4>;
+    const Inks quadrants[] = {{255, 0, 0, 0}, {0, 255, 255, 0}, {0, 0, 0, 255}, {0, 0, 0, 0}};
+    const Rgb shown[] = {{0, 255, 255}, {255, 0, 0}, {0, 0, 0}, {255, 255, 255}};
+    struct Case {
+        const char* name;
+        EncodedJpeg::Kind kind;
+        bool adobeMarker;
+        bool progressive;
+    } cases[] = {
+        {"CMYK with Adobe's marker", EncodedJpeg::Kind::Cmyk, true, false},
+        {"YCCK with Adobe's marker", EncodedJpeg::Kind::Ycck, true, false},
+        {"YCCK with Adobe's marker, progressive", EncodedJpeg::Kind::Ycck, true, true},
+        {"CMYK without a marker", EncodedJpeg::Kind::Cmyk, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = EncodedJpeg{
+            .width = 64,
+            .height = 64,
+            .kind = c.kind,
+            .sampling = {1, 1},
+            .progressive = c.progressive,
+            .adobeMarker = c.adobeMarker,
+            .quality = 95,
+            .pixel = [&](int x, int y) {
+                Inks inks = quadrants[(y >= 32) * 2 + (x >= 32)];
+                if (c.adobeMarker)
+                    for (auto& ink : inks) ink = uint8_t(255 - ink);
+                return inks;
+            }}.bytes();
+        for (const auto format : {PixelFormat::RGBA, PixelFormat::BGRAPremultiplied, PixelFormat::BGRX}) {
+            for (const int longSide : {0, 16}) {
+                SCOPED_TRACE(longSide ? "as a thumbnail" : "in full");
+                foundation::ErrorPtr error;
+                const auto decoded =
+                    JpegCodec::decode(bytes, {.format = format, .minimumLongSide = longSide}, &error);
+                ASSERT_TRUE(decoded) << error->localizedDescription();
+                EXPECT_EQ(decoded->format(), format);
+                const int side = decoded->pixelWidth();
+                EXPECT_EQ(side, longSide ? 16 : 64);
+                for (int q = 0; q < 4; ++q) {
+                    const int x = (q % 2) * side / 2 + side / 4, y = (q / 2) * side / 2 + side / 4;
+                    EXPECT_LE(maxDifference(rgbAt(*decoded, x, y), shown[q]), 8) << "quadrant " << q;
+                }
+                EXPECT_EQ(alphaAt(*decoded, 0, 0), 255);
+            }
+        }
+    }
 }
 
 TEST(JpegCodec, ShrinkFactorIsTheSmallestDctScaleThatStillReachesTheLongSide) {

@@ -8,6 +8,8 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,9 +17,11 @@
 #include <string>
 
 #include "platform/foundation/testing/TemporaryFolder.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
+#include "tests/platform/graphics/EncodedJpeg.h"
 #include "tests/platform/graphics/TestPictures.h"
 
 using namespace graphics;
@@ -42,11 +46,13 @@ struct ChildRun {
     int code = 0;
     std::string description;
     long peakGrowthBytes = 0;
+    long reservedBytes = 0;  // what the decode held in its memory budget when it ended
+    Rgb centre{};            // of the decoded picture
 };
 
 // Runs the read in a child: a decoder that does take a gigabyte takes it there, and the child's peak
 // resident size above what it started with is what the read touched.
-ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) {
+ChildRun decodeInChild(const std::function<ImagePtr(foundation::ErrorPtr*)>& read) {
     int channel[2];
     EXPECT_EQ(::pipe(channel), 0);
     const pid_t child = ::fork();
@@ -54,12 +60,21 @@ ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) 
         ::close(channel[0]);
         const long before = residentKilobytes("VmRSS:");
         foundation::ErrorPtr error;
-        const bool refused = !read(&error);
+        DecodeMemoryBudget budget(size_t(1) << 40);
+        long reserved = 0;
+        ImagePtr image;
+        {
+            DecodeMemoryBudget::Scope memory(budget);
+            image = read(&error);
+            reserved = long(memory.heldBytes());
+        }
         const long growth = (residentKilobytes("VmHWM:") - before) * 1024;
         const std::string description = error ? error->localizedDescription() : "";
+        const Rgb centre = image ? rgbAt(*image, image->pixelWidth() / 2, image->pixelHeight() / 2) : Rgb{};
         char report[512];
-        const int length = std::snprintf(report, sizeof report, "%d %d %ld %s", refused,
-                                         error ? error->code() : 0, growth, description.c_str());
+        const int length = std::snprintf(report, sizeof report, "%d %d %ld %ld %d %d %d %s", !image,
+                                         error ? error->code() : 0, growth, reserved, centre[0], centre[1],
+                                         centre[2], description.c_str());
         [[maybe_unused]] const ssize_t written = ::write(channel[1], report, size_t(length));
         ::_exit(0);
     }
@@ -74,8 +89,8 @@ ChildRun refusalInChild(const std::function<bool(foundation::ErrorPtr*)>& read) 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish: " << status;
     ChildRun run;
     int refused = 0, consumed = 0;
-    if (std::sscanf(report.c_str(), "%d %d %ld %n", &refused, &run.code, &run.peakGrowthBytes, &consumed) >=
-        3) {
+    if (std::sscanf(report.c_str(), "%d %d %ld %ld %d %d %d %n", &refused, &run.code, &run.peakGrowthBytes,
+                    &run.reservedBytes, &run.centre[0], &run.centre[1], &run.centre[2], &consumed) >= 7) {
         run.refused = refused != 0;
         run.description = report.substr(size_t(consumed));
     }
@@ -108,8 +123,8 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto bytes = c.file.bytes();
-        const auto run = refusalInChild(
-            [&](foundation::ErrorPtr* error) { return JpegCodec::decode(bytes, {}, error) != nullptr; });
+        const auto run =
+            decodeInChild([&](foundation::ErrorPtr* error) { return JpegCodec::decode(bytes, {}, error); });
         EXPECT_TRUE(run.refused);
         EXPECT_EQ(run.code, int(ImageErrorCode::Corrupt));
         EXPECT_NE(run.description.find(c.reason), std::string::npos) << run.description;
@@ -118,40 +133,49 @@ TEST(JpegDecodeBounds, CraftedFilesAreRefusedForTheirReasonWithinBoundedMemory) 
     EXPECT_LT(cases[0].file.bytes().size(), 400u);
 }
 
-// Files that pass every check of their data yet would make the decoder keep a coefficient of every block of
-// 100 megapixels: refused as too large when decoding starts, for a full decode and for a thumbnail alike,
-// touching far less than the decoder's memory limit (which is what refuses them: without it each takes
-// seconds and a gigabyte).
-TEST(JpegDecodeBounds, FilesNeedingMoreThanTheDecodersMemoryAreRefusedAsTooLarge) {
+// Tiny files that declare 100 megapixels and make the decoder keep a coefficient of every block (600 MB in
+// colour) are valid flat pictures, like an honest progressive photo of that size: they decode, bounded by the
+// pixel limit, the scan cap and the decode budget. What the decode reserved in the budget covers what it
+// touched; and as nearly all their coefficients are zero, their thumbnails touch little.
+TEST(JpegDecodeBounds, FilesKeepingEveryCoefficientOfAHugePictureDecodeWithinWhatTheyReserved) {
+    constexpr long MB = 1L << 20;
     struct Case {
         const char* name;
         CraftedJpeg file;
         size_t maximumBytes;
+        int longSide;
+        long maximumGrowth;
     } cases[] = {
-        {"arithmetic-coded, 10000 x 10000 in colour, 100 scans",
+        {"arithmetic-coded, 10000 x 10000 in colour, 100 scans, as a thumbnail",
          {.width = 10000, .height = 10000, .components = 3, .arithmetic = true, .emptyScans = 99},
-         1200},
-        {"arithmetic-coded, 10000 x 10000 subsampled, one scan",
+         1200,
+         240,
+         64 * MB},
+        {"arithmetic-coded, 10000 x 10000 subsampled, one scan, in full (400 MB of pixels)",
          {.width = 10000, .height = 10000, .components = 3, .subsampled = true, .arithmetic = true},
-         150},
-        {"Huffman-coded, one bit a block, 100 scans",
-         {.width = 10000, .height = 10000, .components = 3, .dcData = true, .endOfBandScans = 99},
-         700'000},
+         150,
+         0,
+         464 * MB},
+        {"Huffman-coded, one bit a block, 10000 x 10000 in grey, 100 scans, as a thumbnail",
+         {.width = 10000, .height = 10000, .components = 1, .dcData = true, .endOfBandScans = 99},
+         700'000,
+         240,
+         64 * MB},
     };
-    const std::string tooLarge = tooLargeImageError(10000, 10000)->localizedDescription();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto bytes = c.file.bytes();
-        EXPECT_LE(bytes.size(), c.maximumBytes) << c.name;
-        for (const int longSide : {0, 240}) {
-            SCOPED_TRACE(std::string(c.name) + (longSide ? ", as a thumbnail" : ""));
-            const auto run = refusalInChild([&](foundation::ErrorPtr* error) {
-                return JpegCodec::decode(bytes, {.minimumLongSide = longSide}, error) != nullptr;
-            });
-            EXPECT_TRUE(run.refused);
-            EXPECT_EQ(run.code, int(ImageErrorCode::TooLarge));
-            EXPECT_EQ(run.description, tooLarge);
-            EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
+        EXPECT_LE(bytes.size(), c.maximumBytes);
+        const auto run = decodeInChild([&](foundation::ErrorPtr* error) {
+            return JpegCodec::decode(bytes, {.minimumLongSide = c.longSide}, error);
+        });
+        ASSERT_FALSE(run.refused) << run.description;
+        // Arithmetic decoding reads zeros past a scan's end as some flat colour, not as grey.
+        if (!c.file.arithmetic) {
+            EXPECT_LE(maxDifference(run.centre, Rgb{128, 128, 128}), 2);
         }
+        EXPECT_LE(run.peakGrowthBytes, run.reservedBytes);
+        EXPECT_LT(run.peakGrowthBytes, c.maximumGrowth);
     }
 }
 
@@ -202,6 +226,89 @@ TEST(JpegDecodeBounds, ProgressiveFilesWithOrdinaryScanCountsStillDecode) {
     }
 }
 
+// Image editors save large photos progressive and in full colour at high quality. Such a file keeps every
+// coefficient while it is read (288 MB for 8000 x 6000 unpacked), and opens like the same picture saved
+// baseline, in full and as a thumbnail.
+TEST(JpegDecodeBounds, AnEditorsProgressiveFullColourPhotoOf48MegapixelsOpens) {
+    const auto bytes = graphics::testing::EncodedJpeg{
+        .width = 8000,
+        .height = 6000,
+        .sampling = {1, 1},
+        .progressive = true,
+        .quality = 92,
+        .pixel = [](int, int y) {
+            const int blue = y * 255 / 5999;
+            return std::array<uint8_t, 4>{uint8_t(255 - blue), 0, uint8_t(blue), 0};
+        }}.bytes();
+    for (const int longSide : {0, 240}) {
+        SCOPED_TRACE(longSide ? "as a thumbnail" : "in full");
+        foundation::ErrorPtr error;
+        const auto image = JpegCodec::decode(bytes, {.minimumLongSide = longSide}, &error);
+        ASSERT_TRUE(image) << error->localizedDescription();
+        const int width = image->pixelWidth(), height = image->pixelHeight();
+        EXPECT_EQ(width, longSide ? 1000 : 8000);
+        EXPECT_LE(maxDifference(rgbAt(*image, width / 2, 0), Rgb{255, 0, 0}), 8);
+        EXPECT_LE(maxDifference(rgbAt(*image, width / 2, height / 2), Rgb{128, 0, 127}), 8);
+        EXPECT_LE(maxDifference(rgbAt(*image, width / 2, height - 1), Rgb{0, 0, 255}), 8);
+    }
+}
+
+// The coefficients of a progressive file are kept packed between scans; the pictures come out exactly as
+// libjpeg's own arrays give them (here through TurboJPEG), whatever the sampling and the detail, in full and
+// shrunk in the DCT.
+TEST(JpegDecodeBounds, ProgressiveFilesDecodeExactlyAsLibjpegItselfDecodesThem) {
+    using graphics::testing::EncodedJpeg;
+    const auto textured = [](int x, int y) {
+        const auto v = [&](int a, int b) { return uint8_t((x * a ^ y * b) + (x * y) % 17 * 9); };
+        return std::array<uint8_t, 4>{v(7, 13), v(3, 5), v(11, 2), 0};
+    };
+    // Flat mid-grey, all coefficients zero, but for detail at its right end: a run of zeros longer than a
+    // packed run can count.
+    const auto flatButItsEnd = [](int x, int) {
+        const uint8_t v = x < 8900 ? 128 : uint8_t(x * 37);
+        return std::array<uint8_t, 4>{v, 128, uint8_t(255 - v), 0};
+    };
+    struct Case {
+        const char* name;
+        std::array<int, 2> sampling;
+        EncodedJpeg::Kind kind = EncodedJpeg::Kind::Colour;
+        int width = 1001;
+        std::function<std::array<uint8_t, 4>(int, int)> pixel = nullptr;
+    } cases[] = {
+        {"4:4:4", {1, 1}},
+        {"4:2:0", {2, 2}},
+        {"4:2:2", {2, 1}},
+        {"4:4:0", {1, 2}},
+        {"4:1:1", {4, 1}},
+        {"grey", {2, 2}, EncodedJpeg::Kind::Grey},
+        {"9000 wide, flat but for its end", {1, 1}, EncodedJpeg::Kind::Colour, 9000, flatButItsEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = EncodedJpeg{.width = c.width,
+                                       .height = 601,
+                                       .kind = c.kind,
+                                       .sampling = c.sampling,
+                                       .progressive = true,
+                                       .pixel = c.pixel ? c.pixel : textured}
+                               .bytes();
+        for (const int shrink : {1, 8}) {
+            SCOPED_TRACE(shrink);
+            const auto image = JpegCodec::decode(bytes, {.minimumLongSide = shrink == 1 ? 0 : c.width / 8});
+            ASSERT_TRUE(image);
+            const int width = image->pixelWidth(), height = image->pixelHeight();
+            ASSERT_EQ(width, (c.width + shrink - 1) / shrink);
+            std::vector<uint8_t> expected(size_t(width) * size_t(height) * 4);
+            tjhandle tj = tjInitDecompress();
+            ASSERT_EQ(tjDecompress2(tj, bytes.data(), bytes.size(), expected.data(), width, 0, height,
+                                    TJPF_BGRA, 0),
+                      0);
+            tjDestroy(tj);
+            EXPECT_EQ(std::memcmp(image->pixels(), expected.data(), expected.size()), 0);
+        }
+    }
+}
+
 // A file beyond the 1 GiB limit is refused by its size, before a byte of it is read (the file is sparse,
 // so it costs the disk nothing).
 TEST(JpegDecodeBounds, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
@@ -215,8 +322,8 @@ TEST(JpegDecodeBounds, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
         ASSERT_EQ(::ftruncate(fd, (1L << 30) + 1), 0);
         ::close(fd);
     }
-    const auto run = refusalInChild(
-        [&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error) != nullptr; });
+    const auto run =
+        decodeInChild([&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error); });
     EXPECT_TRUE(run.refused);
     EXPECT_EQ(run.code, int(ImageErrorCode::TooLarge)) << run.description;
     EXPECT_LT(run.peakGrowthBytes, kMemoryBound);
