@@ -90,11 +90,12 @@ function(tn_test target)
   if(NOT TARGET ${target})
     return()
   endif()
-  # Tests run with the thread assertions on, as a debug build has them, whatever the build type.
+  # The test support's main turns the thread assertions on. The discovery writes each property value
+  # as separate arguments, so a list here keeps only its first item: ENVIRONMENT holds one variable.
   # Listing the tests of a sanitizer build on a busy machine takes longer than the default 5 seconds.
   math(EXPR limit "300 * ${TN_TIMEOUT_FACTOR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR};TWINKLENOOK_THREAD_CHECKS=1" TIMEOUT ${limit})
+    PROPERTIES ENVIRONMENT "TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR}" TIMEOUT ${limit})
 endfunction()
 
 # tn_display_test(<target> <name> DEPS targets...): the folder's tests need a display, so they run
@@ -116,7 +117,7 @@ function(tn_test_executable target)
     return()
   endif()
   add_executable(${target} ${srcs})
-  tn_link_executable(${target} ${T_DEPS} tn_foundation_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  tn_link_executable(${target} ${T_DEPS} tn_foundation_testing GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     TN_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

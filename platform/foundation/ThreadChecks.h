@@ -41,8 +41,8 @@ private:
 // at the entry of view work (assertMainThread) and of GL work (gpu::GlQueue::assertCurrent), where
 // a call from the wrong thread would otherwise show only as a rare race or a missing frame. They
 // are on in debug builds and off in release builds, where each costs a relaxed load and a branch
-// never taken. TWINKLENOOK_THREAD_CHECKS=1 or 0 in the environment decides either way (the tests
-// run with 1), and a test may switch them at run time.
+// never taken. TWINKLENOOK_THREAD_CHECKS=1 or 0 in the environment decides either way; every test
+// executable turns them on in its main, and a test may switch them at run time.
 inline bool threadChecksEnabled() {
     return detail::threadChecks.load(std::memory_order_relaxed);
 }
