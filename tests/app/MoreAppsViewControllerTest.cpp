@@ -38,6 +38,14 @@ protected:
         return navigation;
     }
 
+    // The build's two settings that name the page, and nothing from the environment.
+    static void useBuildAddresses(const std::string& moreAppsURL, const std::string& moreAppsHost) {
+        BuildSettings::setShared(
+            BuildSettings::load(std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
+                                [](const std::string&) { return std::optional<std::string>(); },
+                                {{"moreAppsURL", moreAppsURL}, {"moreAppsHost", moreAppsHost}}));
+    }
+
     // The page's default address is a setting of the build; these tests run on a build that names one.
     const app_testing::BuildSettingsStandIn configured_{true};
     std::shared_ptr<ui::Window> window_;
@@ -84,10 +92,7 @@ TEST_F(MoreAppsViewControllerTest, TheDefaultAddressIsTheBuildsWholeAddressElseT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loaded);
-        BuildSettings::setShared(
-            BuildSettings::load(std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
-                                [](const std::string&) { return std::optional<std::string>(); },
-                                {{"moreAppsURL", c.url}, {"moreAppsHost", c.host}}));
+        useBuildAddresses(c.url, c.host);
         auto page = MoreAppsViewController::create();
         page->view();
         EXPECT_EQ(page->moreAppsURL(), c.loaded);
@@ -111,10 +116,7 @@ TEST_F(MoreAppsViewControllerTest, TheIdentifierEndsThePathOfEitherAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loaded);
-        BuildSettings::setShared(
-            BuildSettings::load(std::string(TN_SOURCE_DIR) + "/resources/build-settings.json",
-                                [](const std::string&) { return std::optional<std::string>(); },
-                                {{"moreAppsURL", c.url}, {"moreAppsHost", c.host}}));
+        useBuildAddresses(c.url, c.host);
         auto page = MoreAppsViewController::create();
         page->setAppID("glimora");
         page->view();

@@ -29,6 +29,7 @@ struct EncodedJpeg {
     bool progressive = false;
     bool adobeMarker = true;  // CMYK and YCCK only; libjpeg writes it unless told not to
     int quality = 90;
+    int restartRows = 0;  // a restart marker every this many rows of blocks; 0 writes none
     // The stored values of pixel (x, y): R, G, B for colour (grey reads the first), the four inks as stored
     // for CMYK and YCCK.
     std::function<std::array<uint8_t, 4>(int x, int y)> pixel;
@@ -61,6 +62,7 @@ struct EncodedJpeg {
         for (int i = 1; i < info.num_components; ++i)
             info.comp_info[i].h_samp_factor = info.comp_info[i].v_samp_factor = 1;
         if (progressive) jpeg_simple_progression(&info);
+        info.restart_in_rows = restartRows;
         jpeg_start_compress(&info, TRUE);
         std::vector<uint8_t> row(size_t(width) * size_t(channels));
         while (info.next_scanline < info.image_height) {

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-// clang-format off
-// jpeglib.h needs size_t and FILE declared first.
-#include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-
-#include <cstdlib>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "EncodedJpeg.h"
 #include "PngTestBytes.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/ImageFile.h"
@@ -28,33 +22,17 @@ using Bytes = std::vector<uint8_t>;
 
 // A busy picture, so that the entropy-coded data holds stuffed 0xFF bytes.
 Bytes encodeJpeg(int width, int height, bool progressive, int restartRows) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
-    info.restart_in_rows = restartRows;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width * 3; ++x) row[size_t(x)] = JSAMPLE((x * 7919 + y * 104729) % 251);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    graphics::testing::EncodedJpeg jpeg{.width = width,
+                                        .height = height,
+                                        .progressive = progressive,
+                                        .quality = 95,
+                                        .restartRows = restartRows};
+    jpeg.pixel = [](int x, int y) {
+        std::array<uint8_t, 4> value{};
+        for (int c = 0; c < 3; ++c) value[size_t(c)] = uint8_t(((x * 3 + c) * 7919 + y * 104729) % 251);
+        return value;
+    };
+    return jpeg.bytes();
 }
 
 Bytes jpegSegment(uint8_t marker, size_t payload, uint8_t fill) {
