@@ -5,7 +5,7 @@
 set(TWINKLENOOK_SANITIZE "" CACHE STRING
     "Sanitizers to build with, as -fsanitize takes them: address,undefined or thread (empty: none)")
 
-set(TN_SANITIZER_DEFAULTS "")
+set(TN_SANITIZER_SOURCES "")
 # Test time limits catch a run that hangs. Sanitized programs run several times slower, so there every
 # limit is three times as long (tn_test_timeout), rather than a slow run passing for a hang.
 set(TN_TIMEOUT_FACTOR 1)
@@ -39,8 +39,12 @@ if(TWINKLENOOK_SANITIZE)
   # application under a virtual display and a test listing all run with the same ones.
   set(TN_LEAK_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/sanitizers/leaks.supp)
   set(TN_RACE_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/sanitizers/races.supp)
-  set(TN_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp.in ${TN_SANITIZER_DEFAULTS} @ONLY)
+  set(TN_SANITIZER_SOURCES ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/sanitizers/SanitizerDefaults.cpp.in ${TN_SANITIZER_SOURCES} @ONLY)
+  # With the leak check, a library stays loaded until the program ends (KeepLibrariesLoaded.cpp says why).
+  if("address" IN_LIST tn_sanitizers OR "leak" IN_LIST tn_sanitizers)
+    list(APPEND TN_SANITIZER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/sanitizers/KeepLibrariesLoaded.cpp)
+  endif()
 endif()
 
 # tn_test_timeout(<seconds> tests...): the tests' time limit, stretched in sanitizer builds.

@@ -86,7 +86,10 @@ TEST_F(GlTest, EveryRotationTurnsTheInputAsNamed) {
         {Rotation::RotateRightFlipHorizontal, {"ACE", "BDF"}},
         {Rotation::Rotate180, {"FE", "DC", "BA"}},
     };
-    for (const auto& [rotation, want] : expected) {
+    // Not a structured binding: clang 14 does not let the lambda below capture one.
+    for (const auto& entry : expected) {
+        const Rotation rotation = entry.first;
+        const std::vector<std::string>& want = entry.second;
         SCOPED_TRACE(int(rotation));
         auto filter = ShaderFilter::create(kPassthroughFragmentShader);
         filter->setInputRotation(rotation, 0);
