@@ -138,7 +138,7 @@ void CameraViewController::showCameraFailure(const foundation::ErrorPtr& error) 
         // the bars and panels.
         std::shared_ptr<ui::View> below = displayView_;
         const auto& siblings = view()->subviews();
-        for (const std::shared_ptr<ui::View> overlay :
+        for (const std::shared_ptr<ui::View>& overlay :
              {std::shared_ptr<ui::View>(largeFocusView_), std::shared_ptr<ui::View>(focusView_),
               std::shared_ptr<ui::View>(blurGuideView_)})
             if (overlay && std::find(std::find(siblings.begin(), siblings.end(), below), siblings.end(),

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <regex>
 #include <thread>
@@ -63,11 +64,16 @@ TEST_F(AlbumManagerTest, WritesStampedJpegsAndListsThemNewestFirst) {
 }
 
 TEST_F(AlbumManagerTest, AWriteNeverReplacesAnAlbumFileOfTheSameName) {
-    // Take every name of the next few seconds, as a writer in the same millisecond would have.
-    const double now = foundation::wallTimeNow();
-    for (int ms = 0; ms < 3000; ++ms)
-        std::ofstream(documents() + "/" + CommonString::dateTimeString(now + ms / 1000.0) + ".jpg")
-            << "earlier photo";
+    // Take every name of the next few seconds, as a writer in the same millisecond would have; on a slow
+    // machine taking them can use up that time, so go on until two seconds are left over.
+    double takenUntil = foundation::wallTimeNow();
+    for (double now = takenUntil; now + 2 > takenUntil; now = foundation::wallTimeNow()) {
+        const double from = std::max(now, takenUntil);
+        for (int ms = 0; from + ms / 1000.0 < now + 3; ++ms)
+            std::ofstream(documents() + "/" + CommonString::dateTimeString(from + ms / 1000.0) + ".jpg")
+                << "earlier photo";
+        takenUntil = now + 3;
+    }
 
     const std::string path = write(makePhoto(8, 8));
     const std::string name = fs::path(path).filename();

@@ -414,8 +414,10 @@ bool present(Play& p) {
         }
         const nlohmann::json value = w[i].substr(equals + 1);
         const std::string key = w[i].substr(0, equals);
-        if (!InterfaceClassRegistry::shared().setProperty(w[1], InterfaceObject{"", w[1], controller}, key,
-                                                          InterfaceProperty(&value)))
+        InterfaceObject object;
+        object.className = w[1];
+        object.responder = controller;
+        if (!InterfaceClassRegistry::shared().setProperty(w[1], object, key, InterfaceProperty(&value)))
             return p.fail("\"" + w[1] + "\" takes no property \"" + key + "\" of that value");
     }
     auto presenter = p.host.scriptWindow()->rootViewController();
