@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/foundation/testing/Sanitizers.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
@@ -174,8 +175,12 @@ TEST(JpegDecodeBounds, FilesKeepingEveryCoefficientOfAHugePictureDecodeWithinWha
         if (!c.file.arithmetic) {
             EXPECT_LE(maxDifference(run.centre, Rgb{128, 128, 128}), 2);
         }
-        EXPECT_LE(run.peakGrowthBytes, run.reservedBytes);
-        EXPECT_LT(run.peakGrowthBytes, c.maximumGrowth);
+        // A sanitizer's allocator keeps what is freed in quarantine, so there the growth measures the
+        // sanitizer (a decode of many scans frees and takes again at every scan), not the decoder.
+        if (!foundation::testing::kAllocatorSanitizer) {
+            EXPECT_LE(run.peakGrowthBytes, run.reservedBytes);
+            EXPECT_LT(run.peakGrowthBytes, c.maximumGrowth);
+        }
     }
 }
 
