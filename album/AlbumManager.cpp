@@ -10,6 +10,7 @@
 
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
@@ -203,16 +204,23 @@ bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>
     if (!fullPath) return false;
     // The photo goes into the library as it is in the album: decoded and encoded again it would lose
     // quality and its EXIF, and a panorama longer than the encoder takes would not go at all. It is
-    // decoded only to know that it is a whole picture, shrunk as far as the decoder can, which still reads
-    // every byte of it.
-    auto bytes = graphics::ImageFile::readBytes(*fullPath, error);
-    if (!bytes) return false;
+    // decoded only to know that it is a whole picture, shrunk as far as the decoder can; the copy is read
+    // apart, whole, since what the decoder reads leaves out segments (a colour profile) that are the
+    // photo's own.
     graphics::DecodeOptions check;
     check.minimumLongSide = 1;
-    if (!graphics::ImageFile::decode(*bytes, check, error)) return false;
+    if (!graphics::ImageFile::read(*fullPath, check, error)) return false;
+    const auto file = foundation::readFile(*fullPath);
+    if (!file) {
+        if (error)
+            *error = graphics::makeImageError(graphics::ImageErrorCode::Unreadable,
+                                              "The photo cannot be read: " + *fullPath);
+        return false;
+    }
+    std::vector<uint8_t> bytes(file->begin(), file->end());
     auto library = services::PhotoLibrary::create();
     const std::string album = foundation::localizedString("NUVEL_AppTitle");
-    const foundation::ErrorPtr saveError = library->synchronizedSaveImageData(std::move(*bytes), album);
+    const foundation::ErrorPtr saveError = library->synchronizedSaveImageData(std::move(bytes), album);
     if (saveError) showErrorAlert(saveError);
     return true;
 }

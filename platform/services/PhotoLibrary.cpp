@@ -178,10 +178,10 @@ foundation::ErrorPtr PhotoLibrary::synchronizedSaveImageData(std::vector<uint8_t
                                                              const std::optional<std::string>& albumName) {
     const std::string extension =
         graphics::ImageFile::typeOf(data) == graphics::ImageFileType::PNG ? "png" : "jpg";
-    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(data));
     return waitForSave([&](Completion finish) {
-        writeInAlbum([shared](foundation::ErrorPtr*) { return *shared; }, extension, albumName,
-                     std::move(finish));
+        // Handed over, not copied: the photo may be large.
+        writeInAlbum([data = std::move(data)](foundation::ErrorPtr*) mutable { return std::move(data); },
+                     extension, albumName, std::move(finish));
     });
 }
 
