@@ -14,10 +14,6 @@ namespace graphics {
 
 namespace {
 
-void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
-    if (out) *out = std::move(error);
-}
-
 foundation::ErrorPtr readFailure() {
     return makeImageError(ImageErrorCode::Unreadable, "The file could not be read.");
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/ImageCoding.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
