@@ -248,3 +248,57 @@ TEST(ImageFileReader, OnlyTheFirstExifSegmentIsRead) {
     ASSERT_TRUE(read) << error->localizedDescription();
     EXPECT_EQ(read->orientation(), ImageOrientation::Right);
 }
+
+// A picture still being written when it is opened (a camera or a copy that has not finished) is read as
+// far as it had gone: what is appended after the opening is not read, wherever the walk stands when it
+// reaches the opening size, in a segment or chunk it copies, one it passes over, or the picture data.
+TEST(ImageFileReader, APictureThatGrowsAfterOpeningIsReadAsItWas) {
+    const Bytes jpeg = encodeJpeg(64, 48, false, 0);
+    Bytes paddedJpeg(jpeg.begin(), jpeg.begin() + 2);
+    const Bytes profile = jpegSegment(0xE2, 20000, 'p');
+    paddedJpeg.insert(paddedJpeg.end(), profile.begin(), profile.end());
+    paddedJpeg.insert(paddedJpeg.end(), jpeg.begin() + 2, jpeg.end());
+    const size_t jpegScan = [&] {
+        for (size_t i = paddedJpeg.size() - 2; i > 0; --i)
+            if (paddedJpeg[i] == 0xFF && paddedJpeg[i + 1] == 0xDA) return i;
+        return size_t(0);
+    }();
+    const auto picture = Image::create(40, 30, PixelFormat::RGBA);
+    for (size_t i = 0; i < 40 * 30 * 4; ++i) picture->mutablePixels()[i] = uint8_t(i * 7919 % 251);
+    const Bytes png = PngCodec::encode(*picture);
+    Bytes paddedPng(png.begin(), png.begin() + 33);  // signature and header
+    const Bytes text = pngChunk("tEXt", Bytes(20000, 't'));
+    paddedPng.insert(paddedPng.end(), text.begin(), text.end());
+    paddedPng.insert(paddedPng.end(), png.begin() + 33, png.end());
+
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        size_t written;  // at the opening
+    };
+    const Case cases[] = {
+        {"JPEG, within a segment it copies", paddedJpeg, 20010 + 40},
+        {"JPEG, within a segment it passes over", paddedJpeg, 1000},
+        {"JPEG, within the picture data", paddedJpeg, jpegScan + 200},
+        {"PNG, within a chunk it passes over", paddedPng, 5000},
+        {"PNG, within the picture data", paddedPng, paddedPng.size() - 100},
+    };
+    foundation::testing::TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.written, c.file.size());
+        const Bytes written(c.file.begin(), c.file.begin() + long(c.written));
+        const auto expected = ImageFile::readBytes(writeFile(folder, "written.bin", written));
+        ASSERT_TRUE(expected);
+        const std::string path = writeFile(folder, "growing.bin", written);
+        auto reader = ImageFileReader::open(path, nullptr);
+        ASSERT_TRUE(reader);
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(c.file.data() + c.written),
+                   std::streamsize(c.file.size() - c.written));
+        const auto bytes = reader->readDecodable(nullptr);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(*bytes == *expected)
+            << bytes->size() << " bytes read, " << expected->size() << " were there at the opening";
+    }
+}
