@@ -187,29 +187,35 @@ TEST(ImageFileReader, NothingPastTheSizeAtOpeningIsRead) {
 }
 
 // An EXIF segment whose length swallows the start of a small picture put after it: the file is read as
-// far as the photo's own end, and the photo shows, not the small picture the lengths alone lead to.
+// far as the photo's own end, and the photo shows, not the small picture the lengths alone lead to. The
+// reader finds the segment's real end while it streams the file, colour profiles it passes over included.
 TEST(ImageFileReader, ABrokenExifLengthOverAThumbnailStillReadsThePhoto) {
     using graphics::testing::ThumbnailBehindExif;
-    const Bytes file = ThumbnailBehindExif::bytes();
-    ASSERT_FALSE(file.empty());
-    foundation::testing::TemporaryFolder folder;
-    const std::string path = writeFile(folder, "broken-exif.jpg", file);
-    foundation::ErrorPtr error;
-    const auto info = ImageFile::readInfo(path, &error);
-    ASSERT_TRUE(info) << error->localizedDescription();
-    EXPECT_EQ(info->pixelWidth, ThumbnailBehindExif::kWidth);
-    const auto photo = ImageFile::read(path, {}, &error);
-    ASSERT_TRUE(photo) << error->localizedDescription();
-    ASSERT_EQ(photo->pixelWidth(), ThumbnailBehindExif::kWidth);
-    ASSERT_EQ(photo->pixelHeight(), ThumbnailBehindExif::kHeight);
-    using graphics::testing::maxDifference, graphics::testing::rgbAt, graphics::testing::Rgb;
-    EXPECT_LE(maxDifference(rgbAt(*photo, 800, 600), Rgb{250, 220, 20}), 12) << "the yellow disc";
-    EXPECT_LE(maxDifference(rgbAt(*photo, 40, 40), Rgb{20, 40, 230}), 12) << "the blue around it";
-    // What the reader takes from the file is what the decoder's own repair makes of the whole of it.
-    const auto bytes = ImageFile::readBytes(path);
-    const auto repaired = jpegWithBrokenExifDropped(file);
-    ASSERT_TRUE(bytes && repaired);
-    EXPECT_TRUE(*bytes == *repaired) << bytes->size() << " bytes read, the repair has " << repaired->size();
+    for (const int profileSegments : {0, 3}) {
+        SCOPED_TRACE(::testing::Message() << profileSegments << " colour-profile segments");
+        const Bytes file = ThumbnailBehindExif::bytes(profileSegments);
+        ASSERT_FALSE(file.empty());
+        foundation::testing::TemporaryFolder folder;
+        const std::string path = writeFile(folder, "broken-exif.jpg", file);
+        foundation::ErrorPtr error;
+        const auto info = ImageFile::readInfo(path, &error);
+        ASSERT_TRUE(info) << error->localizedDescription();
+        EXPECT_EQ(info->pixelWidth, ThumbnailBehindExif::kWidth);
+        const auto photo = ImageFile::read(path, {}, &error);
+        ASSERT_TRUE(photo) << error->localizedDescription();
+        ASSERT_EQ(photo->pixelWidth(), ThumbnailBehindExif::kWidth);
+        ASSERT_EQ(photo->pixelHeight(), ThumbnailBehindExif::kHeight);
+        using graphics::testing::maxDifference, graphics::testing::rgbAt, graphics::testing::Rgb;
+        EXPECT_LE(maxDifference(rgbAt(*photo, 800, 600), Rgb{250, 220, 20}), 12) << "the yellow disc";
+        EXPECT_LE(maxDifference(rgbAt(*photo, 40, 40), Rgb{20, 40, 230}), 12) << "the blue around it";
+        // What the reader takes from the file is what the decoder's own repair makes of the whole of it,
+        // less the segments no decoder reads.
+        const auto bytes = ImageFile::readBytes(path);
+        const auto repaired = jpegWithBrokenExifDropped(file);
+        ASSERT_TRUE(bytes && repaired);
+        EXPECT_EQ(bytes->size(), repaired->size() - size_t(profileSegments) * 60004);
+        if (profileSegments == 0) EXPECT_TRUE(*bytes == *repaired);
+    }
 }
 
 // Of the APP1 segments only the first EXIF one is read, the one that holds the orientation; any number

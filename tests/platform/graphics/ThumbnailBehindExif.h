@@ -19,7 +19,9 @@ struct ThumbnailBehindExif {
 
     static bool inDisc(int x, int y) { return std::hypot(x - kWidth / 2, y - kHeight / 2) < kHeight / 4; }
 
-    static std::vector<uint8_t> bytes() {
+    // `profileSegments` colour-profile segments of 60000 bytes stand between the small picture and the
+    // photo's own header, as such files often carry.
+    static std::vector<uint8_t> bytes(int profileSegments = 0) {
         const auto photo = Image::create(kWidth, kHeight, PixelFormat::RGBA);
         for (int y = 0; y < kHeight; ++y) {
             uint8_t* p = photo->mutablePixels() + size_t(y) * photo->bytesPerRow();
@@ -39,7 +41,12 @@ struct ThumbnailBehindExif {
         const size_t exif = 4 + (size_t(file[4]) << 8 | file[5]);
         if (file[exif + 1] != 0xE1) return {};
         const size_t length = size_t(file[exif + 2]) << 8 | file[exif + 3];
-        file.insert(file.begin() + long(exif + 2 + length), thumbnail.begin(), thumbnail.end());
+        std::vector<uint8_t> inserted = thumbnail;
+        for (int i = 0; i < profileSegments; ++i) {
+            inserted.insert(inserted.end(), {0xFF, 0xE2, uint8_t(60002 >> 8), uint8_t(60002 & 0xFF)});
+            inserted.insert(inserted.end(), 60000, 0x20);
+        }
+        file.insert(file.begin() + long(exif + 2 + length), inserted.begin(), inserted.end());
         file[exif + 2] = uint8_t((length + 2) >> 8), file[exif + 3] = uint8_t(length + 2);
         return file;
     }
