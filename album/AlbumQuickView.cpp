@@ -16,6 +16,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/graphics/DrawableImage.h"
+#include "platform/graphics/ImageCoding.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"

@@ -10,7 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
-#include "platform/graphics/DrawableImage.h"
+#include "platform/graphics/ImageCoding.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/ShareActionSheet.h"
 #include "platform/services/ShareItem.h"

@@ -63,13 +63,10 @@ ImagePtr readDrawableImage(const std::string& path, foundation::ErrorPtr* error)
     if (!image) return nullptr;
     // A picture the decoder cannot shrink far enough (a JPEG beyond 1/8) leaves the rest to the copy.
     auto drawable = shrinkToDrawable(image);
-    if (!drawable && error)
-        *error = makeImageError(ImageErrorCode::TooLarge, "There is not enough memory to show this picture.");
+    if (!drawable)
+        setError(error, makeImageError(ImageErrorCode::TooLarge,
+                                       "There is not enough memory to show this picture."));
     return drawable;
-}
-
-bool isTooLargeImageError(const foundation::ErrorPtr& error) {
-    return error && error->domain() == kImageErrorDomain && error->code() == int(ImageErrorCode::TooLarge);
 }
 
 }  // namespace graphics

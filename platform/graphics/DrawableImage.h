@@ -21,8 +21,4 @@ ImagePtr shrinkToDrawable(const ImagePtr& image);
 // is decoded, which costs a fraction of the memory. nullptr and *error as ImageFile::read says them.
 ImagePtr readDrawableImage(const std::string& path, foundation::ErrorPtr* error = nullptr);
 
-// Whether an error from the image readers says the picture is beyond their size limit: a whole
-// picture, never to be called damaged.
-bool isTooLargeImageError(const foundation::ErrorPtr& error);
-
 }  // namespace graphics

@@ -2,14 +2,14 @@
 
 #include <libexif/exif-data.h>
 
-#include <cstring>
 #include <memory>
+
+#include "platform/graphics/ByteSource.h"
+#include "platform/graphics/JpegSegmentWalker.h"
 
 namespace graphics {
 
 namespace {
-
-constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 
 struct ExifDataDeleter {
     void operator()(ExifData* data) const { exif_data_unref(data); }
@@ -24,32 +24,21 @@ ExifDataPtr newExifData() {
     return data;
 }
 
-// The payload of the first APP1 segment that starts with the EXIF header, found by walking the markers
-// up to the start of the scan. Empty when there is none.
+// The payload of the first EXIF segment of the header, as the file reader keeps it. Empty when there is
+// none.
 std::span<const uint8_t> findExifPayload(std::span<const uint8_t> jpeg) {
-    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
-    size_t pos = 2;
-    while (pos + 4 <= jpeg.size()) {
-        if (jpeg[pos] != 0xFF) return {};
-        const uint8_t marker = jpeg[pos + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++pos;
-            continue;
+    MemoryByteSource source(jpeg);
+    JpegSegmentWalker walker(source);
+    if (!walker.startOfImage()) return {};
+    while (const auto segment = walker.next()) {
+        // No metadata after the start of the scan; a bogus length loses the decoder too.
+        if (segment->marker == 0xDA || segment->marker == 0xD9 || segment->length == 0 ||
+            segment->length == 1)
+            return {};
+        if (segment->firstExif) {
+            if (segment->end > jpeg.size()) return {};
+            return jpeg.subspan(size_t(segment->start + 4), size_t(segment->length - 2));
         }
-        if (marker == 0xD9 || marker == 0xDA)
-            return {};  // end of image, start of scan: no metadata after this
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            pos += 2;
-            continue;
-        }
-        const size_t length = (size_t(jpeg[pos + 2]) << 8) | jpeg[pos + 3];
-        if (length < 2 || pos + 2 + length > jpeg.size()) return {};
-        const auto payload = jpeg.subspan(pos + 4, length - 2);
-        if (marker == 0xE1 && payload.size() > sizeof kExifHeader &&
-            std::memcmp(payload.data(), kExifHeader, sizeof kExifHeader) == 0) {
-            return payload;
-        }
-        pos += 2 + length;
     }
     return {};
 }

@@ -16,8 +16,8 @@ ImagePtr allocateDecodedImage(int pixelWidth, int pixelHeight, const DecodeOptio
         return Image::createForOverwrite(pixelWidth, pixelHeight, options.format, options.scale, orientation);
     } catch (const std::bad_alloc&) {
         // Within the pixel limit but beyond what this machine can give right now.
-        if (error)
-            *error = makeImageError(ImageErrorCode::TooLarge, "There is not enough memory for this picture.");
+        setError(error,
+                 makeImageError(ImageErrorCode::TooLarge, "There is not enough memory for this picture."));
         return nullptr;
     }
 }
@@ -30,6 +30,10 @@ foundation::ErrorPtr tooLargeImageError(int64_t width, int64_t height) {
     return makeImageError(ImageErrorCode::TooLarge, "The picture is too large to open (" +
                                                         std::to_string(width) + " by " +
                                                         std::to_string(height) + " pixels).");
+}
+
+bool isTooLargeImageError(const foundation::ErrorPtr& error) {
+    return error && error->domain() == kImageErrorDomain && error->code() == int(ImageErrorCode::TooLarge);
 }
 
 }  // namespace graphics

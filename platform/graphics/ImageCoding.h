@@ -56,9 +56,17 @@ inline foundation::ErrorPtr makeImageError(ImageErrorCode code, std::string desc
     return foundation::makeError(kImageErrorDomain, int(code), std::move(description));
 }
 
+// Hands the error to a caller that asked for it (`out` may be null).
+inline void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
+    if (out) *out = std::move(error);
+}
+
 // The decoders' Corrupt error, with what the library or the check said.
 foundation::ErrorPtr corruptImageError(const std::string& detail);
 // The decoders' TooLarge error for a header that declares more than kMaximumImagePixels.
 foundation::ErrorPtr tooLargeImageError(int64_t width, int64_t height);
+// Whether an error from the image readers says the picture is beyond their size limit: a whole
+// picture, never to be called damaged.
+bool isTooLargeImageError(const foundation::ErrorPtr& error);
 
 }  // namespace graphics

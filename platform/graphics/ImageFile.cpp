@@ -17,10 +17,6 @@ constexpr long kMaximumFileBytes = 1L << 30;
 // The headers of nearly every photo (EXIF with its embedded thumbnail included) fit in this.
 constexpr size_t kInfoPrefixBytes = 256 * 1024;
 
-void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
-    if (out) *out = std::move(error);
-}
-
 std::optional<std::vector<uint8_t>> decodableBytes(ImageFileReader& reader, foundation::ErrorPtr* error) {
     // Asked of the open file before any byte is read: reading a gigabyte only to refuse it takes seconds.
     if (reader.size() > kMaximumFileBytes) {

@@ -8,15 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/graphics/ByteSource.h"
 #include "platform/graphics/ImageFile.h"
+#include "platform/graphics/JpegSegmentWalker.h"
 
 namespace graphics {
 
 namespace {
-
-void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
-    if (out) *out = std::move(error);
-}
 
 foundation::ErrorPtr readFailure() {
     return makeImageError(ImageErrorCode::Unreadable, "The file could not be read.");
@@ -29,150 +27,84 @@ ssize_t readAt(int fd, uint8_t* into, size_t count, int64_t offset) {
     return n;
 }
 
-// The file from its start through a small window, never past the size it had when opened: a file that
-// grows meanwhile is read as it was, one that shrinks simply ends sooner.
-class Source {
+// The file through a small window, never past the size it had when opened: a file that grows meanwhile
+// is read as it was, one that shrinks simply ends sooner.
+class FileByteSource : public ByteSource {
 public:
-    Source(int fd, int64_t end) : fd_(fd), end_(end) {}
+    FileByteSource(int fd, int64_t size) : fd_(fd), size_(uint64_t(size)) {}
 
     bool failed() const { return failed_; }
 
-    // The next byte, or -1 at the end of the file.
-    int next() {
-        if (position_ == length_ && !fill()) return -1;
-        return buffer_[position_++];
-    }
-    // Appends the next `count` bytes; false when the file ends first (what there was is appended).
-    bool copy(uint64_t count, std::vector<uint8_t>& out) {
-        while (count > 0) {
-            if (position_ == length_ && !fill()) return false;
-            const size_t n = size_t(std::min<uint64_t>(count, length_ - position_));
-            out.insert(out.end(), buffer_.data() + position_, buffer_.data() + position_ + n);
-            position_ += n;
-            count -= n;
+    uint64_t size() const override { return size_; }
+    std::span<const uint8_t> bytesFrom(uint64_t offset) override {
+        if (offset >= start_ && offset < start_ + length_)
+            return {buffer_.data() + (offset - start_), size_t(start_ + length_ - offset)};
+        if (offset >= size_ || failed_) return {};
+        // Reading on from the window streams the file; a jump, over a segment or chunk that no one reads
+        // or to look ahead, takes only what a few headers need.
+        const size_t wanted = offset == start_ + length_ ? kWindow : kGlance;
+        const ssize_t n =
+            readAt(fd_, buffer_.data(), size_t(std::min<uint64_t>(wanted, size_ - offset)), int64_t(offset));
+        if (n < 0) failed_ = true;
+        if (n <= 0) {
+            size_ = offset;
+            length_ = 0;
+            return {};
         }
-        return true;
-    }
-    // Passes over the next `count` bytes without reading them; false when the file ends first.
-    bool skip(uint64_t count) {
-        const size_t buffered = length_ - position_;
-        if (count <= buffered) {
-            position_ += size_t(count);
-            return true;
-        }
-        count -= buffered;
-        position_ = length_ = 0;
-        if (count > uint64_t(end_ - offset_)) {
-            offset_ = end_;
-            return false;
-        }
-        offset_ += int64_t(count);
-        return true;
-    }
-    // Appends the bytes before the next 0xFF and stops there; false when the file ends first.
-    bool copyUpToMarkerByte(std::vector<uint8_t>& out) {
-        while (true) {
-            if (position_ == length_ && !fill()) return false;
-            const uint8_t* start = buffer_.data() + position_;
-            const auto* found = static_cast<const uint8_t*>(std::memchr(start, 0xFF, length_ - position_));
-            const uint8_t* stop = found ? found : buffer_.data() + length_;
-            out.insert(out.end(), start, stop);
-            position_ += size_t(stop - start);
-            if (found) return true;
-        }
+        start_ = offset;
+        length_ = size_t(n);
+        return {buffer_.data(), length_};
     }
 
 private:
-    bool fill() {
-        if (offset_ >= end_ || failed_) return false;
-        const ssize_t n =
-            readAt(fd_, buffer_.data(), size_t(std::min<int64_t>(kWindow, end_ - offset_)), offset_);
-        if (n < 0) failed_ = true;
-        if (n <= 0) {
-            end_ = offset_;
-            return false;
-        }
-        position_ = 0;
-        length_ = size_t(n);
-        offset_ += n;
-        return true;
-    }
-
     static constexpr size_t kWindow = 64 * 1024;
+    static constexpr size_t kGlance = 4 * 1024;
     int fd_;
-    int64_t end_;
-    int64_t offset_ = 0;  // of the byte after the window
+    uint64_t size_;
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kWindow);
-    size_t position_ = 0, length_ = 0;
+    uint64_t start_ = 0;  // of the window
+    size_t length_ = 0;
     bool failed_ = false;
 };
 
 enum class Walk { Done, Unusual };
 
-bool isRestartMarker(int marker) {
-    return marker >= 0xD0 && marker <= 0xD7;
-}
-
-// APP2 to APP13 and APP15 (colour profiles, other programs' data) and comments. APP0 (JFIF), APP1 (EXIF,
-// which holds the orientation) and APP14 (Adobe's, which says how the colours are coded) are read.
-bool isUnreadJpegSegment(int marker) {
-    return (marker >= 0xE2 && marker <= 0xED) || marker == 0xEF || marker == 0xFE;
+// APP2 to APP13 and APP15 (colour profiles, other programs' data) and comments. APP0 (JFIF) and APP14
+// (Adobe's, which says how the colours are coded) are read, and of APP1 the first EXIF segment, which holds
+// the orientation; other APP1 segments (more EXIF, XMP) no decoder reads.
+bool isUnreadJpegSegment(const JpegSegment& segment) {
+    const int marker = segment.marker;
+    return (marker >= 0xE2 && marker <= 0xED) || marker == 0xEF || marker == 0xFE ||
+           (marker == 0xE1 && !segment.firstExif);
 }
 
 // Segment by segment as libjpeg's marker reader goes, copying all but the unread segments, through the
-// scans' entropy-coded data (where 0xFF is followed by a stuffed zero or a restart marker) up to the end
-// marker, after which nothing is read. A file that ends early yields what it holds.
-Walk walkJpeg(Source& in, std::vector<uint8_t>& out) {
-    if (in.next() != 0xFF || in.next() != 0xD8) return Walk::Unusual;
+// scans' entropy-coded data up to the end marker, after which nothing is read. An EXIF segment whose
+// length is broken is left out up to the real next marker, as the decoder would otherwise lose its way
+// there. A file that ends early yields what it holds.
+Walk walkJpeg(ByteSource& in, std::vector<uint8_t>& out) {
+    JpegSegmentWalker walker(in);
+    if (!walker.startOfImage()) return Walk::Unusual;
     out.insert(out.end(), {0xFF, 0xD8});
-    int pending = -1;  // a marker met at the end of entropy-coded data
-    while (true) {
-        int marker = pending;
-        pending = -1;
-        if (marker < 0) {
-            const int first = in.next();
-            if (first < 0) return Walk::Done;
-            // Bytes between segments: libjpeg passes over them with a warning, as the whole file shows.
-            if (first != 0xFF) return Walk::Unusual;
-            do marker = in.next();
-            while (marker == 0xFF);  // fill bytes
-            if (marker < 0) return Walk::Done;
-        }
+    const auto append = [&out](std::span<const uint8_t> bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    while (const auto segment = walker.next()) {
+        const int marker = segment->marker;
+        // Bytes between segments: libjpeg passes over them with a warning, as the whole file shows.
+        if (segment->strayBytesBefore) return Walk::Unusual;
         if (marker == 0xD9) {
             out.insert(out.end(), {0xFF, 0xD9});
             return Walk::Done;
         }
-        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || isRestartMarker(marker))
-            return Walk::Unusual;
-        const int high = in.next(), low = in.next();
-        if (low < 0) return Walk::Done;
-        const int length = high << 8 | low;
-        if (length < 2) return Walk::Unusual;
-        if (isUnreadJpegSegment(marker)) {
-            if (!in.skip(uint64_t(length - 2))) return Walk::Done;
-            continue;
-        }
-        out.insert(out.end(), {0xFF, uint8_t(marker), uint8_t(high), uint8_t(low)});
-        if (!in.copy(uint64_t(length - 2), out)) return Walk::Done;
-        if (marker != 0xDA) continue;  // not a scan
-        while (true) {
-            if (!in.copyUpToMarkerByte(out)) return Walk::Done;
-            in.next();
-            int next;
-            do next = in.next();
-            while (next == 0xFF);
-            if (next < 0) {
-                out.push_back(0xFF);
-                return Walk::Done;
-            }
-            if (next == 0x00 || isRestartMarker(next)) {
-                out.insert(out.end(), {0xFF, uint8_t(next)});
-                continue;
-            }
-            pending = next;
-            break;
-        }
+        if (segment->length < 2) return Walk::Unusual;
+        if (segment->brokenExif || isUnreadJpegSegment(*segment)) continue;
+        out.insert(out.end(),
+                   {0xFF, uint8_t(marker), uint8_t(segment->length >> 8), uint8_t(segment->length)});
+        if (!walker.read(segment->start + 4, segment->end, append)) return Walk::Done;
+        if (marker == 0xDA && !walker.passEntropyCodedData(append)) return Walk::Done;
     }
+    return Walk::Done;
 }
 
 // The ancillary chunks libpng reads by default; every other one (text, private data) it passes over.
@@ -184,14 +116,27 @@ bool isReadPngChunk(const uint8_t* type) {
                        [type](const char* name) { return std::memcmp(type, name, 4) == 0; });
 }
 
+// Appends the bytes from `from` to `to`; false when the file ends first (what there was is appended).
+bool copy(ByteSource& in, uint64_t from, uint64_t to, std::vector<uint8_t>& out) {
+    while (from < to) {
+        const auto bytes = in.bytesFrom(from);
+        if (bytes.empty()) return false;
+        const size_t count = size_t(std::min<uint64_t>(bytes.size(), to - from));
+        out.insert(out.end(), bytes.begin(), bytes.begin() + long(count));
+        from += count;
+    }
+    return true;
+}
+
 // Chunk by chunk up to the end chunk, after which nothing is read. Chunks before the header are copied
 // whatever they are: libpng refuses such a file, and so it must stay.
-Walk walkPng(Source& in, std::vector<uint8_t>& out) {
-    if (!in.copy(8, out)) return Walk::Done;
+Walk walkPng(ByteSource& in, std::vector<uint8_t>& out) {
+    if (!copy(in, 0, 8, out)) return Walk::Done;
+    uint64_t at = 8;
     bool headerSeen = false;
     while (true) {
         std::vector<uint8_t> head;
-        if (!in.copy(8, head)) {
+        if (!copy(in, at, at + 8, head)) {
             out.insert(out.end(), head.begin(), head.end());
             return Walk::Done;
         }
@@ -199,14 +144,17 @@ Walk walkPng(Source& in, std::vector<uint8_t>& out) {
             uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
         if (length > 0x7FFFFFFFu) return Walk::Unusual;
         const uint8_t* type = head.data() + 4;
+        const uint64_t end = at + 8 + length + 4;
         if (headerSeen && !isReadPngChunk(type)) {
-            if (!in.skip(uint64_t(length) + 4)) return Walk::Done;
+            if (end > in.size()) return Walk::Done;
+            at = end;
             continue;
         }
         headerSeen = headerSeen || std::memcmp(type, "IHDR", 4) == 0;
         out.insert(out.end(), head.begin(), head.end());
-        if (!in.copy(uint64_t(length) + 4, out)) return Walk::Done;
+        if (!copy(in, at + 8, end, out)) return Walk::Done;
         if (std::memcmp(type, "IEND", 4) == 0) return Walk::Done;
+        at = end;
     }
 }
 
@@ -266,7 +214,7 @@ std::optional<std::vector<uint8_t>> ImageFileReader::readDecodable(foundation::E
     std::vector<uint8_t> bytes;
     // Room for the whole file, taken once; only the pages written to cost memory.
     bytes.reserve(size_t(size_));
-    Source source(fd_, size_);
+    FileByteSource source(fd_, size_);
     const Walk walk = type == ImageFileType::JPEG ? walkJpeg(source, bytes) : walkPng(source, bytes);
     if (source.failed()) {
         setError(error, readFailure());

@@ -14,9 +14,12 @@ namespace graphics {
 // Reads a picture file for its decoder. Only a plain file is opened (a pipe or a device is refused at
 // once), nothing past the size the file had when it was opened is read, and what is read goes into one
 // buffer that never grows by copying. JPEG segments and PNG chunks that no decoder looks at (comments,
-// text, colour profiles, other programs' private data) are passed over unread: a few kilobytes of picture
-// padded to hundreds of megabytes costs its few kilobytes. Where the file's layout is not what the format
-// says, the whole file is read as it is, and the decoder says what is wrong with it. Used by one thread.
+// text, colour profiles, other programs' private data, EXIF segments after the first) are passed over
+// unread: a few kilobytes of picture padded to hundreds of megabytes costs its few kilobytes. A JPEG's
+// EXIF segment whose length is broken is left out up to its real end, as JpegSegmentWalker finds it,
+// before anything in it can pass for the end of the picture. Where the file's layout is not what the
+// format says, the whole file is read as it is, and the decoder says what is wrong with it. Used by one
+// thread.
 class ImageFileReader {
 public:
     ~ImageFileReader();

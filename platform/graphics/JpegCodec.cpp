@@ -51,10 +51,6 @@ int tjFormatFor(PixelFormat format) {
     return TJPF_RGBA;
 }
 
-void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
-    if (out) *out = std::move(error);
-}
-
 J_COLOR_SPACE colorSpaceFor(PixelFormat format) {
     switch (format) {
         case PixelFormat::RGBA:

@@ -15,10 +15,6 @@ namespace {
 
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-void setError(foundation::ErrorPtr* out, foundation::ErrorPtr error) {
-    if (out) *out = std::move(error);
-}
-
 // Chunks that carry text or other data we never use, and whose declared length libpng would otherwise
 // allocate before reading a byte of it: skipped unread, a file that claims gigabytes fails at its end.
 constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";  // five bytes each

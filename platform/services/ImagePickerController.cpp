@@ -6,6 +6,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/graphics/DrawableImage.h"
+#include "platform/graphics/ImageCoding.h"
 #include "platform/services/ImagePickerAlbumsController.h"
 #include "platform/services/ImagePickerPhotosController.h"
 #include "platform/ui/controllers/AlertView.h"

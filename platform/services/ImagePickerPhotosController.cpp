@@ -7,6 +7,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
 #include "platform/graphics/DrawableImage.h"
+#include "platform/graphics/ImageCoding.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
 #include "platform/services/ImagePickerAlbumsController.h"

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "TestPictures.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
 #include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/DrawingContext.h"
+#include "platform/graphics/ImageCoding.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
@@ -62,6 +64,51 @@ TEST(DrawableImage, APictureLongerThanCanBeDrawnIsShrunkByAPowerOfTwoKeepingItsL
     const auto drawable = testing::quadrantPicture(16384, 2);
     EXPECT_EQ(shrinkToDrawable(drawable), drawable);
     EXPECT_FALSE(shrinkToDrawable(nullptr));
+}
+
+// The copy is drawn in tiles of kMaximumDrawableSide source pixels. Across each seam between two tiles
+// every pixel of the copy comes from its own place: stripes one copy pixel wide, in four colours, show a
+// gap, an overlap, a pixel out of place or a tile's edge blended with what lies outside it.
+TEST(DrawableImage, TheSeamsBetweenTilesLeaveEveryPixelInItsPlace) {
+    const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    struct Case {
+        int width, height;
+        int factor;
+    };
+    for (const Case& c : {Case{30000, 4, 2}, Case{40000, 8, 4}, Case{4, 40000, 4}, Case{70000, 8, 8}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        const bool wide = c.width > c.height;
+        const auto picture = Image::create(c.width, c.height, PixelFormat::BGRAPremultiplied);
+        for (int y = 0; y < c.height; ++y) {
+            uint8_t* p = picture->mutablePixels() + size_t(y) * picture->bytesPerRow();
+            for (int x = 0; x < c.width; ++x, p += 4) {
+                const Rgb& colour = colours[((wide ? x : y) / c.factor) % 4];
+                p[0] = uint8_t(colour[2]), p[1] = uint8_t(colour[1]), p[2] = uint8_t(colour[0]), p[3] = 255;
+            }
+        }
+        const auto copy = shrinkToDrawable(picture);
+        ASSERT_TRUE(copy);
+        const auto rgba = copy->convertedTo(PixelFormat::RGBA);
+        const int length = wide ? rgba->pixelWidth() : rgba->pixelHeight();
+        const int across = wide ? rgba->pixelHeight() : rgba->pixelWidth();
+        ASSERT_EQ(length, (wide ? c.width : c.height) / c.factor);
+        std::vector<int> seams;
+        for (int tile = kMaximumDrawableSide; tile < (wide ? c.width : c.height);
+             tile += kMaximumDrawableSide)
+            seams.push_back(tile / c.factor);
+        ASSERT_FALSE(seams.empty());
+        for (const int seam : seams) {
+            for (int along = seam - 3; along <= seam + 2; ++along) {
+                for (int side = 0; side < across; ++side) {
+                    const int x = wide ? along : side, y = wide ? side : along;
+                    const uint8_t* p = rgba->pixels() + size_t(y) * rgba->bytesPerRow() + size_t(x) * 4;
+                    ASSERT_TRUE(near({p[0], p[1], p[2]}, colours[along % 4], 2) && p[3] == 255)
+                        << "at " << x << "," << y << " by the seam at " << seam << ": " << int(p[0]) << " "
+                        << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+                }
+            }
+        }
+    }
 }
 
 TEST(DrawableImage, AFileIsReadAtASizeThatCanBeDrawn) {

@@ -106,12 +106,15 @@ TEST(JpegCodec, DecodesIntoEveryLayoutAndReadsFilesWithoutExif) {
 
 // Print work and some editors save CMYK or YCCK. Those with Adobe's marker store every ink inverted (255 for
 // none); those without store the inks as they are. Each shows the colours its inks make, in every layout and
-// as a thumbnail.
+// as a thumbnail: each ink takes its share of the light away, black's from all three.
 TEST(JpegCodec, CmykAndYcckFilesShowTheColoursOfTheirInks) {
-    // Quadrants: cyan ink, magenta and yellow (red), black, and no ink (the paper).
+    // Patches of 16 by 16 in two rows of four: full inks, then mid-tones, whose colours only the right
+    // formula gives (light = (255 - ink) * (255 - black) / 255, worked out by hand).
     using Inks = std::array<uint8_t, 4>;
-    const Inks quadrants[] = {{255, 0, 0, 0}, {0, 255, 255, 0}, {0, 0, 0, 255}, {0, 0, 0, 0}};
-    const Rgb shown[] = {{0, 255, 255}, {255, 0, 0}, {0, 0, 0}, {255, 255, 255}};
+    const Inks patches[] = {{255, 0, 0, 0},   {0, 255, 255, 0},   {0, 0, 0, 255},     {0, 0, 0, 0},
+                            {128, 64, 0, 64}, {0, 100, 200, 150}, {64, 128, 192, 32}, {200, 30, 90, 0}};
+    const Rgb shown[] = {{0, 255, 255},  {255, 0, 0},   {0, 0, 0},      {255, 255, 255},
+                         {95, 143, 191}, {105, 64, 23}, {167, 111, 55}, {55, 225, 165}};
     struct Case {
         const char* name;
         EncodedJpeg::Kind kind;
@@ -127,14 +130,14 @@ TEST(JpegCodec, CmykAndYcckFilesShowTheColoursOfTheirInks) {
         SCOPED_TRACE(c.name);
         const auto bytes = EncodedJpeg{
             .width = 64,
-            .height = 64,
+            .height = 32,
             .kind = c.kind,
             .sampling = {1, 1},
             .progressive = c.progressive,
             .adobeMarker = c.adobeMarker,
             .quality = 95,
             .pixel = [&](int x, int y) {
-                Inks inks = quadrants[(y >= 32) * 2 + (x >= 32)];
+                Inks inks = patches[(y / 16) * 4 + x / 16];
                 if (c.adobeMarker)
                     for (auto& ink : inks) ink = uint8_t(255 - ink);
                 return inks;
@@ -147,11 +150,11 @@ TEST(JpegCodec, CmykAndYcckFilesShowTheColoursOfTheirInks) {
                     JpegCodec::decode(bytes, {.format = format, .minimumLongSide = longSide}, &error);
                 ASSERT_TRUE(decoded) << error->localizedDescription();
                 EXPECT_EQ(decoded->format(), format);
-                const int side = decoded->pixelWidth();
-                EXPECT_EQ(side, longSide ? 16 : 64);
-                for (int q = 0; q < 4; ++q) {
-                    const int x = (q % 2) * side / 2 + side / 4, y = (q / 2) * side / 2 + side / 4;
-                    EXPECT_LE(maxDifference(rgbAt(*decoded, x, y), shown[q]), 8) << "quadrant " << q;
+                const int width = decoded->pixelWidth(), height = decoded->pixelHeight();
+                EXPECT_EQ(width, longSide ? 16 : 64);
+                for (int p = 0; p < 8; ++p) {
+                    const int x = (p % 4) * width / 4 + width / 8, y = (p / 4) * height / 2 + height / 4;
+                    EXPECT_LE(maxDifference(rgbAt(*decoded, x, y), shown[p]), 8) << "patch " << p;
                 }
                 EXPECT_EQ(alphaAt(*decoded, 0, 0), 255);
             }
