@@ -10,7 +10,6 @@
 
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
@@ -21,6 +20,7 @@
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/ExclusiveFile.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/PictureFile.h"
 
 namespace {
 
@@ -203,24 +203,23 @@ bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>
                                                 foundation::ErrorPtr* error) {
     if (!fullPath) return false;
     // The photo goes into the library as it is in the album: decoded and encoded again it would lose
-    // quality and its EXIF, and a panorama longer than the encoder takes would not go at all. It is
-    // decoded only to know that it is a whole picture, shrunk as far as the decoder can; the copy is read
-    // apart, whole, since what the decoder reads leaves out segments (a colour profile) that are the
-    // photo's own.
+    // quality and its EXIF, and a panorama longer than the encoder takes would not go at all; the bytes a
+    // decoder reads would leave out its colour profile and comments. It is decoded only to know that it
+    // is a whole picture, shrunk as far as the decoder can, and then copied file to file, never held in
+    // memory. The file is held open from before the decode to after the copy, which goes into the
+    // library only if the file is still what it was when opened, and so what was decoded.
+    auto file = services::PictureFile::open(*fullPath, error);
+    if (!file) return false;
     graphics::DecodeOptions check;
     check.minimumLongSide = 1;
     if (!graphics::ImageFile::read(*fullPath, check, error)) return false;
-    const auto file = foundation::readFile(*fullPath);
-    if (!file) {
-        if (error)
-            *error = graphics::makeImageError(graphics::ImageErrorCode::Unreadable,
-                                              "The photo cannot be read: " + *fullPath);
-        return false;
-    }
-    std::vector<uint8_t> bytes(file->begin(), file->end());
     auto library = services::PhotoLibrary::create();
     const std::string album = foundation::localizedString("NUVEL_AppTitle");
-    const foundation::ErrorPtr saveError = library->synchronizedSaveImageData(std::move(bytes), album);
+    const foundation::ErrorPtr saveError = library->synchronizedSaveImageFile(std::move(file), album);
+    if (saveError && saveError->domain() == services::PictureFile::kErrorDomain) {
+        if (error) *error = saveError;
+        return false;
+    }
     if (saveError) showErrorAlert(saveError);
     return true;
 }

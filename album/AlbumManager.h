@@ -54,9 +54,10 @@ public:
     static std::string deletionFailureMessage(const std::vector<foundation::ErrorPtr>& errors);
 
     // Copies the photo into the photo-library album named by the application's short title, waiting
-    // until the copy is done; a failed copy is shown in an alert. The album file goes in unchanged.
-    // false, and *error, only when there is no path or the file is not a picture that can be read; the
-    // library is not touched then.
+    // until the copy is done; a failed copy is shown in an alert. The album file goes in unchanged, byte
+    // for byte. false, and *error, only when there is no path, the file is not a picture that can be
+    // read (the library is not touched then), or it changed while it was copied (nothing of it is left
+    // in the library).
     bool saveToCameraRollWithFullPath(const std::optional<std::string>& fullPath,
                                       foundation::ErrorPtr* error = nullptr);
     bool saveToCameraRollWithImage(const graphics::ImagePtr& image);

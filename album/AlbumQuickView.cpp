@@ -45,11 +45,6 @@ std::shared_ptr<foundation::dispatch::Queue>& previewQueueSlot() {
     return queue;
 }
 
-std::function<void(const std::string&)>& pictureDecodedHookSlot() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
-
 void submitPreviewJob(std::function<void()> job) {
     std::shared_ptr<foundation::dispatch::Queue> queue;
     {
@@ -177,11 +172,6 @@ void AlbumQuickView::setPreviewQueue(std::shared_ptr<foundation::dispatch::Queue
     previewQueueSlot() = std::move(queue);
 }
 
-void AlbumQuickView::setPictureDecodedHook(std::function<void(const std::string& fullPath)> hook) {
-    std::lock_guard lock(previewQueueMutex());
-    pictureDecodedHookSlot() = std::move(hook);
-}
-
 // --- Showing ---
 
 void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const std::shared_ptr<ui::View>& from,
@@ -216,19 +206,22 @@ void AlbumQuickView::loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, 
     // A panorama longer than can be drawn comes shrunk: only its preview is ever shown.
     graphics::ImagePtr picture = graphics::readDrawableImage(fullPath, &error);
     const bool tooLarge = graphics::isTooLargeImageError(error);
-    std::function<void(const std::string&)> decoded;
-    {
-        std::lock_guard lock(previewQueueMutex());
-        decoded = pictureDecodedHookSlot();
-    }
-    if (decoded) decoded(fullPath);
-    bool isPreview = false;
     if (picture &&
         (picture->size().width > kPreviewSizeLimit || picture->size().height > kPreviewSizeLimit)) {
-        picture = makePreview(fullPath, std::move(picture));
-        isPreview = true;
+        // Its preview is made in a job of its own on the same queue, after whatever was queued meanwhile:
+        // the photo may be deleted between the two, which the preview's cache write allows for.
+        submitPreviewJob([weakSelf, fullPath, picture = std::move(picture), tooLarge]() mutable {
+            deliverPicture(weakSelf, fullPath, makePreview(fullPath, std::move(picture)), true, tooLarge);
+        });
+        return;
     }
-    runAsynchronouslyOnMainQueue([weakSelf, fullPath, picture, isPreview, tooLarge] {
+    deliverPicture(weakSelf, fullPath, std::move(picture), false, tooLarge);
+}
+
+void AlbumQuickView::deliverPicture(const std::weak_ptr<AlbumQuickView>& weakSelf,
+                                    const std::string& fullPath, graphics::ImagePtr picture, bool isPreview,
+                                    bool tooLarge) {
+    runAsynchronouslyOnMainQueue([weakSelf, fullPath, picture = std::move(picture), isPreview, tooLarge] {
         if (auto self = weakSelf.lock()) self->pictureLoaded(fullPath, picture, isPreview, tooLarge);
     });
 }

@@ -116,12 +116,9 @@ public:
     // Says that the photo cannot be shown (an unreadable file); hidden otherwise.
     const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
 
-    // Where the jobs that decode a photo and make its preview run: the global queue unless set (nullptr puts
-    // it back).
+    // Where the jobs that decode a photo, and then make its preview, run: the global queue unless set
+    // (nullptr puts it back).
     static void setPreviewQueue(std::shared_ptr<foundation::dispatch::Queue> queue);
-    // Called on that queue once a photo is decoded, before its preview is looked up or made: a test holds
-    // a decode there to act while it runs. Nothing unless set (nullptr puts it back).
-    static void setPictureDecodedHook(std::function<void(const std::string& fullPath)> hook);
 
     static constexpr float kPreviewSizeLimit = 1024;
     static constexpr int kInstagramItemTag = 4401;
@@ -134,6 +131,9 @@ protected:
 private:
     void setUp();
     static void loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath);
+    // Hands what a job made to the view on the main queue, if the view is still there.
+    static void deliverPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath,
+                               graphics::ImagePtr picture, bool isPreview, bool tooLarge);
     // The preview of a large photo: from the cache, or else made and cached. Nothing when it cannot be made.
     static graphics::ImagePtr makePreview(const std::string& fullPath, graphics::ImagePtr fullImage);
     void pictureLoaded(const std::string& fullPath, const graphics::ImagePtr& picture, bool isPreview,

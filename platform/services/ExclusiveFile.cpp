@@ -13,6 +13,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/FileContentCopy.h"
 
 namespace services {
 
@@ -45,43 +46,61 @@ bool isUnsupported(int code) {
     return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
 }
 
-// Creates `target` only where no file has the name, writes `bytes` into it and flushes it. A copy cut
-// short is removed, since the name was ours alone. Answers 0, or -1 with errno set.
-int writeExclusively(const std::string& target, std::string_view bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    const auto fail = [&](bool open) {
-        const int code = errno;
-        if (open) ::close(fd);
-        ::unlink(target.c_str());
-        errno = code;
-        return -1;
-    };
-    if (!foundation::writeAll(fd, bytes) || ::fsync(fd) != 0) return fail(true);
-    if (::close(fd) != 0) return fail(false);
-    return 0;
+// Creates `target` only where no file has the name, copies the finished temporary file into it and flushes
+// it. A copy cut short is removed, since the name was ours alone. Answers 0, or -1 with errno set.
+int copyExclusively(const std::string& temporary, const std::string& target) {
+    const int from = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return -1;
+    struct stat status {};
+    const int fd = ::fstat(from, &status) == 0
+                       ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                       : -1;
+    int code = errno;
+    bool done = false;
+    if (fd >= 0) {
+        const int64_t copied = copyFileContent(from, fd, int64_t(status.st_size));
+        // Nobody else writes the temporary file: a copy that ends short met a file system failing.
+        if (copied >= 0 && copied != int64_t(status.st_size)) errno = EIO;
+        done = copied == int64_t(status.st_size) && ::fsync(fd) == 0;
+        code = errno;
+        if (::close(fd) != 0 && done) {
+            done = false;
+            code = errno;
+        }
+        if (!done) ::unlink(target.c_str());
+    }
+    ::close(from);
+    errno = code;
+    return done ? 0 : -1;
+}
+
+// Flushed and closed, written by `write`; on failure nothing is left behind.
+foundation::ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix,
+                                        const FileContentWriter& write, std::string* temporary) {
+    // Made empty and without a flush, which comes once it is filled.
+    if (auto error = foundation::writeTemporaryFile(folder, prefix, {}, temporary,
+                                                    foundation::Durability::Rebuildable))
+        return error;
+    const int fd = ::open(temporary->c_str(), O_WRONLY | O_CLOEXEC);
+    foundation::ErrorPtr error;
+    if (fd < 0) {
+        error = foundation::posixError("cannot write", *temporary, errno);
+    } else {
+        error = write(fd);
+        if (!error && ::fsync(fd) != 0) error = foundation::posixError("cannot write", *temporary, errno);
+        if (::close(fd) != 0 && !error) error = foundation::posixError("cannot write", *temporary, errno);
+    }
+    if (error) ::unlink(temporary->c_str());
+    return error;
 }
 
 enum class Claim { Rename, Link, Copy };
 
-}  // namespace
-
-const NameClaimCalls& NameClaimCalls::system() {
-    static const NameClaimCalls calls{&systemRenameNoReplace, &::link};
-    return calls;
-}
-
-foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
-                                  const std::string& extension, std::string_view bytes, std::string* path,
+// Moves the finished temporary file under the first free name (see writeNewFile); it is gone afterwards,
+// whatever happened.
+foundation::ErrorPtr claimNewName(const std::string& temporary, const std::string& folder,
+                                  const std::string& stem, const std::string& extension, std::string* path,
                                   const NameClaimCalls& calls) {
-    const std::string first = candidate(folder, stem, extension, 0);
-    if (path) *path = first;
-
-    // Hidden and without the extension, so listings never take it for a picture.
-    std::string temporary;
-    if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary))
-        return error;
-
     // Every way fails with EEXIST instead of replacing, which is what makes the name ours alone. The
     // rename is tried first because vfat and exFAT, the file systems of memory cards, have no hard links;
     // link() serves file systems that cannot rename this way. Memory cards mounted through FUSE can do
@@ -100,7 +119,7 @@ foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& 
             if (result != 0 && (errno == EPERM || isUnsupported(errno))) claim = Claim::Copy;
         }
         if (claim == Claim::Copy) {
-            result = writeExclusively(target, bytes);
+            result = copyExclusively(temporary, target);
             if (result == 0) ::unlink(temporary.c_str());
         }
         if (result == 0) {
@@ -115,7 +134,34 @@ foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& 
         }
     }
     ::unlink(temporary.c_str());
-    return foundation::posixError("no free name for", first, EEXIST);
+    return foundation::posixError("no free name for", candidate(folder, stem, extension, 0), EEXIST);
+}
+
+}  // namespace
+
+const NameClaimCalls& NameClaimCalls::system() {
+    static const NameClaimCalls calls{&systemRenameNoReplace, &::link};
+    return calls;
+}
+
+foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
+                                  const std::string& extension, std::string_view bytes, std::string* path,
+                                  const NameClaimCalls& calls) {
+    if (path) *path = candidate(folder, stem, extension, 0);
+    // Hidden and without the extension, so listings never take it for a picture.
+    std::string temporary;
+    if (auto error = foundation::writeTemporaryFile(folder, "." + stem + ".", bytes, &temporary))
+        return error;
+    return claimNewName(temporary, folder, stem, extension, path, calls);
+}
+
+foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
+                                  const std::string& extension, const FileContentWriter& write,
+                                  std::string* path, const NameClaimCalls& calls) {
+    if (path) *path = candidate(folder, stem, extension, 0);
+    std::string temporary;
+    if (auto error = writeTemporaryFile(folder, "." + stem + ".", write, &temporary)) return error;
+    return claimNewName(temporary, folder, stem, extension, path, calls);
 }
 
 int removeStaleTemporaryFiles(const std::string& folder, double now, double minimumAge) {

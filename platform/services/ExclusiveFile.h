@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,15 @@ struct NameClaimCalls {
 foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
                                   const std::string& extension, std::string_view bytes, std::string* path,
                                   const NameClaimCalls& calls = NameClaimCalls::system());
+
+// Fills a new file, open for writing and empty: nullptr, or why it could not.
+using FileContentWriter = std::function<foundation::ErrorPtr(int fd)>;
+
+// The same, with the content written by `write` into the temporary file, for content that is not held in
+// memory (a file copied as it is). Its error is answered as it is, and nothing is left behind.
+foundation::ErrorPtr writeNewFile(const std::string& folder, const std::string& stem,
+                                  const std::string& extension, const FileContentWriter& write,
+                                  std::string* path, const NameClaimCalls& calls = NameClaimCalls::system());
 
 // Removes the temporary files that writes of writeNewFile into `folder` left when the process died
 // inside them: regular files of its hidden naming pattern last modified at least `minimumAge` seconds

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/ExclusiveFile.h"
+#include "platform/services/PictureFile.h"
 
 namespace services {
 
@@ -83,16 +85,24 @@ std::optional<std::string> PhotoLibrary::folderForAlbum(const std::string& album
 namespace {
 
 // A decoded picture's file: JPEG at the library's quality.
-std::function<std::vector<uint8_t>(foundation::ErrorPtr*)> encoded(graphics::ImagePtr image) {
-    return [image = std::move(image)](foundation::ErrorPtr* error) -> std::vector<uint8_t> {
+std::function<FileContentWriter(foundation::ErrorPtr*)> encoded(graphics::ImagePtr image) {
+    return [image = std::move(image)](foundation::ErrorPtr* error) -> FileContentWriter {
         if (!image) return {};
         foundation::ErrorPtr encodeError;
-        auto bytes = graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError);
-        if (bytes.empty())
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(
+            graphics::JpegCodec::encode(*image, kLibraryQuality, &encodeError));
+        if (bytes->empty()) {
             *error = encodeError ? encodeError
                                  : foundation::makeError(PhotoLibrary::kErrorDomain, 0,
                                                          "the picture cannot be encoded");
-        return bytes;
+            return {};
+        }
+        return [bytes](int fd) -> foundation::ErrorPtr {
+            if (foundation::writeAll(
+                    fd, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
+                return nullptr;
+            return foundation::posixError("cannot write", "the picture", errno);
+        };
     };
 }
 
@@ -110,13 +120,13 @@ void PhotoLibrary::saveImage(graphics::ImagePtr image, const std::string& albumN
     writeInAlbum(encoded(std::move(image)), "jpg", albumName, std::move(completion));
 }
 
-void PhotoLibrary::writeInAlbum(FileBytes bytes, std::string extension,
+void PhotoLibrary::writeInAlbum(FileContent content, std::string extension,
                                 const std::optional<std::string>& albumName, Completion completion) {
     auto done = [completion = std::move(completion)](const std::string&, foundation::ErrorPtr error) {
         if (completion) completion(std::move(error));
     };
     if (!albumName) {
-        writeInBackground(std::move(bytes), std::move(extension), rootFolder_, std::move(done));
+        writeInBackground(std::move(content), std::move(extension), rootFolder_, std::move(done));
         return;
     }
     auto folder = folderForAlbum(*albumName);
@@ -125,29 +135,31 @@ void PhotoLibrary::writeInAlbum(FileBytes bytes, std::string extension,
         foundation::dispatch::mainQueue().async([done = std::move(done), error] { done({}, error); });
         return;
     }
-    writeInBackground(std::move(bytes), std::move(extension), std::move(folder), std::move(done));
+    writeInBackground(std::move(content), std::move(extension), std::move(folder), std::move(done));
 }
 
-void PhotoLibrary::writeInBackground(FileBytes makeBytes, std::string extension,
+void PhotoLibrary::writeInBackground(FileContent content, std::string extension,
                                      std::optional<std::string> folder, WriteCompletion completion) {
-    foundation::dispatch::globalQueue().async([makeBytes = std::move(makeBytes),
-                                               extension = std::move(extension), folder = std::move(folder),
+    foundation::dispatch::globalQueue().async([content = std::move(content), extension = std::move(extension),
+                                               folder = std::move(folder),
                                                completion = std::move(completion)]() mutable {
         std::string url;
         foundation::ErrorPtr error;
-        foundation::ErrorPtr bytesError;
-        const std::vector<uint8_t> bytes = makeBytes(&bytesError);
-        if (bytes.empty()) {
-            error =
-                cannotWrite(bytesError ? bytesError->localizedDescription() : "there is no picture to save");
+        foundation::ErrorPtr contentError;
+        const FileContentWriter write = content(&contentError);
+        if (!write) {
+            error = cannotWrite(contentError ? contentError->localizedDescription()
+                                             : "there is no picture to save");
         } else if (!foundation::Directories::createDirectory(*folder)) {
             error = cannotWrite("the folder " + *folder + " cannot be created");
         } else {
             std::string path;
-            const foundation::ErrorPtr writeError = writeNewFile(
-                *folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()), extension,
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &path);
-            if (writeError)
+            const foundation::ErrorPtr writeError =
+                writeNewFile(*folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()),
+                             extension, write, &path);
+            if (writeError && writeError->domain() == PictureFile::kErrorDomain)
+                error = writeError;  // the picture's own, for the caller to tell apart
+            else if (writeError)
                 error = cannotWrite(writeError->localizedDescription(), writeError->code());
             else
                 url = "file://" + path;
@@ -174,14 +186,16 @@ foundation::ErrorPtr PhotoLibrary::synchronizedSaveImage(graphics::ImagePtr imag
     });
 }
 
-foundation::ErrorPtr PhotoLibrary::synchronizedSaveImageData(std::vector<uint8_t> data,
+foundation::ErrorPtr PhotoLibrary::synchronizedSaveImageFile(std::shared_ptr<const PictureFile> file,
                                                              const std::optional<std::string>& albumName) {
-    const std::string extension =
-        graphics::ImageFile::typeOf(data) == graphics::ImageFileType::PNG ? "png" : "jpg";
+    const std::string extension = file && file->type() == graphics::ImageFileType::PNG ? "png" : "jpg";
     return waitForSave([&](Completion finish) {
-        // Handed over, not copied: the photo may be large.
-        writeInAlbum([data = std::move(data)](foundation::ErrorPtr*) mutable { return std::move(data); },
-                     extension, albumName, std::move(finish));
+        writeInAlbum(
+            [file = std::move(file)](foundation::ErrorPtr*) -> FileContentWriter {
+                if (!file) return {};
+                return [file](int fd) { return file->copyTo(fd); };
+            },
+            extension, albumName, std::move(finish));
     });
 }
 

@@ -8,8 +8,11 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/ExclusiveFile.h"
 
 namespace services {
+
+class PictureFile;
 
 // The user's photo library: albums are folders of the pictures directory, and pictures saved into no
 // album go into the library's own folder, the pictures directory itself. Saves run off the calling
@@ -51,20 +54,23 @@ public:
     // completion (and any other queued main-thread work) runs; elsewhere the thread simply waits for it.
     foundation::ErrorPtr synchronizedSaveImage(graphics::ImagePtr image,
                                                const std::optional<std::string>& albumName);
-    // The same for a picture file's bytes, kept as they are: nothing is decoded or encoded again, so the
-    // copy is the file itself, its EXIF included. A PNG is saved as one.
-    foundation::ErrorPtr synchronizedSaveImageData(std::vector<uint8_t> data,
+    // The same for a picture file, copied byte for byte: nothing is decoded or encoded again, so the copy
+    // is the file itself, its EXIF, colour profile and comments included, and the file is never held in
+    // memory. A PNG is saved as one. A file no longer as it was when opened is not saved: the error is
+    // then the file's own (PictureFile::Changed) and nothing of it is left in the library.
+    foundation::ErrorPtr synchronizedSaveImageFile(std::shared_ptr<const PictureFile> file,
                                                    const std::optional<std::string>& albumName);
 
     static constexpr const char* kErrorDomain = "PhotoLibrary";
 
 private:
     explicit PhotoLibrary(std::string rootFolder) : rootFolder_(std::move(rootFolder)) {}
-    // The file's bytes, made on the writing thread; empty and *error when they cannot be.
-    using FileBytes = std::function<std::vector<uint8_t>(foundation::ErrorPtr* error)>;
-    void writeInBackground(FileBytes bytes, std::string extension, std::optional<std::string> folder,
+    // What writes the file's content, made on the writing thread before anything is written; empty and
+    // *error when it cannot be (a picture that cannot be encoded).
+    using FileContent = std::function<FileContentWriter(foundation::ErrorPtr* error)>;
+    void writeInBackground(FileContent content, std::string extension, std::optional<std::string> folder,
                            WriteCompletion completion);
-    void writeInAlbum(FileBytes bytes, std::string extension, const std::optional<std::string>& albumName,
+    void writeInAlbum(FileContent content, std::string extension, const std::optional<std::string>& albumName,
                       Completion completion);
     // Starts a save and waits for its completion (see synchronizedSaveImage).
     static foundation::ErrorPtr waitForSave(const std::function<void(Completion)>& start);

@@ -12,6 +12,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/ImageFile.h"
+#include "platform/graphics/JpegCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -197,6 +198,37 @@ TEST_F(AlbumManagerTest, CopyIntoPhotoLibraryAnswersWhetherItWorked) {
     ASSERT_EQ(alerts_->alerts.size(), 1u);
     EXPECT_EQ(alerts_->alerts[0].rfind("Error: The photo library cannot be written: ", 0), 0u)
         << alerts_->alerts[0];
+}
+
+// A photo as cameras and editors leave it holds segments no decoder reads: a colour profile and a comment.
+// The library's copy is the album file byte for byte, those included.
+TEST_F(AlbumManagerTest, CopyIntoPhotoLibraryIsTheAlbumFileWithItsColourProfileAndComment) {
+    std::vector<uint8_t> bytes = graphics::JpegCodec::encode(*makePhoto(32, 24), 0.9f);
+    std::vector<uint8_t> segments;
+    const auto segment = [&](uint8_t marker, const std::string& body) {
+        segments.insert(segments.end(),
+                        {0xFF, marker, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)});
+        segments.insert(segments.end(), body.begin(), body.end());
+    };
+    segment(0xE2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(900, '\x5a'));
+    segment(0xFE, "Taken at the seaside");
+    bytes.insert(bytes.begin() + 2, segments.begin(), segments.end());  // after the start of image
+    const std::string path = documents() + "/20130214_093005_123.jpg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    foundation::ErrorPtr error;
+    ASSERT_TRUE(AlbumManager::defaultManager()->saveToCameraRollWithFullPath(path, &error))
+        << error->localizedDescription();
+    const std::string album = home_.path() + "/Pictures/" + foundation::localizedString("NUVEL_AppTitle");
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(album)) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].extension(), ".jpg");
+    const auto copy = foundation::readFile(saved[0]);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(*copy == std::string(bytes.begin(), bytes.end())) << "the copy differs from the album file";
+    foundation::testing::pumpMainQueue();
+    EXPECT_TRUE(alerts_->alerts.empty());
 }
 
 TEST_F(AlbumManagerTest, CopyFromAWorkerThreadIsDeliveredByTheMainThread) {

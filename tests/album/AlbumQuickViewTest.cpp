@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <future>
-#include <thread>
 
 #include "AlbumTestSupport.h"
 #include "StandInApplications.h"
@@ -207,7 +205,11 @@ TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
     driver_->pump();
     ASSERT_EQ(jobs_->pending(), 2u);
 
-    // The first photo's job ends while the second is shown: cached under its own name, not shown.
+    // The first photo's preview is made while the second is shown: cached under its own name, not shown.
+    // Each decode leaves its preview to a job queued behind it.
+    jobs_->runNext();
+    jobs_->runNext();
+    ASSERT_EQ(jobs_->pending(), 2u);
     jobs_->runNext();
     driver_->pump();
     EXPECT_FALSE(view->image());
@@ -230,26 +232,14 @@ TEST_F(AlbumQuickViewTest, PreviewFinishedAfterTheUserMovedOnIsDropped) {
 }
 
 TEST_F(AlbumQuickViewTest, PreviewOfAPhotoDeletedMeanwhileLeavesNoCacheFile) {
-    // The job, once it has read the photo, waits on a thread of its own until this test has deleted the
-    // photo.
     const std::string path = photo("gone.jpg", 3000, 2000);
-    const std::string entry = previewEntry("gone.jpg");
-    std::promise<void> decoded, deleted;
-    AlbumQuickView::setPictureDecodedHook(
-        [&, waitForDeletion = deleted.get_future().share()](const std::string&) {
-            decoded.set_value();
-            waitForDeletion.wait();
-        });
-    auto view = presentWhileDecoding(path)->quickView();
+    presentWhileDecoding(path);
     ASSERT_EQ(jobs_->pending(), 1u);
-    std::thread job([this] { jobs_->runNext(); });
-    decoded.get_future().wait();
+    jobs_->runNext();  // the decode, which leaves the making of the preview to a job of its own
+    ASSERT_EQ(jobs_->pending(), 1u);
     fs::remove(path);
-    deleted.set_value();  // the job makes a preview, of a photo that no longer exists
-    job.join();
-    AlbumQuickView::setPictureDecodedHook(nullptr);
-    driver_->pump();
-    EXPECT_FALSE(fs::exists(entry));
+    runPreviewJobs();  // a preview of a photo that no longer exists
+    EXPECT_FALSE(fs::exists(previewEntry("gone.jpg")));
 }
 
 // A decode that has not ended never holds up the main thread: the viewer opens with its spinner, its

@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "ServicesTestSupport.h"
@@ -13,6 +16,7 @@
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/ExclusiveFile.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/PictureFile.h"
 
 namespace fs = std::filesystem;
 using services::PhotoLibrary;
@@ -119,6 +123,69 @@ TEST_F(PhotoLibraryTest, BlockingSaveOnWorkerWaitsForTheMainThread) {
     worker.join();
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(filesIn(root_).size(), 1u);
+}
+
+// Picture files go in as they are, whatever they hold besides the picture, and of their own type.
+TEST_F(PhotoLibraryTest, PictureFilesAreCopiedByteForByteUnderTheirOwnType) {
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xFE\x00\x04hi", 8) + std::string(3 << 20, '\x37');
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1000, '\x01');
+    for (const auto& [name, content] : {std::pair{"photo.jpg", jpeg}, std::pair{"drawing.png", png}}) {
+        SCOPED_TRACE(name);
+        const std::string album = std::string("Album ") + name;
+        const std::string source = folder_.file(name);
+        std::ofstream(source, std::ios::binary) << content;
+        const auto file = services::PictureFile::open(source);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(library_->synchronizedSaveImageFile(file, album), nullptr);
+        const auto files = filesIn(root_ + "/" + album);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].extension(), fs::path(name).extension());
+        EXPECT_TRUE(foundation::readFile(files[0]) == content) << "the copy differs from the file";
+    }
+}
+
+// The caller looked at the file (decoded it) between opening it and the copy: a file that is not what it
+// was when opened is not what was looked at, and none of it reaches the library.
+TEST_F(PhotoLibraryTest, APictureFileThatChangedSinceItWasOpenedIsNotSaved) {
+    const std::string source = folder_.file("photo.jpg");
+    const std::string content = std::string("\xFF\xD8\xFF", 3) + std::string(100000, 'p');
+    const auto setModified = [&](long seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"grown", [&] { std::ofstream(source, std::ios::app) << "more"; }},
+        {"cut short", [&] { fs::resize_file(source, 1000); }},
+        {"written over in place later",
+         [&] {
+             std::fstream(source, std::ios::in | std::ios::out | std::ios::binary).write("q", 1);
+             setModified(2000);
+         }},
+        {"replaced by another file",
+         [&] {
+             std::ofstream(source + ".new", std::ios::binary) << content;
+             fs::rename(source + ".new", source);
+         }},
+        {"removed", [&] { fs::remove(source); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ + "/Album");
+        std::ofstream(source, std::ios::binary | std::ios::trunc) << content;
+        setModified(1000);
+        const auto file = services::PictureFile::open(source);
+        ASSERT_TRUE(file);
+        c.change();
+        const auto error = library_->synchronizedSaveImageFile(file, std::string("Album"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->domain(), services::PictureFile::kErrorDomain);
+        EXPECT_EQ(error->code(), services::PictureFile::Changed);
+        EXPECT_TRUE(fs::is_empty(root_ + "/Album")) << "not even a temporary file is left";
+    }
 }
 
 TEST_F(PhotoLibraryTest, NewFilesNeverReplaceOneAnother) {
