@@ -11,24 +11,14 @@ namespace {
 
 constexpr double kUpdateInterval = 0.1;
 
-// The interface orientation for a way of holding the device; 0 while it lies flat, which leaves the
-// interface as it is. The landscape pairs are the opposite of the platform's own pairing: the icon
+// The service's interface orientation for a way of holding the device; 0 while it lies flat, which
+// leaves the interface as it is. In landscape the service's number is the other one from the
+// platform's pairing (the device's top to the left gives 4, where the platform pairs 3): the icon
 // rotations and their observers rely on these values.
-std::int32_t interfaceOrientationFor(media::HeldOrientation held) {
-    switch (held) {
-        case media::HeldOrientation::Portrait:
-            return 1;
-        case media::HeldOrientation::PortraitUpsideDown:
-            return 2;
-        case media::HeldOrientation::LandscapeLeft:
-            return 4;
-        case media::HeldOrientation::LandscapeRight:
-            return 3;
-        case media::HeldOrientation::FaceUp:
-        case media::HeldOrientation::FaceDown:
-            break;
-    }
-    return 0;
+std::int32_t serviceInterfaceOrientationFor(media::HeldOrientation held) {
+    const auto paired = media::interfaceOrientationFor(held);
+    if (!paired) return 0;
+    return *paired == 3 ? 4 : *paired == 4 ? 3 : *paired;
 }
 
 }  // namespace
@@ -86,7 +76,7 @@ void MotionOrientation::accelerometerUpdateWithData(const media::Acceleration& a
     const auto held = media::heldOrientationFor(acceleration);
     if (!held) return;
     const auto device = std::int32_t(*held);
-    const std::int32_t interface = interfaceOrientationFor(*held);
+    const std::int32_t interface = serviceInterfaceOrientationFor(*held);
     const bool deviceChanged = deviceOrientation_.exchange(device) != device;
     const bool interfaceChanged = interface != 0 && interfaceOrientation_.exchange(interface) != interface;
     if (!deviceChanged && !interfaceChanged) return;

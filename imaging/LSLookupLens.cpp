@@ -1,6 +1,5 @@
 #include "imaging/LSLookupLens.h"
 
-#include <cmath>
 #include <set>
 
 #include "imaging/SquareCropFilter.h"
@@ -24,13 +23,6 @@ void logMissingLookupOnce(const std::string& what) {
         foundation::logWarning(
             "lens", "lookup image " + what + " is missing or unreadable; showing the colours unchanged");
     }
-}
-
-// What the square crop leaves of a picture of `size`, as its filter renders it.
-graphics::Size croppedSize(graphics::Size size) {
-    if (size.isEmpty()) return size;
-    const auto square = SquareCropFilter::regionForSize(size).size;
-    return {std::round(size.width * square.width), std::round(size.height * square.height)};
 }
 
 foundation::ErrorPtr filteringError(const std::string& description) {
@@ -356,7 +348,7 @@ void LSLookupLens::forceProcessingAtSize(graphics::Size size) {
     const auto crop = cropFilter();
     // The crop renders the square of its input at the forced input's density; whatever follows it
     // sees only that square.
-    const graphics::Size square = crop ? croppedSize(size) : size;
+    const graphics::Size square = crop ? outputSizeForInputSize(size) : size;
     for (const auto& filter : multipleFilters())
         filter->forceProcessingAtSize(filter == crop ? size : square);
 }

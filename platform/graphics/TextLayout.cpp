@@ -13,9 +13,6 @@ namespace graphics {
 
 namespace {
 
-// Type larger than any screen is no longer text, and Pango keeps sizes as ints of 1/1024 points.
-constexpr float kLargestFontSize = 1'000;
-
 // A length in Pango's units, ints of 1/1024 points. A length beyond them (an unlimited width given as
 // infinity) is their largest: converting it would be undefined, and no screen tells the two apart.
 int pangoUnits(float points) {

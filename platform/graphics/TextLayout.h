@@ -11,6 +11,10 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace graphics {
 
+// Type larger than any screen is no longer text, and Pango keeps sizes as ints of 1/1024 points: a
+// layout sets a larger font at this size.
+inline constexpr float kLargestFontSize = 1'000;
+
 // Raw values as the platform's.
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 

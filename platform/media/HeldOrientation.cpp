@@ -16,4 +16,21 @@ std::optional<HeldOrientation> heldOrientationFor(const Acceleration& g) {
     return std::nullopt;
 }
 
+std::optional<int> interfaceOrientationFor(HeldOrientation held) {
+    switch (held) {
+        case HeldOrientation::Portrait:
+            return 1;
+        case HeldOrientation::PortraitUpsideDown:
+            return 2;
+        case HeldOrientation::LandscapeLeft:
+            return 3;
+        case HeldOrientation::LandscapeRight:
+            return 4;
+        case HeldOrientation::FaceUp:
+        case HeldOrientation::FaceDown:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace media

@@ -23,4 +23,11 @@ enum class HeldOrientation {
 // precision with inclusive bounds, as the device's own arithmetic had it.
 std::optional<HeldOrientation> heldOrientationFor(const Acceleration& gravity);
 
+// The interface orientation the platform pairs with a way of holding the device, in its
+// interface-orientation numbering (1 portrait, 2 upside down, 3 landscape right, 4 landscape left,
+// as the toolkit's InterfaceOrientation has them). The interface turns against the device, so the
+// device's top to the left shows it in landscape right, and the reverse. Nothing while the device
+// lies flat, where no side is up.
+std::optional<int> interfaceOrientationFor(HeldOrientation held);
+
 }  // namespace media

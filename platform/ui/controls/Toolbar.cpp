@@ -50,9 +50,6 @@ void Toolbar::setBackgroundImage(graphics::ImagePtr image) {
 
 namespace {
 
-// Titles get no smaller than this for want of room; below it a bar cuts down its items instead.
-constexpr float kSmallestFontSize = 8;
-
 bool isFlexible(const BarButtonItem& item) {
     return item.isSystemItem() && item.systemItem() == BarButtonSystemItem::FlexibleSpace;
 }

@@ -37,6 +37,9 @@ public:
 
     static constexpr float kEdgeMargin = 6;
     static constexpr float kItemSpacing = 10;
+    // Titles get no smaller than this for want of room; below it the bar cuts its items down instead,
+    // and a title too long for what its item is left shows its start and an ellipsis.
+    static constexpr float kSmallestFontSize = 8;
 
 protected:
     explicit Toolbar(const graphics::Rect& frame);

@@ -31,21 +31,9 @@ DeviceOrientationFeed::~DeviceOrientationFeed() {
 std::optional<InterfaceOrientation> DeviceOrientationFeed::orientationFor(const media::Acceleration& g) {
     const auto held = media::heldOrientationFor(g);
     if (!held) return std::nullopt;
-    switch (*held) {
-        case media::HeldOrientation::Portrait:
-            return InterfaceOrientation::Portrait;
-        case media::HeldOrientation::PortraitUpsideDown:
-            return InterfaceOrientation::PortraitUpsideDown;
-        // The device's top to the left turns the interface the other way round, and the reverse.
-        case media::HeldOrientation::LandscapeLeft:
-            return InterfaceOrientation::LandscapeRight;
-        case media::HeldOrientation::LandscapeRight:
-            return InterfaceOrientation::LandscapeLeft;
-        case media::HeldOrientation::FaceUp:
-        case media::HeldOrientation::FaceDown:
-            break;
-    }
-    return std::nullopt;
+    const auto paired = media::interfaceOrientationFor(*held);
+    if (!paired) return std::nullopt;
+    return static_cast<InterfaceOrientation>(*paired);
 }
 
 }  // namespace ui

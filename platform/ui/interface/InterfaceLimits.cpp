@@ -4,18 +4,21 @@
 #include <limits>
 #include <utility>
 
+#include "platform/graphics/TextLayout.h"
+
 namespace ui {
 
 namespace {
 
-// No screen is wider than ten thousand points; a frame may start as far off screen as it is long.
+// No screen is wider than ten thousand points.
 constexpr double kScreenLength = 10'000;
-// A scroll view's content may run over a hundred screens.
+// A scroll view's content may run over a hundred screens, and the views that make it up lie anywhere
+// in it, so a frame has the same bound, placed as far off as it is long. A float still places a point
+// there to a sixteenth, and Cairo's fixed point, a little over eight million device pixels, still
+// holds it at every scale a screen has.
 constexpr double kContentLength = 100 * kScreenLength;
 // Lines, pages, taps, touches, segments: more than a thousand of any fits no screen.
 constexpr double kMostCounted = 1'000;
-// Type larger than a screen's height is no longer text.
-constexpr double kLargestFontSize = 1'000;
 // A slider's values: far beyond any the application sets, near enough that their span stays finite.
 constexpr double kLargestSliderValue = 1e6;
 // A label's text, a title, a name: some screens of text.
@@ -33,8 +36,8 @@ constexpr InterfaceLimit kLength = limit(0, kScreenLength);
 constexpr InterfaceLimit kFraction = limit(0, 1);  // alpha and colour components
 constexpr InterfaceLimit kCount = limit(0, kMostCounted);
 
-constexpr std::array<std::pair<std::string_view, InterfaceLimit>, 27> kLimits = {{
-    {"frame", limit(-kScreenLength, kScreenLength)},
+constexpr auto kLimits = std::to_array<std::pair<std::string_view, InterfaceLimit>>({
+    {"frame", limit(-kContentLength, kContentLength)},
     {"cornerRadius", kLength},
     {"borderWidth", kLength},
     {"width", kLength},
@@ -47,8 +50,9 @@ constexpr std::array<std::pair<std::string_view, InterfaceLimit>, 27> kLimits = 
     {"shadowColor", kFraction},
     {"titleColor", kFraction},
     {"onTintColor", kFraction},
-    {"font", limit(1, kLargestFontSize)},
-    {"minimumFontSize", limit(0, kLargestFontSize)},
+    // Type the text layout would set smaller than asked is refused.
+    {"font", limit(1, graphics::kLargestFontSize)},
+    {"minimumFontSize", limit(0, graphics::kLargestFontSize)},
     {"numberOfLines", kCount},
     {"numberOfPages", kCount},
     {"currentPage", kCount},
@@ -61,7 +65,7 @@ constexpr std::array<std::pair<std::string_view, InterfaceLimit>, 27> kLimits = 
     {"minimumValue", limit(-kLargestSliderValue, kLargestSliderValue)},
     {"maximumValue", limit(-kLargestSliderValue, kLargestSliderValue)},
     {"value", limit(-kLargestSliderValue, kLargestSliderValue)},
-}};
+});
 
 }  // namespace
 
@@ -70,6 +74,10 @@ const InterfaceLimit& interfaceLimitOf(std::string_view key) {
         if (name == key) return limit;
     }
     return kAnyFloat;
+}
+
+std::span<const std::pair<std::string_view, InterfaceLimit>> interfaceLimits() {
+    return kLimits;
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+#include <utility>
 
 namespace ui {
 
@@ -21,5 +23,7 @@ struct InterfaceLimit {
 // The limit of a property key, or of "frame"; keys the toolkit does not know (an application's own)
 // get the range of a float and the common text and list sizes.
 const InterfaceLimit& interfaceLimitOf(std::string_view key);
+// Every key with a limit of its own, for whoever must know them all.
+std::span<const std::pair<std::string_view, InterfaceLimit>> interfaceLimits();
 
 }  // namespace ui

@@ -4,8 +4,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -193,42 +197,104 @@ TEST(CameraDevice, VideoFileLoopsAsACamera) {
     camera->stop();
 }
 
+// Whether the picture shows the test pattern's seven colour bars across its upper part (white, yellow,
+// cyan, green, magenta, red, blue, at three quarters of full level), each channel read as on or off so
+// that the clip's JPEG coding does not matter; names the first bar that is not there.
+std::optional<std::string> missingColourBar(const graphics::Image& image) {
+    static const struct {
+        const char* name;
+        bool r, g, b;
+    } bars[] = {{"white", 1, 1, 1},   {"yellow", 1, 1, 0}, {"cyan", 0, 1, 1}, {"green", 0, 1, 0},
+                {"magenta", 1, 0, 1}, {"red", 1, 0, 0},    {"blue", 0, 0, 1}};
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    for (int i = 0; i < 7; ++i) {
+        // Every fourth row of the bar's middle, from the top tenth to half way down.
+        for (int y = h / 10; y < h / 2; y += 4) {
+            const uint8_t* p =
+                image.pixels() + size_t(y) * image.bytesPerRow() + size_t((2 * i + 1) * w / 14) * 4;
+            const auto on = [](uint8_t v, bool want) { return want ? v > 150 : v < 60; };
+            if (!on(p[2], bars[i].r) || !on(p[1], bars[i].g) || !on(p[0], bars[i].b))
+                return std::string(bars[i].name) + " bar at row " + std::to_string(y) + " shows " +
+                       std::to_string(p[2]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[0]);
+        }
+    }
+    return std::nullopt;
+}
+
+// A digest of the picture's pixels, row by row: a frame read again later must give the one it had.
+size_t digestOf(const graphics::Image& image) {
+    size_t digest = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        const auto* row = reinterpret_cast<const char*>(image.pixels() + size_t(y) * image.bytesPerRow());
+        digest = digest * 31 + std::hash<std::string_view>()({row, size_t(image.pixelWidth()) * 4});
+    }
+    return digest;
+}
+
 // Frames outlive their delivery (the preview uploads the newest one later, a still is copied from
 // it), and a camera is paused, played again from the start and stopped while one is still held: the
-// sink must be left free to reuse what it delivered. Criticals are fatal in these tests, so a misuse
-// of the library stops the test where it happens.
+// sink must be left free to reuse what it delivered, and every frame held must still show what it
+// showed. The clip scrolls a few pixels a frame, so a frame whose memory took another frame differs,
+// while the bars stay where they are read. Criticals are fatal in these tests, so a misuse of the
+// library stops the test where it happens.
 TEST(CameraDevice, FramesHeldWhileTheCameraPausesLoopsAndStopsLeaveTheLibraryUnharmed) {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
     const foundation::testing::TemporaryFolder dir("tn-media");
-    for (const char* shape : {"width=1280,height=720", "width=720,height=1280"}) {
+    for (const int width : {1280, 720}) {
+        const std::string shape =
+            "width=" + std::to_string(width) + ",height=" + std::to_string(width == 1280 ? 720 : 1280);
         SCOPED_TRACE(shape);
-        const auto clip = std::filesystem::path(dir.file(std::string("clip-") + shape + ".avi"));
+        const auto clip = std::filesystem::path(dir.file("clip-" + shape + ".avi"));
         ASSERT_NO_FATAL_FAILURE(media::testing::writeTestClip(
-            clip.string(), std::string("video/x-raw,") + shape + ",framerate=30/1"));
+            clip.string(), "video/x-raw," + shape + ",framerate=30/1", "horizontal-speed=8"));
         CameraDescriptor d;
         d.kind = CameraDescriptor::Kind::VideoFile;
         d.location = clip.string();
         auto camera = CameraDevice::create(d);
+        struct Held {
+            graphics::ImagePtr image;
+            size_t digest;
+        };
         std::mutex mutex;
-        std::vector<graphics::ImagePtr> held;
+        std::vector<Held> held;
+        std::vector<std::string> deliveredWrong;
         Mailbox<int> looped;
         std::atomic<int> count{0};
         camera->setFrameHandler([&](const CameraFrame& frame) {
             std::lock_guard lock(mutex);
-            held.push_back(frame.image);
+            if (auto fault = missingColourBar(*frame.image)) deliveredWrong.push_back(*fault);
+            held.push_back({frame.image, digestOf(*frame.image)});
             if (++count == 10) looped.put(count);  // more frames than the clip holds
         });
+        // The first frame whose pixels changed since it came, if any. Read while the camera runs its
+        // buffers round, and again once it is gone, where memory it gave back is no longer there.
+        const auto changed = [&]() -> std::optional<std::string> {
+            std::lock_guard lock(mutex);
+            for (size_t i = 0; i < held.size(); ++i) {
+                if (digestOf(*held[i].image) != held[i].digest)
+                    return "frame " + std::to_string(i) + " changed";
+                if (auto fault = missingColourBar(*held[i].image))
+                    return "frame " + std::to_string(i) + ": " + *fault;
+            }
+            return std::nullopt;
+        };
         for (int round = 0; round < 3; ++round) {
             ASSERT_EQ(camera->start(), nullptr);
             ASSERT_TRUE(looped.take());
             camera->pause();
+            const auto fault = changed();
+            ASSERT_FALSE(fault) << "round " << round << ": " << *fault;
             camera->resume();
             camera->stop();
         }
         camera->setFrameHandler(nullptr);
-        std::lock_guard lock(mutex);
-        ASSERT_FALSE(held.empty());
-        EXPECT_GT(held.back()->pixelWidth(), 0);
+        camera.reset();
+        EXPECT_EQ(deliveredWrong, std::vector<std::string>{});
+        std::set<size_t> digests;
+        for (const auto& frame : held) digests.insert(frame.digest);
+        EXPECT_EQ(digests.size(), 4u) << "the clip's four frames differ";
+        const auto fault = changed();
+        EXPECT_FALSE(fault) << "with the camera gone: " << *fault;
     }
 }
 

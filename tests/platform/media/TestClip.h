@@ -8,11 +8,13 @@
 namespace media::testing {
 
 // Writes a short motion-JPEG clip of the test pattern, in the given raw video caps, to `path`: a
-// video file that can stand in as a camera.
-inline void writeTestClip(const std::string& path, const std::string& caps) {
+// video file that can stand in as a camera. `pattern` sets the pattern's properties, such as a scroll
+// that makes each frame differ from the others.
+inline void writeTestClip(const std::string& path, const std::string& caps, const std::string& pattern = "") {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
     GstElement* writer = gst_parse_launch(
-        ("videotestsrc num-buffers=4 ! " + caps + " ! jpegenc ! avimux ! filesink name=out").c_str(),
+        ("videotestsrc num-buffers=4 " + pattern + " ! " + caps + " ! jpegenc ! avimux ! filesink name=out")
+            .c_str(),
         nullptr);
     ASSERT_NE(writer, nullptr);
     GstElement* out = gst_bin_get_by_name(GST_BIN(writer), "out");

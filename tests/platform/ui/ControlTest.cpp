@@ -230,47 +230,71 @@ TEST_F(ControlTest, ToolbarLaysOutItemsAndRunsTheirActions) {
 }
 
 // Five titled items between flexible spaces, as the viewer's toolbar holds them: at every width the
-// window can take they lie side by side inside the bar, each title whole in a readable size, all
-// titles in one size, and where there is room they keep their natural size.
+// window can take they lie side by side inside the bar, all titles in one size, and where there is room
+// in their natural size. Short of room the bar shrinks the titles together down to its smallest size;
+// titles that do not fit even then keep that size, and each shows as much of itself as its cut-down item
+// holds: a title that shrank further on its own would stand out among the others.
 TEST_F(ControlTest, ToolbarFitsItsItemsAtEveryWidthTheWindowTakes) {
     PangoTextMeasurer::install();
-    const std::vector<std::string> titles = {"Share", "Open In", "Instagram", "Save", "Trash"};
-    for (const float width : {240.0f, 320.0f, 480.0f, 768.0f}) {
-        SCOPED_TRACE(width);
-        std::vector<std::shared_ptr<BarButtonItem>> items;
-        for (const auto& title : titles) {
-            if (!items.empty())
-                items.push_back(BarButtonItem::createWithSystemItem(BarButtonSystemItem::FlexibleSpace));
-            items.push_back(title == "Save"
-                                ? BarButtonItem::createWithSystemItem(BarButtonSystemItem::Save)
-                                : BarButtonItem::createWithTitle(title, BarButtonItemStyle::Bordered));
-        }
-        auto toolbar = Toolbar::create(Rect::make(0, 0, width, 44));
-        toolbar->setItems(items);
-        toolbar->layoutIfNeeded();
-        float right = 0;
-        std::optional<float> firstSize;
-        for (const auto& item : items) {
-            if (item->isSpace()) continue;
-            auto button = std::dynamic_pointer_cast<Button>(item->view());
-            ASSERT_TRUE(button);
-            button->layoutIfNeeded();
-            const Rect frame = button->frame();
-            const auto& label = button->titleLabel();
-            SCOPED_TRACE(label->text());
-            EXPECT_GE(frame.minX(), right) << "apart from the item before";
-            EXPECT_LE(frame.maxX(), width);
-            right = frame.maxX();
-            const Font font = label->effectiveFont();
-            EXPECT_GE(font.pointSize, 8);
-            EXPECT_LE(TextMeasurer::current()->sizeOfText(label->text(), font).width,
-                      label->frame().width() + 0.01f)
-                << "the whole title shows";
-            EXPECT_GE(label->frame().minX(), 0);
-            EXPECT_LE(label->frame().maxX(), frame.width() + 0.01f);
-            if (width >= 480) EXPECT_EQ(font.pointSize, 12);
-            if (!firstSize) firstSize = font.pointSize;
-            EXPECT_EQ(font.pointSize, *firstSize) << "in the size of the first title";
+    struct Case {
+        const char* what;
+        std::vector<std::string> titles;
+        float floorBelow;  // at narrower widths the titles reach the smallest size and some are cut
+    };
+    const Case cases[] = {
+        {"the viewer's titles", {"Share", "Open In", "Instagram", "Save", "Trash"}, 0},
+        {"titles too long for a narrow bar",
+         {"Share with Everyone", "Open In Another Application", "Post to Instagram", "Save to Photos",
+          "Move to the Trash"},
+         480},
+    };
+    for (const auto& c : cases) {
+        for (const float width : {240.0f, 320.0f, 480.0f, 768.0f}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
+            std::vector<std::shared_ptr<BarButtonItem>> items;
+            for (const auto& title : c.titles) {
+                if (!items.empty())
+                    items.push_back(BarButtonItem::createWithSystemItem(BarButtonSystemItem::FlexibleSpace));
+                items.push_back(title == "Save"
+                                    ? BarButtonItem::createWithSystemItem(BarButtonSystemItem::Save)
+                                    : BarButtonItem::createWithTitle(title, BarButtonItemStyle::Bordered));
+            }
+            auto toolbar = Toolbar::create(Rect::make(0, 0, width, 44));
+            toolbar->setItems(items);
+            toolbar->layoutIfNeeded();
+            float right = 0;
+            std::optional<float> firstSize;
+            int cut = 0;
+            for (const auto& item : items) {
+                if (item->isSpace()) continue;
+                auto button = std::dynamic_pointer_cast<Button>(item->view());
+                ASSERT_TRUE(button);
+                button->layoutIfNeeded();
+                const Rect frame = button->frame();
+                const auto& label = button->titleLabel();
+                SCOPED_TRACE(label->text());
+                EXPECT_GE(frame.minX(), right - 0.01f) << "apart from the item before";
+                EXPECT_LE(frame.maxX(), width);
+                right = frame.maxX();
+                EXPECT_GE(label->frame().minX(), 0);
+                EXPECT_LE(label->frame().maxX(), frame.width() + 0.01f);
+                const Font font = label->effectiveFont();
+                if (!firstSize) firstSize = font.pointSize;
+                EXPECT_EQ(font.pointSize, *firstSize) << "in the size of the first title";
+                EXPECT_GE(font.pointSize, Toolbar::kSmallestFontSize);
+                if (width >= 480 && c.floorBelow == 0) EXPECT_EQ(font.pointSize, 12);
+                if (TextMeasurer::current()->sizeOfText(label->text(), font).width >
+                    label->frame().width() + 0.01f) {
+                    ++cut;
+                    EXPECT_EQ(font.pointSize, Toolbar::kSmallestFontSize) << "cut before the smallest size";
+                }
+            }
+            if (width < c.floorBelow) {
+                EXPECT_EQ(firstSize, Toolbar::kSmallestFontSize);
+                EXPECT_GT(cut, 0) << "some title shows cut";
+            } else {
+                EXPECT_EQ(cut, 0) << "every title shows whole";
+            }
         }
     }
     TextMeasurer::setCurrent(nullptr);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/DrawingContext.h"
 #include "platform/ui/controls/Button.h"
@@ -166,6 +168,73 @@ TEST_F(RendererTest, LayerBorderCornersAndShadow) {
     const int edge = at(*soft, 40, 66).r;
     EXPECT_GT(edge, 20);
     EXPECT_LT(edge, 250);
+}
+
+// A corner wider than half its layer rounds the layer off into a circle, a border wider than half of it
+// fills it, and the hole a border leaves keeps the rounding of what is left: here a 30-point square drawn
+// at scale 2, with a corner and a border each far too large, but not so large that drawing them uncapped
+// would take long, so a missing cap shows in the pixels.
+TEST_F(RendererTest, CornersAndBordersWiderThanHalfTheLayerAreCappedToIt) {
+    constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+    // Points of the square at (5, 5), whose middle is (20, 20): along its diagonal at a distance from the
+    // middle, and on the middle of its top edge.
+    const auto diagonal = [](float distance) {
+        const float d = 20 - distance / std::numbers::sqrt2_v<float>;
+        return std::pair{d, d};
+    };
+    struct Look {
+        std::pair<float, float> at;
+        Rgb colour;
+        const char* where;
+    };
+    struct Case {
+        const char* what;
+        float border, radius;
+        std::vector<Look> looks;
+    };
+    const Case cases[] = {
+        {"a corner of 1000 points makes a circle",
+         0,
+         1000,
+         {{diagonal(13), kBlue, "inside the circle"},
+          {diagonal(17), kWhite, "outside the circle, inside the square"},
+          {{20, 5.75f}, kBlue, "where the circle meets the edge"},
+          {{5.25f, 5.25f}, kWhite, "the square's corner"}}},
+        {"a border of 1000 points covers the square",
+         1000,
+         0,
+         {{{20, 20}, kRed, "middle"}, {{5.25f, 5.25f}, kRed, "corner"}, {{34.75f, 20}, kRed, "right edge"}}},
+        {"both make a disc of the border's colour",
+         1000,
+         1000,
+         {{{20, 20}, kRed, "middle"},
+          {diagonal(13), kRed, "inside the disc"},
+          {diagonal(17), kWhite, "outside the disc"}}},
+        // The hole is the square inset by 10, 10 points wide: its corner is capped to a circle of 5.
+        {"a border of 10 points under a corner of 1000 leaves a round hole",
+         10,
+         1000,
+         {{{20, 20}, kBlue, "middle of the hole"},
+          {diagonal(3.5f), kBlue, "inside the hole"},
+          {diagonal(6.5f), kRed, "outside the hole, where a square one would reach"},
+          {{20, 6}, kRed, "ring at the top edge"},
+          {diagonal(17), kWhite, "outside the ring"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = View::create(Rect::make(0, 0, 40, 40));
+        root->setBackgroundColor(Color::whiteColor());
+        auto box = View::create(Rect::make(5, 5, 30, 30));
+        box->setBackgroundColor(Color::blueColor());
+        box->layer()->setBorderColor(Color::redColor());
+        box->layer()->setBorderWidth(c.border);
+        box->layer()->setCornerRadius(c.radius);
+        root->addSubview(box);
+        const auto image = renderer->render(*root, 2);
+        ASSERT_TRUE(image);
+        for (const auto& look : c.looks)
+            expectNear(at(*image, look.at.first, look.at.second), look.colour, 2, look.where);
+    }
 }
 
 // Values that reach the drawing code from code or an animation, past the interface file's checks: a
