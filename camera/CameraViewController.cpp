@@ -307,6 +307,9 @@ void CameraViewController::viewDidLayoutSubviews() {
         updateDisplayViewLayout();
     const auto orientation = MotionOrientation::sharedInstance();
     layoutOptionView(orientation->affineTransform(), orientation->interfaceOrientation());
+    // The capture bar has moved with the window's bottom edge: the panel goes with its button, open or
+    // not, or it would stay where the old size put it, off a smaller window.
+    if (captureOptionView_ && captureOptionButton_) captureOptionView_->placeAgainst(*captureOptionButton_);
 }
 
 void CameraViewController::loadCaptureOptionView() {

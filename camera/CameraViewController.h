@@ -82,6 +82,8 @@ public:
     static constexpr float kOptionRowHeight = 40;
     // The options table's margin inside the preview.
     static constexpr float kOptionTableInset = 10;
+    // A library photo's preview keeps this clear of the bars and of the screen's sides.
+    static constexpr float kPictureMargin = 5;
 
     // Loads "ViewControllerNuvel"; clears isSaving when no store can be in flight.
     static std::shared_ptr<CameraViewController> create();
@@ -307,7 +309,7 @@ private:
     // The capture bar's background: the named tile, fitted to the bar's height.
     void setCaptureBarPattern(const char* name);
     // A library photo's preview: the shape of what the lens makes of the photo fitted between the
-    // margins of the screen.
+    // bars, kPictureMargin clear of them and of the sides.
     void layoutDisplayViewForPicture();
     // Sets `lens` (loaded) up for the scaled library photo of `pictureSize`, and shapes the preview
     // after its output: the photo's shape, or the lens's for a lens that keeps its size.

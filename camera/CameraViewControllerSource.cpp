@@ -1,12 +1,12 @@
 // The camera screen's source and lens wiring: which source feeds the selected lens, wiring it between
 // that source and the preview, replacing it, and the value slider and lens gestures.
 #include <algorithm>
+#include <cmath>
 
 #include "app/ImageHelpers.h"
 #include "app/MotionOrientation.h"
 #include "app/Setting.h"
 #include "app/ShutterSound.h"
-#include "app/ViewLayoutHelpers.h"
 #include "camera/BlurGuideView.h"
 #include "camera/CameraViewController.h"
 #include "camera/FocusView.h"
@@ -253,9 +253,20 @@ void CameraViewController::setUpLensForPicture(LSLens& lens, graphics::Size pict
 }
 
 void CameraViewController::layoutDisplayViewForPicture() {
-    if (!displayView_ || pictureViewShape_.width <= 0 || pictureViewShape_.height <= 0) return;
-    displayView_->setFrame(graphics::Rect::make(0, 0, pictureViewShape_.width, pictureViewShape_.height));
-    layoutToFitToSuperViewWithMargin(*displayView_, graphics::EdgeInsets{5, 5, 50, 5});
+    const graphics::Size shape = pictureViewShape_;
+    if (!displayView_ || shape.isEmpty()) return;
+    // As large as the photo's shape allows between the top bar and the photo's toolbar, clear of both:
+    // the bars are opaque, and fitted to the whole screen a photo slides under them on a short window.
+    const auto size = view()->bounds().size;
+    const float top = (topToolbar_ ? topToolbar_->frame().maxY() : 0) + kPictureMargin;
+    const float bottom =
+        (loadPhotoToolBar_ ? loadPhotoToolBar_->frame().minY() : size.height) - kPictureMargin;
+    const float areaWidth = size.width - 2 * kPictureMargin, areaHeight = bottom - top;
+    if (areaWidth <= 0 || areaHeight <= 0) return;
+    const float scale = std::min(areaWidth / shape.width, areaHeight / shape.height);
+    const float width = std::round(shape.width * scale), height = std::round(shape.height * scale);
+    displayView_->setFrame(graphics::Rect::make(std::round(kPictureMargin + (areaWidth - width) / 2),
+                                                std::round(top + (areaHeight - height) / 2), width, height));
 }
 
 void CameraViewController::setCurrentLens(const std::shared_ptr<LSLens>& lens, bool saveSetting) {

@@ -110,12 +110,16 @@ void CaptureOptionView::refreshControls() {
 void CaptureOptionView::adjustPositionShowFrom(const std::shared_ptr<ui::View>& anchor) {
     runAsynchronouslyOnMainQueue([weak = weak_from_this(), anchor] {
         auto self = std::static_pointer_cast<CaptureOptionView>(weak.lock());
-        if (!self || !anchor) return;
-        const auto holder = self->superview();
-        if (!holder) return;
-        const graphics::Rect anchorRect = anchor->convertRectToView(anchor->bounds(), holder.get());
-        self->setCenter({holder->center().x, anchorRect.midY() - self->frame().size.height / 2});
+        if (self && anchor) self->placeAgainst(*anchor);
     });
+}
+
+void CaptureOptionView::placeAgainst(const ui::View& anchor) {
+    foundation::assertMainThread();
+    const auto holder = superview();
+    if (!holder) return;
+    const graphics::Rect anchorRect = anchor.convertRectToView(anchor.bounds(), holder.get());
+    setCenter({holder->center().x, anchorRect.midY() - frame().size.height / 2});
 }
 
 void CaptureOptionView::showFrom(const std::shared_ptr<ui::View>& anchor, bool animate) {

@@ -52,7 +52,11 @@ public:
     // Reads every control back from the store, on a later turn of the main queue.
     void updateData();
     void updateInitialUI();
+    // Places the panel against the anchor on a later turn of the main queue, as showFrom does.
     void adjustPositionShowFrom(const std::shared_ptr<ui::View>& anchor);
+    // The same at once: the holder calls it when the window's size has moved the anchor, so that an
+    // open panel stays over it rather than where the old size put it.
+    void placeAgainst(const ui::View& anchor);
 
     // Actions of the panel's controls (the first keeps the name the interface file uses).
     void timerBarSliderValueChaged(ui::Control& sender);

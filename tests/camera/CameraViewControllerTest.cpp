@@ -634,6 +634,69 @@ TEST_F(CameraViewControllerTest, FollowsTheWindowToAnySizeAndBack) {
     }
 }
 
+// The capture options panel stays on its button while the window changes size under it: open, it
+// neither slides off a smaller window nor stays where a larger one had it.
+TEST_F(CameraViewControllerTest, TheOpenCaptureOptionsPanelFollowsTheWindow) {
+    ASSERT_TRUE(driver_->tap("captureOptionButton"));
+    driver_->advance(1);
+    const auto panel = named("captureOptionView");
+    ASSERT_TRUE(panel);
+    for (const auto& size : {graphics::Size{320, 480}, graphics::Size{768, 1024}, graphics::Size{1280, 800},
+                             graphics::Size{320, 568}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        window_->setFrame(Rect{{0, 0}, size});
+        driver_->pump();
+        const auto shown = panel->frameInWindow();
+        const auto button = named("captureOptionButton")->frameInWindow();
+        EXPECT_EQ(panel->alpha(), 1.0f);
+        EXPECT_FLOAT_EQ(shown.maxY(), button.midY()) << "its bottom edge on the button's middle line";
+        EXPECT_FLOAT_EQ(shown.midX(), size.width / 2);
+        EXPECT_GE(shown.minX(), 0);
+        EXPECT_LE(shown.maxX(), size.width);
+        EXPECT_GE(shown.minY(), named("topToolbar")->frameInWindow().maxY());
+    }
+}
+
+// A library photo shows between the top bar and its toolbar, as large as its shape allows there: at
+// the smallest window, on the tall phone and on a tablet-sized window, whatever the photo's shape.
+TEST_F(CameraViewControllerTest, ALibraryPhotoShowsBetweenTheBars) {
+    const float margin = CameraViewController::kPictureMargin;
+    for (const auto& photoSize : {graphics::Size{480, 480}, graphics::Size{480, 640},
+                                  graphics::Size{360, 640}, graphics::Size{640, 480}}) {
+        auto photo =
+            graphics::Image::create(int(photoSize.width), int(photoSize.height), graphics::PixelFormat::RGBA);
+        std::fill_n(photo->mutablePixels(), size_t(photoSize.width * photoSize.height * 4), uint8_t{160});
+        screen_->loadSavedPhotoWithImage(photo);
+        driver_->advance(1);
+        for (const auto& size :
+             {graphics::Size{320, 480}, graphics::Size{320, 568}, graphics::Size{768, 1024}}) {
+            SCOPED_TRACE(std::to_string(int(photoSize.width)) + "x" + std::to_string(int(photoSize.height)) +
+                         " photo at " + std::to_string(int(size.width)) + "x" +
+                         std::to_string(int(size.height)));
+            window_->setFrame(Rect{{0, 0}, size});
+            driver_->pump();
+            const auto preview = named("displayView")->frameInWindow();
+            const float top = named("topToolbar")->frameInWindow().maxY() + margin;
+            const float bottom = named("loadPhotoToolBar")->frameInWindow().minY() - margin;
+            EXPECT_GE(preview.minY(), top);
+            EXPECT_LE(preview.maxY(), bottom);
+            EXPECT_GE(preview.minX(), margin);
+            EXPECT_LE(preview.maxX(), size.width - margin);
+            EXPECT_NEAR(preview.size.width / preview.size.height, photoSize.width / photoSize.height, 0.01);
+            // Touching the room on one side at least, and centred in it.
+            EXPECT_TRUE(preview.size.width >= size.width - 2 * margin - 1 ||
+                        preview.size.height >= bottom - top - 1)
+                << preview.size.width << " x " << preview.size.height;
+            EXPECT_NEAR(preview.midX(), size.width / 2, 0.5);
+            EXPECT_NEAR(preview.midY(), (top + bottom) / 2, 0.5);
+        }
+        screen_->cancelFromSavedPhoto();
+        driver_->advance(1);
+        window_->setFrame(Rect::make(0, 0, 320, 568));
+        driver_->pump();
+    }
+}
+
 // A library photo sends its one frame through the lens when it is loaded. When that frame is drawn
 // before the screen first paints the preview at the screen's scale (the GL queue was the quicker),
 // the photo is drawn again at the size the preview covers; otherwise the preview keeps a frame of

@@ -19,7 +19,18 @@ struct DeviceProfile {
     UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
     bool multitaskingSupported = true;
 
+    // The smallest window a phone's screens are laid out for: the short phone's screen. Phones are 320
+    // points wide or more, and the screens and panels (the capture options, the lens picker's pages,
+    // the bars' rows of buttons) are laid out for that width; made narrower they would cut their own
+    // controls.
+    static constexpr graphics::Size kMinimumScreenSize{320, 480};
+    // A tablet's screens open the info screen as a form sheet of 540 x 620 points, which its window
+    // must hold whole.
+    static constexpr graphics::Size kMinimumPadScreenSize{540, 620};
+
     graphics::Rect screenBounds() const { return graphics::Rect{{0, 0}, screenSize}; }
+    // The window is never laid out smaller than this.
+    graphics::Size minimumScreenSize() const { return isPad() ? kMinimumPadScreenSize : kMinimumScreenSize; }
     bool isPad() const { return idiom == UserInterfaceIdiom::Pad; }
     // A phone whose screen is 568 points high or more.
     bool isTallScreen() const { return idiom == UserInterfaceIdiom::Phone && screenSize.height >= 568; }

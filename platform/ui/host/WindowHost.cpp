@@ -38,8 +38,6 @@ constexpr double kFrame = 1.0 / 60;
 // The longest the loop sleeps with nothing pending. Whatever should wake it does so, queued work and
 // new timers included; this only bounds what a change that tells nobody would cost.
 constexpr double kLongestSleep = 0.5;
-// Below this the camera screen's bars would leave no preview between them.
-constexpr graphics::Size kMinimumSize{240, 320};
 
 int fingerIdentifier(SDL_FingerID id) {
     return 100 + int(uint64_t(id) % 100000);
@@ -169,8 +167,9 @@ void WindowHost::adoptWindowSize() {
     // Whole points, so that the screens' layouts land on whole points as on the device. A window manager
     // that ignores the minimum size may make the window smaller still: the screens keep the smallest
     // size they can lay out, and the window shows what fits of it.
-    applySize({std::max(kMinimumSize.width, std::round(float(w) / k)),
-               std::max(kMinimumSize.height, std::round(float(h) / k))});
+    const graphics::Size minimum = profile_.minimumScreenSize();
+    applySize({std::max(minimum.width, std::round(float(w) / k)),
+               std::max(minimum.height, std::round(float(h) / k))});
 }
 
 void WindowHost::applySize(graphics::Size points) {
@@ -199,11 +198,16 @@ void WindowHost::applySize(graphics::Size points) {
 
 void WindowHost::setMinimumSize() {
     const float k = profile_.scale * zoom_;
-    SDL_SetWindowMinimumSize(sdlWindow_, int(std::lround(kMinimumSize.width * k)),
-                             int(std::lround(kMinimumSize.height * k)));
+    const graphics::Size minimum = profile_.minimumScreenSize();
+    SDL_SetWindowMinimumSize(sdlWindow_, int(std::lround(minimum.width * k)),
+                             int(std::lround(minimum.height * k)));
 }
 
 graphics::Size WindowHost::resize(graphics::Size points) {
+    // Less than the minimum is the minimum, as the window manager (and SDL before it) would answer:
+    // asked for the size itself, the wait below ends as soon as the window has it.
+    const graphics::Size minimum = profile_.minimumScreenSize();
+    points = {std::max(points.width, minimum.width), std::max(points.height, minimum.height)};
     // Pixels of the old size read with the new zoom would make a size nobody asked for: the window's
     // own reports wait until the window manager has answered.
     awaitingResize_ = true;

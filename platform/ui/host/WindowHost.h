@@ -21,11 +21,11 @@ union SDL_Event;
 namespace ui {
 
 // Shows a window's view tree in an SDL2 window, first of the device profile's size; the window
-// takes any size the user or the compositor gives it down to the smallest the screens can lay out
-// (the window manager is told it), and the tree follows (the device, phone or tablet, stays the
-// profile's). Feeds the tree input: the left mouse button and touch screens are
-// fingers, the scroll wheel pinches about the pointer, a drag with Ctrl or Shift held turns two
-// fingers about the window's centre, the arrow keys and F turn the simulated device (up:
+// takes any size the user or the compositor gives it down to the smallest the screens are laid out
+// for (the profile's minimumScreenSize; the window manager is told it), and the tree follows (the
+// device, phone or tablet, stays the profile's). Feeds the tree input: the left mouse button and
+// touch screens are fingers, the scroll wheel pinches about the pointer, a drag with Ctrl or Shift
+// held turns two fingers about the window's centre, the arrow keys and F turn the simulated device (up:
 // portrait, down: upside down, left and right: landscape, F: face up), the volume keys reach the
 // audio session, minimising and restoring are the background and foreground. Runs on the main
 // thread, driving the main run loop.

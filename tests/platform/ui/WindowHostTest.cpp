@@ -9,6 +9,7 @@
 
 #include "platform/foundation/testing/TestSupport.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/ExternalContent.h"
@@ -194,10 +195,38 @@ TEST_F(WindowHostTest, AFrameThatFailsToDrawDoesNotFreezeTheWindow) {
     EXPECT_GT(middle[1], 235);
 }
 
-// The window manager is asked not to make the window smaller than the screens can lay out; one that
-// makes it smaller all the same gets screens laid out at that smallest size, drawn at their own scale
-// from the top left, where touches land too.
+// A screen that notes the size it was last laid out at.
+class LayoutNotingScreen : public ViewController {
+public:
+    static std::shared_ptr<LayoutNotingScreen> create() {
+        return std::shared_ptr<LayoutNotingScreen>(new LayoutNotingScreen());
+    }
+    void viewDidLayoutSubviews() override { laidOutAt = view()->bounds().size; }
+    graphics::Size laidOutAt;
+
+private:
+    LayoutNotingScreen() : ViewController("") {}
+};
+
+// The window manager is asked not to make the window smaller than the screens are laid out for (the
+// short phone's 320 x 480 points). Asked for less, the window takes that smallest size; and one that a
+// window manager makes smaller all the same gets its screens laid out at that smallest size, drawn at
+// their own scale from the top left, where touches land too.
 TEST_F(WindowHostTest, AWindowMadeSmallerThanItsMinimumLaysOutAtTheMinimum) {
+    const graphics::Size minimum{320, 480};
+    auto screen = LayoutNotingScreen::create();
+    window->setRootViewController(screen);
+    host->wait(0);
+    ASSERT_EQ(screen->laidOutAt, (graphics::Size{320, 568}));
+
+    // As a script or a person resizing the window asks.
+    EXPECT_EQ(host->resize({240, 320}), minimum);
+    EXPECT_EQ(window->bounds().size, minimum);
+    EXPECT_EQ(screen->view()->frame(), (graphics::Rect{{0, 0}, minimum}));
+    EXPECT_EQ(screen->laidOutAt, minimum);
+    host->resize({320, 568});
+    ASSERT_EQ(screen->laidOutAt, (graphics::Size{320, 568}));
+
     SDL_Window* sdlWindow = nullptr;
     for (Uint32 id = 1; id < 1000 && !sdlWindow; ++id) {
         SDL_Window* candidate = SDL_GetWindowFromID(id);
@@ -205,23 +234,22 @@ TEST_F(WindowHostTest, AWindowMadeSmallerThanItsMinimumLaysOutAtTheMinimum) {
             sdlWindow = candidate;
     }
     ASSERT_TRUE(sdlWindow);
-    int w = 0, h = 0, minimumWidth = 0, minimumHeight = 0;
+    int w = 0, h = 0;
     SDL_GetWindowSize(sdlWindow, &w, &h);
-    SDL_GetWindowMinimumSize(sdlWindow, &minimumWidth, &minimumHeight);
     const float k = float(w) / window->bounds().width();  // window pixels per point
-    EXPECT_NEAR(float(minimumWidth), 240 * k, 1);
-    EXPECT_NEAR(float(minimumHeight), 320 * k, 1);
-
     auto marker = View::create(graphics::Rect::make(40, 40, 40, 40));
     marker->setBackgroundColor(graphics::Color{0, 1, 0, 1});
-    window->addSubview(marker);
-    window->setBackgroundColor(graphics::Color{1, 0, 0, 1});
+    screen->view()->addSubview(marker);
+    screen->view()->setBackgroundColor(graphics::Color{1, 0, 0, 1});
     // As a window manager that ignores the hint would: 112 x 173 points.
     SDL_SetWindowMinimumSize(sdlWindow, 1, 1);
     SDL_SetWindowSize(sdlWindow, int(std::lround(112 * k)), int(std::lround(173 * k)));
     host->wait(0);
-    EXPECT_EQ(window->bounds().width(), 240);
-    EXPECT_EQ(window->bounds().height(), 320);
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    ASSERT_EQ(w, int(std::lround(112 * k))) << "the window took the size the hint forbids";
+    EXPECT_EQ(window->bounds().size, minimum);
+    EXPECT_EQ(screen->view()->frame(), (graphics::Rect{{0, 0}, minimum}));
+    EXPECT_EQ(screen->laidOutAt, minimum);
 
     const auto shot = host->screenshot();
     ASSERT_TRUE(shot);
