@@ -37,7 +37,7 @@ graphics::ImagePtr LSPictureLens::pictureNamed(const std::string& pattern) const
     // Straight alpha, as the file stores it: the face-in-hole shader weighs the colours itself.
     graphics::DecodeOptions options;
     options.format = graphics::PixelFormat::RGBA;
-    return graphics::ImageFile::read(*path, options);
+    return graphics::ImageFile::readResource(*path, options);
 }
 
 std::shared_ptr<gpu::PictureSource> LSPictureLens::processedPictureSource(const std::string& pattern) const {

@@ -44,7 +44,7 @@ graphics::ImagePtr LSLookupLens::resourceLookupImage(const std::string& name) {
     if (!path) return nullptr;
     graphics::DecodeOptions options;
     options.format = graphics::PixelFormat::RGBA;
-    return graphics::ImageFile::read(*path, options);
+    return graphics::ImageFile::readResource(*path, options);
 }
 
 graphics::ImagePtr LSLookupLens::identityLookupImage() {

@@ -9,27 +9,43 @@ namespace graphics {
 
 // Bounds the memory that picture decodes hold together. The album decodes several thumbnails at once, and a
 // large picture costs its decoder hundreds of megabytes however small its file (its pixels, and for a
-// progressive file every coefficient of the picture), so each decode reserves what it is about to take
-// before taking it, and waits while the decodes in flight hold too much.
+// progressive file the coefficients of the whole picture), so each decode reserves what it is about to
+// take before taking it, and waits while the decodes in flight hold too much.
 //
-// - A decode starts when its memory fits beside the decodes in flight, or when none is in flight: one
-//   larger than the whole budget runs alone rather than never.
+// A decode is counted twice: what it holds, and the most it may come to hold (its worst case). Some of what
+// it holds grows as it goes: the coefficients of a progressive file are kept packed, a fraction of their
+// worst case for a photo and next to nothing for a small file that declares a huge picture, and are
+// reserved as the packed store grows. So a small file that declares a huge picture holds little, and the
+// photos queued behind it start beside it.
+//
+// - A decode starts when what it takes first fits beside what the decodes in flight hold (the capacity),
+//   and its worst case beside theirs (the ceiling, four times the capacity unless given); or when none is
+//   in flight: one whose worst case is beyond the ceiling runs alone rather than never.
 // - Decodes that wait start in the order they came, so a large one is not passed over for ever by small ones.
 // - The main thread never waits here: its decode is counted at once, beyond the budget if need be, and the
-//   decodes that come after it wait for it. The interface keeps answering, and the memory in flight stays
-//   within the budget plus the one decode the main thread runs.
-// - A decode waits at most once, for its first reservation; what it adds later is taken at once, since a
-//   decode that waits while holding memory could wait for another that waits for it.
+//   decodes that come after it wait for it.
+// - A decode waits at most once, for its first reservation; what it adds later, growth included, is taken
+//   at once, since a decode that waits while holding memory could wait for another that waits for it.
+//
+// What the decodes in flight hold together thus stays within the larger of the ceiling and the one decode
+// beyond it that runs alone, plus the decode the main thread runs: a decode's worst case bounds what it
+// holds, and the worst cases of those started off the main thread fit the ceiling together. Growth may take
+// them beyond the capacity (then no other starts until they are back within it), never beyond that bound.
+// When a decode that held much ends, what it freed goes back to the system rather than staying with the C
+// library for the thread that decoded.
 //
 // Threads: any thread; the counts are guarded by mutex_. A Scope belongs to the thread that opened it.
 class DecodeMemoryBudget {
 public:
-    explicit DecodeMemoryBudget(size_t capacityBytes) : capacity_(capacityBytes) {}
+    explicit DecodeMemoryBudget(size_t capacityBytes, size_t ceilingBytes = 0);
     DecodeMemoryBudget(const DecodeMemoryBudget&) = delete;
     DecodeMemoryBudget& operator=(const DecodeMemoryBudget&) = delete;
 
-    // The budget of every decode in the process.
+    // The budget of every decode of the user's pictures in the process.
     static DecodeMemoryBudget& shared();
+    // A budget that never makes a decode wait, for the application's own pictures (lookup images, icons):
+    // the interface waits for those, and must never wait for a photo's decode.
+    static DecodeMemoryBudget& unbounded();
 
     // The memory of one decode, from its first reservation until the scope closes. A scope opened while
     // another is open on the same thread joins it, so that a decode passing through several layers (the
@@ -45,33 +61,42 @@ public:
         static Scope* current();
 
         // Reserves bytes for the decode; forPixels of them are kept for its picture, which reservePixels
-        // then draws on.
-        void reserve(size_t bytes, size_t forPixels = 0);
+        // then draws on. The decode may later grow by mayGrowBy more, which counts in its worst case at once.
+        void reserve(size_t bytes, size_t forPixels = 0, size_t mayGrowBy = 0);
         // The decoded picture's pixels, about to be allocated.
         void reservePixels(size_t bytes);
+        // bytes more that the decode is about to take, at once: out of what reserve said it may grow by,
+        // and beyond that its worst case grows too.
+        void grow(size_t bytes);
         size_t heldBytes() const { return owner_->held_; }
+        size_t worstCaseBytes() const { return owner_->worstCase_; }
 
     private:
         Scope* const outer_;
         Scope* const owner_;  // the outermost scope, which holds the memory
         DecodeMemoryBudget* const budget_;
         size_t held_ = 0;
+        size_t worstCase_ = 0;
         size_t keptForPixels_ = 0;
     };
 
     size_t capacity() const { return capacity_; }
+    size_t ceiling() const { return ceiling_; }
     size_t heldBytes() const;
+    size_t worstCaseBytes() const;
     // Decodes waiting for room.
     int waitingDecodes() const;
 
 private:
-    void take(size_t bytes, bool mayWait);
-    void give(size_t bytes);
+    void take(size_t bytes, size_t worstCase, bool mayWait);
+    void give(size_t bytes, size_t worstCase);
 
     const size_t capacity_;
+    const size_t ceiling_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     size_t held_ = 0;
+    size_t worstCase_ = 0;
     uint64_t nextTicket_ = 0;     // handed to each decode that may wait
     uint64_t servingTicket_ = 0;  // the one that starts next
 };

@@ -62,6 +62,12 @@ ImagePtr ImageFile::read(const std::string& path, const DecodeOptions& options, 
     return decode(*bytes, options, error);
 }
 
+ImagePtr ImageFile::readResource(const std::string& path, const DecodeOptions& options,
+                                 foundation::ErrorPtr* error) {
+    const DecodeMemoryBudget::Scope memory(DecodeMemoryBudget::unbounded());  // the decode's scopes join it
+    return read(path, options, error);
+}
+
 std::optional<ImageInfo> ImageFile::infoOf(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
     switch (typeOf(data)) {
         case ImageFileType::JPEG:

@@ -20,6 +20,10 @@ public:
     // Decodes a JPEG or PNG file; nullptr and *error when it is missing, unreadable, damaged or too large.
     static ImagePtr read(const std::string& path, const DecodeOptions& options = {},
                          foundation::ErrorPtr* error = nullptr);
+    // The same for the application's own pictures (lookup images, icons), decoded outside the photos'
+    // decode budget: the interface waits for these, and must never wait for a photo's decode.
+    static ImagePtr readResource(const std::string& path, const DecodeOptions& options = {},
+                                 foundation::ErrorPtr* error = nullptr);
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 

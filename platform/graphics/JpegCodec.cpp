@@ -125,14 +125,21 @@ void watchScans(j_common_ptr info) {
     std::longjmp(handler->jump, 1);
 }
 
-// The most libjpeg takes for one picture, reserved in the decode budget before it is taken. A file of
-// several scans keeps every coefficient of the picture while it is read, 128 bytes a block: 600 MB for 100
-// megapixels in full colour, however few bytes the file holds, and 288 MB for an 8000 by 6000 photo saved
-// progressive without subsampling. They are kept packed (JpegCoefficientStore), which shrinks a photo's to
-// a fraction of that, but the worst case is what is counted: the rows unpacked for libjpeg besides, and a
-// few rows of each component for its work, well within the allowance.
-size_t libraryBytesFor(jpeg_decompress_struct& info) {
-    uint64_t bytes = (4u << 20) + uint64_t(64) * (info.image_width + 64) * unsigned(info.num_components);
+// What libjpeg takes for one picture, reserved in the decode budget before it is taken: its working memory
+// (a few rows of each component, and for a file of several scans the rows of coefficients it works on,
+// unpacked) at once; and for a file of several scans the coefficients of every block of the picture, 128
+// bytes a block, as what the decode may grow by: 600 MB for 100 megapixels in full colour, however few bytes
+// the file holds, and 288 MB for an 8000 by 6000 photo saved progressive without subsampling. They are kept
+// packed (JpegCoefficientStore), a fraction of that for a photo and next to nothing for a file that declares
+// far more than it holds, and the store reserves them as it grows.
+struct LibraryMemory {
+    size_t working = 0;
+    size_t coefficients = 0;
+};
+
+LibraryMemory libraryMemoryFor(jpeg_decompress_struct& info) {
+    uint64_t working = (4u << 20) + uint64_t(64) * (info.image_width + 64) * unsigned(info.num_components);
+    uint64_t coefficients = 0;
     if (jpeg_has_multiple_scans(&info)) {
         const auto roundUp = [](uint64_t value, uint64_t step) { return (value + step - 1) / step * step; };
         for (int i = 0; i < info.num_components; ++i) {
@@ -140,11 +147,11 @@ size_t libraryBytesFor(jpeg_decompress_struct& info) {
             const uint64_t rowBytes =
                 roundUp(component.width_in_blocks, unsigned(component.h_samp_factor)) * sizeof(JBLOCK);
             const unsigned unpackedRows = 3 * unsigned(component.v_samp_factor);
-            bytes += (roundUp(component.height_in_blocks, unsigned(component.v_samp_factor)) + unpackedRows) *
-                     rowBytes;
+            working += unpackedRows * rowBytes;
+            coefficients += roundUp(component.height_in_blocks, unsigned(component.v_samp_factor)) * rowBytes;
         }
     }
-    return size_t(bytes);
+    return {size_t(working), size_t(coefficients)};
 }
 
 // One decompression through libjpeg. Every libjpeg call that can fail must be made under the setjmp of
@@ -289,9 +296,9 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     info.scale_num = 1;
     info.scale_denom = unsigned(shrinkFactorFor(fullWidth, fullHeight, options.minimumLongSide));
     jpeg_calc_output_dimensions(&info);
-    const size_t libraryBytes = libraryBytesFor(info);
+    const LibraryMemory library = libraryMemoryFor(info);
     const size_t pixelBytes = size_t(info.output_width) * info.output_height * 4;
-    memory.reserve(libraryBytes + pixelBytes, pixelBytes);
+    memory.reserve(library.working + pixelBytes, pixelBytes, library.coefficients);
     jpeg_start_decompress(&info);
     ImagePtr& image = decompression.output();
     image = allocateDecodedImage(int(info.output_width), int(info.output_height), options,

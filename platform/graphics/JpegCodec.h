@@ -23,8 +23,9 @@ public:
     // Image data that ends early is refused, though the library would fill the rest with grey; an EXIF
     // segment whose length is broken is left out, and the picture shows as stored. Printers' CMYK and YCCK
     // files come out as colours. What the decode takes (its pixels, and the library's own memory, which for
-    // a file of several scans holds every coefficient of the picture) is reserved in the shared
-    // DecodeMemoryBudget before it is taken, which may wait for other decodes to end.
+    // a file of several scans holds every coefficient of the picture, packed) is reserved in the running
+    // DecodeMemoryBudget scope, the shared budget's when none is open, before it is taken; the first
+    // reservation may wait for other decodes to end.
     static ImagePtr decode(std::span<const uint8_t> data, const DecodeOptions& options = {},
                            foundation::ErrorPtr* error = nullptr);
 

@@ -7,9 +7,15 @@
 #include <cstring>
 #include <new>
 
+#include "platform/graphics/DecodeMemoryBudget.h"
+
 namespace graphics {
 
 namespace {
+
+// The packed rows are reserved in steps of this, so that a decode takes the budget's lock a few hundred
+// times rather than at every row.
+constexpr size_t kCountingStep = size_t(1) << 20;
 
 JpegCoefficientStore& storeOf(j_common_ptr info) {
     return *static_cast<JpegCoefficientStore*>(info->client_data);
@@ -44,6 +50,7 @@ jvirt_barray_ptr JpegCoefficientStore::request(j_common_ptr info, int, boolean, 
         array->maximumAccess = maximumAccess;
         made = array.get();
         storeOf(info).arrays_.push_back(std::move(array));
+        storeOf(info).plainBytes_ += size_t(rows) * blocksPerRow * sizeof(JBLOCK);
     } catch (const std::bad_alloc&) {
         made = nullptr;
     }
@@ -128,12 +135,28 @@ void JpegCoefficientStore::packWindow(Array& array) {
             }
             plain = scratch_.size() + 2 * DCTSIZE2 >= perRow;
         }
+        const size_t oldBytes = row.data.capacity() * sizeof(JCOEF);
+        const size_t newBytes = (plain ? perRow : scratch_.size()) * sizeof(JCOEF);
+        willStore(newBytes);  // the new row is made before the old one goes
         row.plain = plain;
         row.data = plain ? std::vector<JCOEF>(in, in + perRow)
                          : std::vector<JCOEF>(scratch_.begin(), scratch_.end());
+        rowBytes_ = rowBytes_ - oldBytes + newBytes;
     }
     array.windowWritten = false;
     array.windowCount = 0;
+}
+
+void JpegCoefficientStore::willStore(size_t bytes) {
+    const size_t peak = rowBytes_ + bytes;
+    if (peak <= countedBytes_) return;
+    // Rounded up to a step, but not past what the rows could take unpacked, which the decode reserved as the
+    // most it may grow by.
+    const size_t step = std::min(kCountingStep, plainBytes_ - std::min(countedBytes_, plainBytes_));
+    const size_t more = std::max(peak - countedBytes_, step);
+    // Counted in the running decode's budget, like its pixels: never waits, as the decode holds memory.
+    if (auto* decode = DecodeMemoryBudget::Scope::current()) decode->grow(more);
+    countedBytes_ += more;
 }
 
 void JpegCoefficientStore::unpackWindow(Array& array, JDIMENSION start, JDIMENSION count) {

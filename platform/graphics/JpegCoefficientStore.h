@@ -17,7 +17,9 @@ namespace graphics {
 // a full one's). Most coefficients of a photo are zero, and nearly all of a small file's that declares a huge
 // picture, so the rows libjpeg is not working on are kept packed, zeros as runs; libjpeg is handed whole rows
 // as it asks for them. A row that would pack larger is kept as it is, so the store never holds more than
-// libjpeg's own arrays would.
+// libjpeg's own arrays would. The packed rows are reserved in the running decode's memory budget as the
+// most they have held grows, before it grows: the decode holds what its file makes it keep, not its worst
+// case.
 //
 // Installed in one decompression before it starts; used on that decode's thread only, and kept until the
 // decompression is destroyed.
@@ -55,9 +57,13 @@ private:
                               boolean writable);
     void packWindow(Array& array);
     void unpackWindow(Array& array, JDIMENSION start, JDIMENSION count);
+    void willStore(size_t bytes);
 
     std::vector<std::unique_ptr<Array>> arrays_;
     std::vector<JCOEF> scratch_;
+    size_t rowBytes_ = 0;      // what the packed rows take now
+    size_t plainBytes_ = 0;    // what they would take unpacked, the most they can take
+    size_t countedBytes_ = 0;  // reserved in the decode's budget so far: the most they have taken, rounded up
 };
 
 }  // namespace graphics

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "LensesTestSupport.h"
 #include "camera/LensesViewController.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/ProgressHud.h"
@@ -185,6 +190,45 @@ TEST_F(LensesViewControllerTest, FirstOpeningBuildsThePreviewsLaterOnesOnlyAttac
     EXPECT_EQ(grid()->currentPage(), 2u);
     EXPECT_EQ(previewsOfPage(0), first);
     EXPECT_EQ(attachedToCamera(*grid()), lensesOfPages({1, 2, 3}, 24));
+}
+
+// A large photo decoding in the album holds the whole decode budget, beyond its capacity and ceiling. The
+// lookup images are the application's own, read on the GL queue as each lens builds its chain, outside the
+// photos' budget: the picker's lenses load and draw at once, and nothing, the main thread waiting on the GL
+// queue included, waits for the photo.
+TEST_F(LensesViewControllerTest, OpensAtOnceWhileAPhotoDecodeHoldsAllTheDecodeMemory) {
+    graphics::DecodeMemoryBudget& budget = graphics::DecodeMemoryBudget::shared();
+    std::promise<void> finish;
+    std::atomic<bool> holding = false;
+    std::thread photo([&, finished = finish.get_future()] {
+        graphics::DecodeMemoryBudget::Scope memory(budget);
+        memory.reserve(budget.capacity(), 0, budget.ceiling());
+        holding = true;
+        finished.wait();
+    });
+    // Let go however the test ends: a GL queue waiting for the budget must be free before the picker goes.
+    struct LetGo {
+        std::promise<void>& finish;
+        std::thread& photo;
+        ~LetGo() {
+            finish.set_value();
+            photo.join();
+        }
+    } letGo{finish, photo};
+    ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] { return holding.load(); }));
+
+    presenter_->inUse = prototypeTitled("Sepia");  // page 3: lookup lenses on pages 2 to 4
+    const auto shown = lensesOfPages({2, 3, 4}, 24);
+    for (const auto i : shown) ASSERT_FALSE(LSLensCenter::defaultCenter()->allLenses()[i]->isLoaded());
+    open();
+    // Bounded waits that never touch the GL queue from here: a lens stuck in the budget fails them.
+    EXPECT_TRUE(foundation::testing::pumpMainQueueUntil([&] {
+        for (const auto i : shown)
+            if (!grid()->lenses()[i]->isLoaded()) return false;
+        return true;
+    }));
+    EXPECT_TRUE(waitForFrames(3, 1));
+    EXPECT_EQ(budget.waitingDecodes(), 0);
 }
 
 TEST_F(LensesViewControllerTest, TapReportsItsLensAndCancelReportsCancel) {

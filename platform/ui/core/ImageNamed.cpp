@@ -19,7 +19,7 @@ graphics::ImagePtr readResource(const std::string& stem, const std::string& exte
     if (!path) return nullptr;
     graphics::DecodeOptions options;
     options.scale = scale;
-    return graphics::ImageFile::read(*path, options);
+    return graphics::ImageFile::readResource(*path, options);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
+#include "tests/platform/graphics/CraftedJpeg.h"
 #include "tests/platform/graphics/EncodedJpeg.h"
 
 using namespace graphics;
@@ -26,32 +28,58 @@ void waitUntil(const std::function<bool()>& condition) {
     while (!condition()) std::this_thread::yield();
 }
 
-// A decode on its own thread that reserves, then holds its memory until told to finish.
+// A decode on its own thread that reserves, may grow when told to, and holds its memory until told to finish.
 class HeldDecode {
 public:
-    HeldDecode(DecodeMemoryBudget& budget, size_t bytes) {
-        thread_ = std::thread([this, &budget, bytes, finish = finish_.get_future()] {
+    HeldDecode(DecodeMemoryBudget& budget, size_t bytes, size_t mayGrowBy = 0) {
+        thread_ = std::thread([this, &budget, bytes, mayGrowBy] {
             DecodeMemoryBudget::Scope memory(budget);
-            memory.reserve(bytes);
+            memory.reserve(bytes, 0, mayGrowBy);
             started_ = true;
-            finish.wait();
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                changed_.wait(lock, [&] { return finishing_ || toGrow_ > 0; });
+                if (finishing_) break;
+                memory.grow(toGrow_);
+                toGrow_ = 0;
+                changed_.notify_all();
+            }
         });
     }
     ~HeldDecode() { finish(); }
     bool started() const { return started_; }
+    // On the decode's own thread; returns once it has grown.
+    void grow(size_t bytes) {
+        std::unique_lock lock(mutex_);
+        toGrow_ = bytes;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return toGrow_ == 0; });
+    }
     // From any thread, any number of times.
     void finish() {
         std::call_once(finishOnce_, [this] {
-            finish_.set_value();
+            {
+                std::lock_guard lock(mutex_);
+                finishing_ = true;
+            }
+            changed_.notify_all();
             thread_.join();
         });
     }
 
 private:
-    std::promise<void> finish_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t toGrow_ = 0;
+    bool finishing_ = false;
     std::once_flag finishOnce_;
     std::atomic<bool> started_ = false;
     std::thread thread_;
+};
+
+struct Reserved {
+    size_t held = 0;
+    size_t worstCase = 0;
 };
 
 EncodedJpeg flatPicture(int width, int height, bool progressive) {
@@ -98,6 +126,41 @@ TEST(DecodeMemoryBudget, DecodesWaitInTurnForRoomAndOneLargerThanTheBudgetRunsAl
     EXPECT_EQ(budget.heldBytes(), 10u);
     small.finish();
     EXPECT_EQ(budget.heldBytes(), 0u);
+}
+
+// A decode that may grow starts when what it takes first fits within the capacity and its worst case beside
+// the others' within the ceiling. Growth is taken at once, beyond the capacity and beyond the decode's own
+// worst case if need be, and then nothing else starts until there is room again.
+TEST(DecodeMemoryBudget, GrowingDecodesStartWithinTheCeilingAndGrowWithoutWaiting) {
+    DecodeMemoryBudget budget(100, 400);
+    HeldDecode sparse(budget, 10, 290);  // a small file declaring a large picture
+    waitUntil([&] { return sparse.started(); });
+    HeldDecode photo(budget, 20, 50);  // starts beside it, as its worst case fits
+    waitUntil([&] { return photo.started(); });
+    EXPECT_EQ(budget.heldBytes(), 30u);
+    EXPECT_EQ(budget.worstCaseBytes(), 370u);
+    HeldDecode beyondTheCeiling(budget, 10, 100);  // its first bytes fit, its worst case does not
+    waitUntil([&] { return budget.waitingDecodes() == 1 || beyondTheCeiling.started(); });
+    EXPECT_FALSE(beyondTheCeiling.started());
+
+    sparse.grow(150);
+    photo.grow(80);  // 30 beyond its worst case, which grows with it
+    EXPECT_EQ(budget.heldBytes(), 260u);
+    EXPECT_EQ(budget.worstCaseBytes(), 400u);
+    photo.finish();
+    sparse.finish();
+    waitUntil([&] { return beyondTheCeiling.started(); });
+    EXPECT_EQ(budget.heldBytes(), 10u);
+    EXPECT_EQ(budget.worstCaseBytes(), 110u);
+
+    // Grown beyond the capacity, it keeps a newcomer waiting whose worst case would fit.
+    beyondTheCeiling.grow(200);
+    HeldDecode newcomer(budget, 10);
+    waitUntil([&] { return budget.waitingDecodes() == 1 || newcomer.started(); });
+    EXPECT_FALSE(newcomer.started());
+    beyondTheCeiling.finish();
+    waitUntil([&] { return newcomer.started(); });
+    EXPECT_EQ(budget.heldBytes(), 10u);
 }
 
 // The main thread (this test's) never waits: its decode is counted at once beyond the budget, and a
@@ -155,28 +218,44 @@ TEST(DecodeMemoryBudget, InnerScopesJoinTheOuterOneAndAHoldingDecodeNeverWaits) 
 }
 
 // Both decoders take their memory through the budget: JPEG its pixels and, for a file of several scans,
-// its coefficients; PNG its pixels without knowing of the budget. A decode off the main thread waits for
-// room before it allocates, and gives everything back when it ends.
+// its coefficients, packed, as they come (their worst case counted from the start); PNG its pixels without
+// knowing of the budget. A decode off the main thread waits for room before it allocates, and gives
+// everything back when it ends.
 TEST(DecodeMemoryBudget, DecodersReserveWhatTheyTakeAndWaitForRoom) {
     const size_t pixels = 1000 * 800 * 4, coefficients = 1000 * 800 / 64 * 3 * 128;
-    const auto held = [](const std::vector<uint8_t>& bytes, int longSide = 0) {
+    const auto reserved = [](const std::vector<uint8_t>& bytes, int longSide = 0) {
         DecodeMemoryBudget budget(size_t(1) << 40);
         DecodeMemoryBudget::Scope memory(budget);
         EXPECT_TRUE(ImageFile::decode(bytes, {.minimumLongSide = longSide}));
-        return memory.heldBytes();
+        return Reserved{memory.heldBytes(), memory.worstCaseBytes()};
     };
     const auto baseline = flatPicture(1000, 800, false).bytes();
     const auto progressive = flatPicture(1000, 800, true).bytes();
-    EXPECT_GE(held(baseline), pixels);
-    EXPECT_LT(held(baseline), pixels + coefficients);
-    EXPECT_GE(held(progressive), pixels + coefficients);
-    EXPECT_LT(held(progressive), pixels + 2 * coefficients);
-    // A thumbnail has few pixels, but a progressive file still keeps every coefficient.
-    EXPECT_LT(held(baseline, 125), coefficients);
-    EXPECT_GE(held(progressive, 125), coefficients);
+    EXPECT_GE(reserved(baseline).held, pixels);
+    EXPECT_LT(reserved(baseline).worstCase, pixels + coefficients);
+    EXPECT_GE(reserved(progressive).worstCase, pixels + coefficients);
+    EXPECT_LT(reserved(progressive).worstCase, pixels + 2 * coefficients);
+    // A thumbnail has few pixels, but a progressive file may still keep every coefficient.
+    EXPECT_LT(reserved(baseline, 125).worstCase, coefficients);
+    EXPECT_GE(reserved(progressive, 125).worstCase, coefficients);
+    // A flat picture's coefficients are nearly all zeros, which the packed store does not keep: it holds
+    // about what the same picture saved baseline does. Detail everywhere keeps a coefficient in most places.
+    EXPECT_LT(reserved(progressive).held, reserved(baseline).held + coefficients / 2);
+    const auto detailed = EncodedJpeg{
+        .width = 1000,
+        .height = 800,
+        .sampling = {1, 1},
+        .progressive = true,
+        .quality = 97,
+        .pixel = [](int x, int y) {
+            const auto v = uint8_t((x * 7 ^ y * 13) + x * y % 17 * 9);
+            return std::array<uint8_t, 4>{v, uint8_t(v * 3), uint8_t(255 - v), 0};
+        }}.bytes();
+    EXPECT_GT(reserved(detailed).held, reserved(baseline).held + coefficients / 2);
 
     const auto png = PngCodec::encode(*Image::create(300, 200, PixelFormat::RGBA));
-    EXPECT_EQ(held(png), size_t(300 * 200 * 4));
+    EXPECT_EQ(reserved(png).held, size_t(300 * 200 * 4));
+    EXPECT_EQ(reserved(png).worstCase, size_t(300 * 200 * 4));
 
     // Off the main thread, through the shared budget: the decode waits while another holds it all.
     DecodeMemoryBudget& shared = DecodeMemoryBudget::shared();
@@ -191,4 +270,48 @@ TEST(DecodeMemoryBudget, DecodersReserveWhatTheyTakeAndWaitForRoom) {
     decode.join();
     EXPECT_TRUE(decoded);
     EXPECT_EQ(shared.heldBytes(), sharedBefore);
+}
+
+// A tiny arithmetic-coded file that declares 100 megapixels in colour may keep every coefficient (600 MB)
+// and decodes for seconds, but holds next to nothing of that: a 12-megapixel photo's thumbnail queued
+// behind it starts beside it at once rather than after it. The crafted decode's scope stays open after it
+// ends, holding what the decode came to hold, as if it were still going.
+TEST(DecodeMemoryBudget, ASmallFileDeclaringAHugePictureDoesNotHoldUpThePhotosBehindIt) {
+    constexpr size_t MB = size_t(1) << 20;
+    DecodeMemoryBudget budget(256 * MB);  // the shared budget's capacity and ceiling
+    const auto crafted =
+        graphics::testing::CraftedJpeg{
+            .width = 10000, .height = 10000, .components = 3, .arithmetic = true, .emptyScans = 9}
+            .bytes();
+    ASSERT_LT(crafted.size(), 1200u);
+    const auto photo = EncodedJpeg{
+        .width = 4000, .height = 3000, .progressive = true, .pixel = [](int x, int y) {
+            return std::array<uint8_t, 4>{uint8_t(x), uint8_t(y), uint8_t(x ^ y), 0};
+        }}.bytes();
+
+    std::atomic<bool> craftedDecoded = false;
+    Reserved craftedReserved;
+    std::promise<void> finish;
+    std::thread craftedDecode([&, finished = finish.get_future()] {
+        DecodeMemoryBudget::Scope memory(budget);
+        EXPECT_TRUE(ImageFile::decode(crafted, {.minimumLongSide = 240}));
+        craftedReserved = {memory.heldBytes(), memory.worstCaseBytes()};
+        craftedDecoded = true;
+        finished.wait();
+    });
+    waitUntil([&] { return craftedDecoded.load(); });
+    EXPECT_GE(craftedReserved.worstCase, 10000u * 10000 / 64 * 3 * 128);
+    EXPECT_LT(craftedReserved.held, 64 * MB);
+
+    std::atomic<bool> photoDecoded = false;
+    std::thread photoDecode([&] {
+        DecodeMemoryBudget::Scope memory(budget);
+        photoDecoded = ImageFile::decode(photo, {.minimumLongSide = 240}) != nullptr;
+    });
+    waitUntil([&] { return photoDecoded || budget.waitingDecodes() > 0; });
+    EXPECT_TRUE(photoDecoded) << "the photo waits behind the crafted file";
+    finish.set_value();  // lets a waiting photo go too
+    craftedDecode.join();
+    photoDecode.join();
+    EXPECT_TRUE(photoDecoded);
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/testing/Sanitizers.h"
 #include "platform/foundation/testing/TemporaryFolder.h"
@@ -47,8 +48,9 @@ struct ChildRun {
     int code = 0;
     std::string description;
     long peakGrowthBytes = 0;
-    long reservedBytes = 0;  // what the decode held in its memory budget when it ended
-    Rgb centre{};            // of the decoded picture
+    long residentGrowthBytes = 0;  // after the decode, its picture still kept
+    long reservedBytes = 0;        // what the decode held in its memory budget when it ended
+    Rgb centre{};                  // of the decoded picture
 };
 
 // Runs the read in a child: a decoder that does take a gigabyte takes it there, and the child's peak
@@ -70,12 +72,13 @@ ChildRun decodeInChild(const std::function<ImagePtr(foundation::ErrorPtr*)>& rea
             reserved = long(memory.heldBytes());
         }
         const long growth = (residentKilobytes("VmHWM:") - before) * 1024;
+        const long kept = (residentKilobytes("VmRSS:") - before) * 1024;
         const std::string description = error ? error->localizedDescription() : "";
         const Rgb centre = image ? rgbAt(*image, image->pixelWidth() / 2, image->pixelHeight() / 2) : Rgb{};
         char report[512];
-        const int length = std::snprintf(report, sizeof report, "%d %d %ld %ld %d %d %d %s", !image,
-                                         error ? error->code() : 0, growth, reserved, centre[0], centre[1],
-                                         centre[2], description.c_str());
+        const int length = std::snprintf(report, sizeof report, "%d %d %ld %ld %ld %d %d %d %s", !image,
+                                         error ? error->code() : 0, growth, kept, reserved, centre[0],
+                                         centre[1], centre[2], description.c_str());
         [[maybe_unused]] const ssize_t written = ::write(channel[1], report, size_t(length));
         ::_exit(0);
     }
@@ -90,8 +93,9 @@ ChildRun decodeInChild(const std::function<ImagePtr(foundation::ErrorPtr*)>& rea
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish: " << status;
     ChildRun run;
     int refused = 0, consumed = 0;
-    if (std::sscanf(report.c_str(), "%d %d %ld %ld %d %d %d %n", &refused, &run.code, &run.peakGrowthBytes,
-                    &run.reservedBytes, &run.centre[0], &run.centre[1], &run.centre[2], &consumed) >= 7) {
+    if (std::sscanf(report.c_str(), "%d %d %ld %ld %ld %d %d %d %n", &refused, &run.code,
+                    &run.peakGrowthBytes, &run.residentGrowthBytes, &run.reservedBytes, &run.centre[0],
+                    &run.centre[1], &run.centre[2], &consumed) >= 8) {
         run.refused = refused != 0;
         run.description = report.substr(size_t(consumed));
     }
@@ -256,6 +260,34 @@ TEST(JpegDecodeBounds, AnEditorsProgressiveFullColourPhotoOf48MegapixelsOpens) {
         EXPECT_LE(maxDifference(rgbAt(*image, width / 2, height / 2), Rgb{128, 0, 127}), 8);
         EXPECT_LE(maxDifference(rgbAt(*image, width / 2, height - 1), Rgb{0, 0, 255}), 8);
     }
+}
+
+// What a large decode frees goes back to the system when it ends: the C library would otherwise keep it in
+// the heap of the thread that decoded, and the album decodes on several threads, each of which would keep
+// the most any of its decodes took. A photo saved progressive in full colour with detail everywhere, decoded
+// as a thumbnail on a thread of its own, as the album does.
+TEST(JpegDecodeBounds, WhatALargeDecodeTookGoesBackToTheSystemWhenItEnds) {
+    if (foundation::testing::kAllocatorSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+    constexpr long MB = 1L << 20;
+    const auto bytes = graphics::testing::EncodedJpeg{
+        .width = 4000,
+        .height = 3000,
+        .sampling = {1, 1},
+        .progressive = true,
+        .quality = 97,
+        .pixel = [](int x, int y) {
+            const auto v = uint8_t((x * 7 ^ y * 13) + x * y % 17 * 9);
+            return std::array<uint8_t, 4>{v, uint8_t(v * 3), uint8_t(255 - v), 0};
+        }}.bytes();
+    const auto run = decodeInChild([&](foundation::ErrorPtr* error) {
+        ImagePtr image;
+        std::thread([&] { image = JpegCodec::decode(bytes, {.minimumLongSide = 240}, error); }).join();
+        return image;
+    });
+    ASSERT_FALSE(run.refused) << run.description;
+    EXPECT_GT(run.peakGrowthBytes, 32 * MB);
+    EXPECT_LT(run.residentGrowthBytes, run.peakGrowthBytes / 4);
 }
 
 // The coefficients of a progressive file are kept packed between scans; the pictures come out exactly as

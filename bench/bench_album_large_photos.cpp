@@ -1,0 +1,132 @@
+// Eight 100-megapixel photos saved progressive in full colour at quality 97, as image editors save large
+// pictures, loaded the way the album grid loads its thumbnails (AlbumCellLoadOperation on the grid's
+// queue): the peak memory of the process over the eight, against its peak over one of them alone. Each
+// decode may keep every coefficient of its photo, so the decode budget runs them one at a time; what stays
+// above one decode's peak is what the C library kept of the decodes before, in the heap of the thread that
+// ran each, and the bytes of the files that the other loaders read before they wait for the budget. Each
+// side runs in a child process of its own, started from the same state.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchHome.h"
+#include "album/AlbumCellLoadOperation.h"
+#include "album/AlbumViewCell.h"
+#include "album/CacheManager.h"
+#include "app/CommonFilePath.h"
+#include "app/CommonInfo.h"
+#include "platform/foundation/OperationQueue.h"
+#include "tests/platform/graphics/EncodedJpeg.h"
+
+namespace {
+
+constexpr int kPhotos = 8;
+constexpr int kSide = 10'000;
+
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    return -1;
+}
+
+// Runs `work` in a child and answers what it wrote back: the parent's allocator keeps whatever the child
+// does out of its own state, so every side starts alike.
+long inChild(const std::function<long()>& work) {
+    int channel[2];
+    if (::pipe(channel) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long result = work();
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    long result = -1;
+    if (::read(channel[0], &result, sizeof result) != ssize_t(sizeof result)) result = -1;
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
+
+// Smooth shapes, fine texture and sensor noise: nearly every block keeps coefficients in every scan.
+std::array<uint8_t, 4> photoPixel(int x, int y) {
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
+    const int noise = int(h & 15) - 8;
+    const double across = double(x) / kSide, down = double(y) / kSide;
+    const double base = 128 + 90 * std::sin(across * 7) * std::cos(down * 5);
+    const double texture = 20 * std::sin(x * 0.21) * std::sin(y * 0.17 + across * 30);
+    const auto clamp = [](double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); };
+    return {clamp(base + texture + noise), clamp(base * 0.8 + 30 + noise),
+            clamp(255 - base + texture / 2 + noise), 0};
+}
+
+std::vector<std::string> makeAlbum() {
+    useBenchHome("large-photos");
+    const std::string documents = CommonFilePath::documentDirectory();
+    std::vector<std::string> names;
+    for (int i = 0; i < kPhotos; ++i) names.push_back("20240301_1000" + std::to_string(10 + i) + "_000.jpg");
+    // One photo under eight names, made in a child: its encoder's gigabyte stays out of this process.
+    inChild([&] {
+        const auto bytes = graphics::testing::EncodedJpeg{.width = kSide,
+                                                          .height = kSide,
+                                                          .sampling = {1, 1},
+                                                          .progressive = true,
+                                                          .quality = 97,
+                                                          .pixel = photoPixel}
+                               .bytes();
+        for (const auto& name : names)
+            std::ofstream(documents + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return 0L;
+    });
+    return names;
+}
+
+// The peak resident growth, in bytes, of loading the thumbnails of `count` of the photos in a child.
+long peakGrowthOfThumbnails(const std::vector<std::string>& names, int count) {
+    return inChild([&] {
+        const long before = statusKilobytes("VmRSS:");
+        CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
+        auto queue = AlbumViewCell::operationQueue();
+        std::vector<std::shared_ptr<const std::string>> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(std::make_shared<const std::string>(names[size_t(i)]));
+            queue->addOperation(AlbumCellLoadOperation::create({}, paths.back()));
+        }
+        queue->waitUntilAllOperationsAreFinished();
+        return (statusKilobytes("VmHWM:") - before) * 1024;
+    });
+}
+
+void BM_LargePhotoThumbnailsPeakMemory(benchmark::State& state) {
+    static const auto names = makeAlbum();
+    AlbumCellLoadOperation::setResizeBounds({120, 120});
+    CommonInfo::setDeviceScreenProvider([] { return CommonInfo::DeviceScreen{}; });  // scale 2: a 240 px box
+    long one = 0, eight = 0;
+    for (auto _ : state) {
+        one = peakGrowthOfThumbnails(names, 1);
+        eight = peakGrowthOfThumbnails(names, kPhotos);
+    }
+    constexpr double MB = 1 << 20;
+    state.counters["one_peak_MB"] = double(one) / MB;
+    state.counters["eight_peak_MB"] = double(eight) / MB;
+    state.counters["ratio"] = one > 0 ? double(eight) / double(one) : 0;
+}
+BENCHMARK(BM_LargePhotoThumbnailsPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
