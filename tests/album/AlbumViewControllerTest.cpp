@@ -747,7 +747,9 @@ TEST_F(AlbumViewControllerTest, HandOffOverlayGoesWhenTheSendingEnds) {
         ASSERT_TRUE(album_->interactionController());
         ASSERT_TRUE(driver_->tap(application)) << driver_->describe();
         EXPECT_EQ(bool(album_->hud()), photoSharing);
-        if (album_->hud()) EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+        if (album_->hud()) {
+            EXPECT_EQ(album_->hud()->mode(), ui::ProgressHudMode::Indeterminate);
+        }
         EXPECT_FALSE(album_->interactionController()) << "the closed menu let go of its controller";
         ASSERT_TRUE(pumpMainQueueUntil([&] { return fs::exists(desktop.launchRecord); }));
         std::ifstream record(desktop.launchRecord);

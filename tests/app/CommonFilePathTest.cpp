@@ -37,7 +37,7 @@ public:
 // system's call, failing it for the unreadable name and passing every other call on.
 extern "C" int fstatat(int folder, const char* name, struct stat* info, int flags) {
     const char* unreadable = gUnreadableName.load();
-    if (unreadable && name && std::strcmp(unreadable, name) == 0) {
+    if (unreadable && std::strcmp(unreadable, name) == 0) {
         errno = ENOENT;
         return -1;
     }

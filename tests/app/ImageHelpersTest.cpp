@@ -138,7 +138,7 @@ TEST_F(ImageHelpersTest, MirroringAndCropping) {
 // fit gives the pixels that fitting such a copy gives, save the rounding of the filter's sampling on a turned
 // picture: on this worst case of a picture, pure noise, within a few levels and under one on average.
 TEST_F(ImageHelpersTest, FittingAPictureAsItShowsGivesThePixelsOfFittingItsUprightRedraw) {
-    for (const auto [width, height] : {std::pair{1501, 1103}, std::pair{301, 197}}) {
+    for (const auto& [width, height] : {std::pair{1501, 1103}, std::pair{301, 197}}) {
         for (int raw = 0; raw < 8; ++raw) {
             const auto orientation = static_cast<graphics::ImageOrientation>(raw);
             SCOPED_TRACE(std::to_string(width) + " wide, orientation " + std::to_string(raw));

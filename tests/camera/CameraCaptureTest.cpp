@@ -402,7 +402,7 @@ TEST_F(CameraCaptureTest, ALibraryPhotoStoredSidewaysBecomesAnUprightPicture) {
     EXPECT_EQ(picture->orientation(), graphics::ImageOrientation::Up);
     ASSERT_EQ(picture->pixelWidth(), 960);
     ASSERT_EQ(picture->pixelHeight(), 640);
-    for (const auto [fx, fy] : {std::pair{0.5f, 0.2f}, std::pair{0.5f, 0.8f}, std::pair{0.1f, 0.3f}}) {
+    for (const auto& [fx, fy] : {std::pair{0.5f, 0.2f}, std::pair{0.5f, 0.8f}, std::pair{0.1f, 0.3f}}) {
         const auto at = [](const graphics::Image& image, float fx, float fy) {
             const uint8_t* p = image.pixels() + std::size_t(fy * image.pixelHeight()) * image.bytesPerRow() +
                                std::size_t(fx * image.pixelWidth()) * 4;
@@ -601,7 +601,9 @@ TEST_F(CameraCaptureTest, AShotThatCannotBeStoredSaysWhyAndLeavesTheCameraReady)
         driver_->advance(1);
         ASSERT_EQ(alerts_->alerts.size(), 1u);
         EXPECT_EQ(alerts_->alerts.front().rfind("Error: ", 0), 0u);
-        if (c.reason) EXPECT_EQ(alerts_->alerts.front(), std::string("Error: ") + c.reason);
+        if (c.reason) {
+            EXPECT_EQ(alerts_->alerts.front(), std::string("Error: ") + c.reason);
+        }
         EXPECT_FALSE(quickView());
         EXPECT_EQ(screen_->hud(), nullptr);
         EXPECT_FALSE(takeButtonSelected());

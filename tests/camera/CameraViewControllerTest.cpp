@@ -320,7 +320,9 @@ TEST_F(CameraViewControllerTest, TheFocusMarksShowUnderTheFingerAndInTheMiddleOf
         expectAt("largeFocusView", {preview.midX(), preview.midY()});
         for (const bool blur : {false, true}) {
             SCOPED_TRACE(blur ? "on the blur guide" : "on the preview");
-            if (blur != Setting::sharedInstance()->useBlur()) ASSERT_TRUE(driver_->tap("blurButton"));
+            if (blur != Setting::sharedInstance()->useBlur()) {
+                ASSERT_TRUE(driver_->tap("blurButton"));
+            }
             driver_->advance(1);
             tapTwice();
         }

@@ -239,7 +239,9 @@ TEST_F(CaptureOptionViewTest, LayoutButtonsStoreTheirFrameAndOnlyTheChosenOneIsS
         EXPECT_EQ(selectedButtons(), (std::vector<std::string>{c.name, "borderNoneButton"}));
     }
     // Each touch clicks.
-    if (click) EXPECT_EQ(click->playCount(), clicks + 5);
+    if (click) {
+        EXPECT_EQ(click->playCount(), clicks + 5);
+    }
 }
 
 TEST_F(CaptureOptionViewTest, BorderWidthEnablesTheWhiteBorderWhichToggles) {

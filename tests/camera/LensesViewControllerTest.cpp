@@ -356,9 +356,10 @@ TEST_F(LensesViewControllerTest, TakenDownBeforeItIsReadyItAttachesNothing) {
         SCOPED_TRACE(c.name);
         newPicker();
         root_->presentViewController(picker_, false);
-        if (c.builtBeforeTakenDown > 0)
+        if (c.builtBeforeTakenDown > 0) {
             ASSERT_TRUE(foundation::testing::pumpMainQueueUntil(
                 [&] { return grid()->numberOfLoadedLenses() >= c.builtBeforeTakenDown; }));
+        }
         close();
         ASSERT_TRUE(foundation::testing::pumpMainQueueUntil([&] {
             const auto hud = picker_->progressHud();

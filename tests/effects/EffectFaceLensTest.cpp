@@ -56,7 +56,9 @@ TEST_F(EffectFaceLensTest, TheDetectedFaceMovesTheWarpOntoIt) {
         // ...where without faces it sat on the lens's default place, which it has left unless it
         // reaches everywhere.
         EXPECT_GT(patchDifference(*plain, *input_, c.insideDefault), 5);
-        if (c.hasOuterLimit) EXPECT_LT(patchDifference(*warped, *input_, c.insideDefault), 0.5);
+        if (c.hasOuterLimit) {
+            EXPECT_LT(patchDifference(*warped, *input_, c.insideDefault), 0.5);
+        }
     }
 }
 

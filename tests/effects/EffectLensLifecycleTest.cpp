@@ -73,14 +73,18 @@ TEST_P(EffectLensLifecycleTest, LoadsRendersUnloadsAndDuplicates) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->className(), c.name);
     EXPECT_TRUE(copy->isLoaded());
-    if (c.initialValue) EXPECT_NEAR(copy->singleValue(), 0.5f, 1e-6f);
+    if (c.initialValue) {
+        EXPECT_NEAR(copy->singleValue(), 0.5f, 1e-6f);
+    }
     EXPECT_TRUE(effects::test::renderThroughLens(*copy, input));
 
     lens->unloadLens();
     EXPECT_FALSE(lens->isLoaded());
     EXPECT_FALSE(lens->singleFilter());
     // A reload starts again from the lens's initial parameters.
-    if (c.initialValue) EXPECT_NEAR(lens->singleValue(), *c.initialValue, 1e-6f);
+    if (c.initialValue) {
+        EXPECT_NEAR(lens->singleValue(), *c.initialValue, 1e-6f);
+    }
     EXPECT_TRUE(effects::test::renderThroughLens(*lens, input));
 }
 

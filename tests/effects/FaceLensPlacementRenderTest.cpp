@@ -305,10 +305,12 @@ TEST_F(CameraFaceLensRenderTest, FaceLensesPutTheirEffectOnTheFaceWhicheverWayTh
                         moveAlong(field, far, centres[k], right, warp.probe * place.radius, others);
                     const float upDown =
                         moveAlong(field, far, centres[k], down, warp.probe * place.radius, others);
-                    if (warp.shape == Shape::Tall)
+                    if (warp.shape == Shape::Tall) {
                         EXPECT_GT(upDown, 1.15f * across) << "warp " << k << " is not tall";
-                    if (warp.shape == Shape::Wide)
+                    }
+                    if (warp.shape == Shape::Wide) {
                         EXPECT_GT(across, 1.15f * upDown) << "warp " << k << " is not wide";
+                    }
                 }
             }
         }

@@ -86,7 +86,7 @@ graphics::ImagePtr decode(const std::vector<uint8_t>& bytes, bool jpeg) {
 }
 
 void expectSolid(const graphics::Image& image, gpu::test::Rgba colour, int tolerance) {
-    for (const auto [x, y] : {std::pair{0, 0}, {640, 480}, {1279, 959}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {640, 480}, {1279, 959}}) {
         const auto p = gpu::test::pixelAt(image, x, y);
         EXPECT_NEAR(p.r, colour.r, tolerance) << x << "," << y;
         EXPECT_NEAR(p.g, colour.g, tolerance) << x << "," << y;
@@ -126,7 +126,7 @@ TEST_F(GPUPowerfulImageStillCameraTest, FullResolutionStillGoesThroughTheLensWit
     ASSERT_EQ(result.image->pixelWidth(), 1280);
     ASSERT_EQ(result.image->pixelHeight(), 960);
     auto rgba = result.image->convertedTo(graphics::PixelFormat::RGBA);
-    for (const auto [x, y] : {std::pair{0, 0}, {640, 480}, {1279, 959}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {640, 480}, {1279, 959}}) {
         const uint8_t* p = rgba->pixels() + size_t(y) * rgba->bytesPerRow() + size_t(x) * 4;
         EXPECT_GE(p[0], 253);
         EXPECT_LE(p[1] + p[2], 4);

@@ -241,16 +241,7 @@ TEST(DecodeMemoryBudget, DecodersReserveWhatTheyTakeAndWaitForRoom) {
     // A flat picture's coefficients are nearly all zeros, which the packed store does not keep: it holds
     // about what the same picture saved baseline does. Detail everywhere keeps a coefficient in most places.
     EXPECT_LT(reserved(progressive).held, reserved(baseline).held + coefficients / 2);
-    const auto detailed = EncodedJpeg{
-        .width = 1000,
-        .height = 800,
-        .sampling = {1, 1},
-        .progressive = true,
-        .quality = 97,
-        .pixel = [](int x, int y) {
-            const auto v = uint8_t((x * 7 ^ y * 13) + x * y % 17 * 9);
-            return std::array<uint8_t, 4>{v, uint8_t(v * 3), uint8_t(255 - v), 0};
-        }}.bytes();
+    const auto detailed = graphics::testing::detailedProgressiveJpeg(1000, 800);
     EXPECT_GT(reserved(detailed).held, reserved(baseline).held + coefficients / 2);
 
     const auto png = PngCodec::encode(*Image::create(300, 200, PixelFormat::RGBA));

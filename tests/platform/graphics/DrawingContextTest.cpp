@@ -36,7 +36,9 @@ TEST(DrawingContext, ViewConventionHasOriginTopLeftAndBitmapBottomLeft) {
             for (int x = 0; x < 4; ++x) {
                 const bool inside = y == paintedRow && x < 2;
                 EXPECT_EQ(painted(*image, x, y), inside) << x << "," << y;
-                if (inside) EXPECT_EQ(rgbAt(*image, x, y), kRed);
+                if (inside) {
+                    EXPECT_EQ(rgbAt(*image, x, y), kRed);
+                }
             }
         }
     }

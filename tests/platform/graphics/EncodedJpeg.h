@@ -82,4 +82,20 @@ struct EncodedJpeg {
     }
 };
 
+// A photo saved progressive in full colour at a high quality, with detail everywhere: nearly every
+// coefficient of it is kept, so its decode holds about the most a picture of its size can.
+inline std::vector<uint8_t> detailedProgressiveJpeg(int width, int height) {
+    return EncodedJpeg{.width = width,
+                       .height = height,
+                       .sampling = {1, 1},
+                       .progressive = true,
+                       .quality = 97,
+                       .pixel =
+                           [](int x, int y) {
+                               const auto v = uint8_t((x * 7 ^ y * 13) + x * y % 17 * 9);
+                               return std::array<uint8_t, 4>{v, uint8_t(v * 3), uint8_t(255 - v), 0};
+                           }}
+        .bytes();
+}
+
 }  // namespace graphics::testing

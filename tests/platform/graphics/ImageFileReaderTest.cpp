@@ -26,17 +26,20 @@ using Bytes = std::vector<uint8_t>;
 
 // A busy picture, so that the entropy-coded data holds stuffed 0xFF bytes.
 Bytes encodeJpeg(int width, int height, bool progressive, int restartRows) {
-    graphics::testing::EncodedJpeg jpeg{.width = width,
-                                        .height = height,
-                                        .progressive = progressive,
-                                        .quality = 95,
-                                        .restartRows = restartRows};
-    jpeg.pixel = [](int x, int y) {
-        std::array<uint8_t, 4> value{};
-        for (int c = 0; c < 3; ++c) value[size_t(c)] = uint8_t(((x * 3 + c) * 7919 + y * 104729) % 251);
-        return value;
-    };
-    return jpeg.bytes();
+    return graphics::testing::EncodedJpeg{.width = width,
+                                          .height = height,
+                                          .progressive = progressive,
+                                          .quality = 95,
+                                          .restartRows = restartRows,
+                                          .pixel =
+                                              [](int x, int y) {
+                                                  std::array<uint8_t, 4> value{};
+                                                  for (int c = 0; c < 3; ++c)
+                                                      value[size_t(c)] =
+                                                          uint8_t(((x * 3 + c) * 7919 + y * 104729) % 251);
+                                                  return value;
+                                              }}
+        .bytes();
 }
 
 Bytes jpegSegment(uint8_t marker, size_t payload, uint8_t fill) {
@@ -214,7 +217,9 @@ TEST(ImageFileReader, ABrokenExifLengthOverAThumbnailStillReadsThePhoto) {
         const auto repaired = jpegWithBrokenExifDropped(file);
         ASSERT_TRUE(bytes && repaired);
         EXPECT_EQ(bytes->size(), repaired->size() - size_t(profileSegments) * 60004);
-        if (profileSegments == 0) EXPECT_TRUE(*bytes == *repaired);
+        if (profileSegments == 0) {
+            EXPECT_TRUE(*bytes == *repaired);
+        }
     }
 }
 

@@ -270,16 +270,7 @@ TEST(JpegDecodeBounds, WhatALargeDecodeTookGoesBackToTheSystemWhenItEnds) {
     if (foundation::testing::kAllocatorSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
     constexpr long MB = 1L << 20;
-    const auto bytes = graphics::testing::EncodedJpeg{
-        .width = 4000,
-        .height = 3000,
-        .sampling = {1, 1},
-        .progressive = true,
-        .quality = 97,
-        .pixel = [](int x, int y) {
-            const auto v = uint8_t((x * 7 ^ y * 13) + x * y % 17 * 9);
-            return std::array<uint8_t, 4>{v, uint8_t(v * 3), uint8_t(255 - v), 0};
-        }}.bytes();
+    const auto bytes = graphics::testing::detailedProgressiveJpeg(4000, 3000);
     const auto run = decodeInChild([&](foundation::ErrorPtr* error) {
         ImagePtr image;
         std::thread([&] { image = JpegCodec::decode(bytes, {.minimumLongSide = 240}, error); }).join();

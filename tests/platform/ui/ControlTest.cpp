@@ -282,7 +282,9 @@ TEST_F(ControlTest, ToolbarFitsItsItemsAtEveryWidthTheWindowTakes) {
                 if (!firstSize) firstSize = font.pointSize;
                 EXPECT_EQ(font.pointSize, *firstSize) << "in the size of the first title";
                 EXPECT_GE(font.pointSize, Toolbar::kSmallestFontSize);
-                if (width >= 480 && c.floorBelow == 0) EXPECT_EQ(font.pointSize, 12);
+                if (width >= 480 && c.floorBelow == 0) {
+                    EXPECT_EQ(font.pointSize, 12);
+                }
                 if (TextMeasurer::current()->sizeOfText(label->text(), font).width >
                     label->frame().width() + 0.01f) {
                     ++cut;
