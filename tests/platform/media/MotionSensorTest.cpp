@@ -147,12 +147,15 @@ TEST(MotionSensor, AnObserverKeepsTheAccelerometerSampled) {
         });
     sensor->stopAccelerometerUpdates();
     FakeIio::hold(accel, "1", "0");
+    // The axes are written one after another, so a sample may see the new x beside the old y: wait for
+    // the whole new reading.
+    const Acceleration held{-1, 0, 0};
     {
         std::unique_lock lock(mutex);
-        arrived.wait_for(lock, std::chrono::seconds(20), [&] { return last && last->x < -0.5; });
+        arrived.wait_for(lock, std::chrono::seconds(20), [&] { return last == held; });
     }
     sensor->removeReadingObserver(observer);
     std::lock_guard lock(mutex);
     ASSERT_TRUE(last);
-    EXPECT_EQ(*last, (Acceleration{-1, 0, 0}));
+    EXPECT_EQ(*last, held);
 }
