@@ -10,6 +10,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/core/Animator.h"
 #include "platform/ui/core/ExternalContent.h"
 #include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/host/ScriptPlayer.h"
@@ -295,6 +296,10 @@ TEST_F(ScriptPlayerTest, PresentsAViewControllerByClassName) {
         std::ostringstream ignored;
         EXPECT_FALSE(p->play(host, ignored)) << failing;
     }
+    // The presentation slides in on the shared animator: it ends here rather than in the next test of
+    // this process.
+    driver->advance(1);
+    EXPECT_EQ(Animator::shared().runningCount(), 0u);
 }
 
 }  // namespace
