@@ -26,18 +26,12 @@
 #include "app/CommonInfo.h"
 #include "platform/foundation/OperationQueue.h"
 #include "tests/platform/graphics/EncodedJpeg.h"
+#include "tests/platform/graphics/ProcessMemory.h"
 
 namespace {
 
 constexpr int kPhotos = 8;
 constexpr int kSide = 10'000;
-
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return -1;
-}
 
 // Runs `work` in a child and answers what it wrote back: the parent's allocator keeps whatever the child
 // does out of its own state, so every side starts alike.
@@ -98,7 +92,7 @@ std::vector<std::string> makeAlbum() {
 // The peak resident growth, in bytes, of loading the thumbnails of `count` of the photos in a child.
 long peakGrowthOfThumbnails(const std::vector<std::string>& names, int count) {
     return inChild([&] {
-        const long before = statusKilobytes("VmRSS:");
+        const long before = graphics::testing::processStatusKilobytes("VmRSS:");
         CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
         auto queue = AlbumViewCell::operationQueue();
         std::vector<std::shared_ptr<const std::string>> paths;
@@ -107,7 +101,7 @@ long peakGrowthOfThumbnails(const std::vector<std::string>& names, int count) {
             queue->addOperation(AlbumCellLoadOperation::create({}, paths.back()));
         }
         queue->waitUntilAllOperationsAreFinished();
-        return (statusKilobytes("VmHWM:") - before) * 1024;
+        return (graphics::testing::processStatusKilobytes("VmHWM:") - before) * 1024;
     });
 }
 

@@ -24,6 +24,7 @@
 #include "platform/graphics/JpegCodec.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
 #include "tests/platform/graphics/EncodedJpeg.h"
+#include "tests/platform/graphics/ProcessMemory.h"
 #include "tests/platform/graphics/TestPictures.h"
 
 using namespace graphics;
@@ -35,13 +36,6 @@ using graphics::testing::rgbAt;
 namespace {
 
 constexpr long kMemoryBound = 256L << 20;
-
-long residentKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return -1;
-}
 
 struct ChildRun {
     bool refused = false;
@@ -61,7 +55,7 @@ ChildRun decodeInChild(const std::function<ImagePtr(foundation::ErrorPtr*)>& rea
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const long before = residentKilobytes("VmRSS:");
+        const long before = graphics::testing::processStatusKilobytes("VmRSS:");
         foundation::ErrorPtr error;
         DecodeMemoryBudget budget(size_t(1) << 40);
         long reserved = 0;
@@ -71,8 +65,8 @@ ChildRun decodeInChild(const std::function<ImagePtr(foundation::ErrorPtr*)>& rea
             image = read(&error);
             reserved = long(memory.heldBytes());
         }
-        const long growth = (residentKilobytes("VmHWM:") - before) * 1024;
-        const long kept = (residentKilobytes("VmRSS:") - before) * 1024;
+        const long growth = (graphics::testing::processStatusKilobytes("VmHWM:") - before) * 1024;
+        const long kept = (graphics::testing::processStatusKilobytes("VmRSS:") - before) * 1024;
         const std::string description = error ? error->localizedDescription() : "";
         const Rgb centre = image ? rgbAt(*image, image->pixelWidth() / 2, image->pixelHeight() / 2) : Rgb{};
         char report[512];
