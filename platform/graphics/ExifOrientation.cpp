@@ -46,7 +46,10 @@ std::span<const uint8_t> findExifPayload(std::span<const uint8_t> jpeg) {
 }  // namespace
 
 int readJpegExifOrientation(std::span<const uint8_t> jpeg) {
-    const auto payload = findExifPayload(jpeg);
+    return exifOrientationFromPayload(findExifPayload(jpeg));
+}
+
+int exifOrientationFromPayload(std::span<const uint8_t> payload) {
     if (payload.empty()) return 0;
     ExifDataPtr data = newExifData();
     if (!data) return 0;
