@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <thread>
 
 #include "AlbumTestSupport.h"
 #include "StandInApplications.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controllers/Application.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
+#include "tests/platform/graphics/HeldDecode.h"
 #include "tests/platform/graphics/ThumbnailBehindExif.h"
 
 namespace fs = std::filesystem;
@@ -282,6 +285,37 @@ TEST_F(AlbumQuickViewTest, TheMainThreadKeepsTurningWhileAPhotoDecodes) {
         screen->dismissViewController(false);
         driver_->advance(1);
     }
+}
+
+// Thumbnail decodes wait for decode memory behind one that holds it all, as when the grid loads large
+// photos; the photo the user opens starts as soon as that one ends, before them, and shows. A thumbnail
+// decode started before it would hold the memory for as long as the test lets it, and the photo not come.
+TEST_F(AlbumQuickViewTest, ThePhotoOpenedGoesBeforeTheThumbnailDecodesStillWaiting) {
+    using graphics::testing::HeldDecode;
+    graphics::DecodeMemoryBudget& budget = graphics::DecodeMemoryBudget::shared();
+    const std::string path = photo("opened.jpg", 200, 150);
+    HeldDecode decoding(budget, budget.capacity());
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return decoding.started(); }));
+    HeldDecode waiting(budget, budget.capacity()), alsoWaiting(budget, budget.capacity());
+    std::thread viewer;
+    // Lets every decode go however the test ends, those holding memory before those waiting for it.
+    struct LetGo {
+        HeldDecode &decoding, &waiting, &alsoWaiting;
+        std::thread& viewer;
+        ~LetGo() {
+            graphics::testing::finishAll({&decoding, &waiting, &alsoWaiting});
+            if (viewer.joinable()) viewer.join();
+        }
+    } letGo{decoding, waiting, alsoWaiting, viewer};
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return budget.waitingDecodes() == 2; }));
+
+    auto screen = presentWhileDecoding(path);
+    ASSERT_EQ(jobs_->pending(), 1u);
+    viewer = std::thread([&] { jobs_->runNext(); });
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return budget.waitingDecodes() == 3; }));
+    decoding.finish();
+    EXPECT_TRUE(pumpMainQueueUntil([&] { return screen->quickView()->imageView()->image() != nullptr; }));
+    EXPECT_EQ(sizeOf(screen->quickView()->imageView()->image()), (Size{200, 150}));
 }
 
 TEST_F(AlbumQuickViewTest, BackgroundTapClosesTheScreenAndToolbarTapsDoNot) {
