@@ -15,6 +15,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ProcessWide.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
@@ -212,7 +213,11 @@ bool AlbumManager::saveToCameraRollWithFullPath(const std::optional<std::string>
     if (!file) return false;
     graphics::DecodeOptions check;
     check.minimumLongSide = 1;
-    if (!graphics::ImageFile::read(*fullPath, check, error)) return false;
+    {
+        // The user waits for the save: it goes before the thumbnails still waiting for decode memory.
+        const graphics::DecodeMemoryBudget::Scope memory(graphics::DecodeMemoryBudget::Priority::User);
+        if (!graphics::ImageFile::read(*fullPath, check, error)) return false;
+    }
     auto library = services::PhotoLibrary::create();
     const std::string album = foundation::localizedString("NUVEL_AppTitle");
     const foundation::ErrorPtr saveError = library->synchronizedSaveImageFile(std::move(file), album);

@@ -15,6 +15,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ThreadChecks.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageCoding.h"
 #include "platform/graphics/ImageFile.h"
@@ -203,8 +204,13 @@ void AlbumQuickView::showWithImageFullPath(const std::string& fullPath, const st
 // there; what it made reaches the view through the main queue.
 void AlbumQuickView::loadPicture(const std::weak_ptr<AlbumQuickView>& weakSelf, const std::string& fullPath) {
     foundation::ErrorPtr error;
-    // A panorama longer than can be drawn comes shrunk: only its preview is ever shown.
-    graphics::ImagePtr picture = graphics::readDrawableImage(fullPath, &error);
+    graphics::ImagePtr picture;
+    {
+        // The user waits for this photo: it goes before the thumbnails still waiting for decode memory.
+        const graphics::DecodeMemoryBudget::Scope memory(graphics::DecodeMemoryBudget::Priority::User);
+        // A panorama longer than can be drawn comes shrunk: only its preview is ever shown.
+        picture = graphics::readDrawableImage(fullPath, &error);
+    }
     const bool tooLarge = graphics::isTooLargeImageError(error);
     if (picture &&
         (picture->size().width > kPreviewSizeLimit || picture->size().height > kPreviewSizeLimit)) {
@@ -601,7 +607,12 @@ void AlbumQuickView::readImageInBackground(
     std::function<void(const graphics::ImagePtr&, const foundation::ErrorPtr&)> completion) {
     submitPreviewJob([fullPath, completion = std::move(completion)]() mutable {
         foundation::ErrorPtr error;
-        graphics::ImagePtr image = graphics::ImageFile::read(fullPath, {}, &error);
+        graphics::ImagePtr image;
+        {
+            // A tap waits for it under a spinner: it goes before the thumbnails still waiting.
+            const graphics::DecodeMemoryBudget::Scope memory(graphics::DecodeMemoryBudget::Priority::User);
+            image = graphics::ImageFile::read(fullPath, {}, &error);
+        }
         runAsynchronouslyOnMainQueue([image = std::move(image), error = std::move(error),
                                       completion = std::move(completion)] { completion(image, error); });
     });

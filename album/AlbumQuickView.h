@@ -60,8 +60,8 @@ public:
     // (a preview is shown, the picture is on its way or could not be read), which the caller then reads
     // off the main thread (readImageInBackground).
     graphics::ImagePtr imageToShare() const;
-    // Decodes the file on the queue of the photo decodes and hands the picture (nullptr and the reason
-    // when the file cannot be read) to `completion` on the main queue.
+    // Decodes the file on the queue of the photo decodes, as a decode the user waits for, and hands the
+    // picture (nullptr and the reason when the file cannot be read) to `completion` on the main queue.
     static void readImageInBackground(
         const std::string& fullPath,
         std::function<void(const graphics::ImagePtr&, const foundation::ErrorPtr&)> completion);

@@ -13,6 +13,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Localization.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/DrawableImage.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageScaling.h"
@@ -114,7 +115,12 @@ bool OpenInHelper::presentOpenInMenu(services::DocumentInteractionController& co
 
 bool OpenInHelper::prepareSendToInstagram(const services::DocumentInteractionController& controller) {
     const std::string& path = controller.path();
-    const auto image = graphics::ImageFile::read(path);
+    graphics::ImagePtr image;
+    {
+        // The user waits for the hand-off: it goes before the thumbnails still waiting for decode memory.
+        const graphics::DecodeMemoryBudget::Scope memory(graphics::DecodeMemoryBudget::Priority::User);
+        image = graphics::ImageFile::read(path);
+    }
     if (!image) return false;
     const graphics::Size size = image->size();
     if (size.width >= kInstagramMinimumSide && size.height >= kInstagramMinimumSide) return true;

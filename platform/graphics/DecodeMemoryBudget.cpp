@@ -64,19 +64,23 @@ size_t DecodeMemoryBudget::worstCaseBytes() const {
 
 int DecodeMemoryBudget::waitingDecodes() const {
     std::lock_guard lock(mutex_);
-    return int(nextTicket_ - servingTicket_);
+    return int(background_.next - background_.serving + user_.next - user_.serving);
 }
 
-void DecodeMemoryBudget::take(size_t bytes, size_t worstCase, bool mayWait) {
+bool DecodeMemoryBudget::fits(size_t bytes, size_t worstCase) const {
+    return worstCase_ == 0 ||
+           (bytes <= roomIn(capacity_, held_) && worstCase <= roomIn(ceiling_, worstCase_));
+}
+
+void DecodeMemoryBudget::take(size_t bytes, size_t worstCase, Priority priority, bool mayWait) {
     std::unique_lock lock(mutex_);
     if (mayWait) {
-        const uint64_t ticket = nextTicket_++;
+        Line& line = priority == Priority::User ? user_ : background_;
+        const uint64_t ticket = line.next++;
         changed_.wait(lock, [&] {
-            return ticket == servingTicket_ &&
-                   (worstCase_ == 0 ||
-                    (bytes <= roomIn(capacity_, held_) && worstCase <= roomIn(ceiling_, worstCase_)));
+            return ticket == line.serving && (&line == &user_ || user_.isEmpty()) && fits(bytes, worstCase);
         });
-        ++servingTicket_;
+        ++line.serving;
     }
     held_ += bytes;
     worstCase_ += worstCase;
@@ -93,8 +97,8 @@ void DecodeMemoryBudget::give(size_t bytes, size_t worstCase) {
     changed_.notify_all();
 }
 
-DecodeMemoryBudget::Scope::Scope(DecodeMemoryBudget& budget)
-    : outer_(tCurrentScope), owner_(outer_ ? outer_->owner_ : this), budget_(&budget) {
+DecodeMemoryBudget::Scope::Scope(DecodeMemoryBudget& budget, Priority priority)
+    : outer_(tCurrentScope), owner_(outer_ ? outer_->owner_ : this), budget_(&budget), priority_(priority) {
     tCurrentScope = this;
 }
 
@@ -120,7 +124,8 @@ void DecodeMemoryBudget::Scope::reserve(size_t bytes, size_t forPixels, size_t m
     Scope& owner = *owner_;
     if (bytes == 0 && mayGrowBy == 0) return;
     const size_t worstCase = bytes + mayGrowBy;
-    owner.budget_->take(bytes, worstCase, owner.worstCase_ == 0 && !foundation::dispatch::isMainThread());
+    owner.budget_->take(bytes, worstCase, owner.priority_,
+                        owner.worstCase_ == 0 && !foundation::dispatch::isMainThread());
     owner.held_ += bytes;
     owner.worstCase_ += worstCase;
     owner.keptForPixels_ += std::min(forPixels, bytes);
@@ -133,18 +138,19 @@ void DecodeMemoryBudget::Scope::reservePixels(size_t bytes) {
     reserve(bytes - kept);
 }
 
-void DecodeMemoryBudget::Scope::grow(size_t bytes) {
+bool DecodeMemoryBudget::Scope::grow(size_t bytes) {
     Scope& owner = *owner_;
-    if (bytes == 0) return;
+    if (bytes == 0) return true;
     if (owner.worstCase_ == 0) {
         // Nothing reserved yet: the first reservation, which waits like any other.
         reserve(bytes);
-        return;
+        return true;
     }
-    const size_t beyondWorstCase = owner.held_ + bytes - std::min(owner.held_ + bytes, owner.worstCase_);
-    owner.budget_->take(bytes, beyondWorstCase, false);
+    // What the decode holds never passes its worst case, so the worst cases that let it start bound it.
+    if (bytes > owner.worstCase_ - owner.held_) return false;
+    owner.budget_->take(bytes, 0, owner.priority_, false);
     owner.held_ += bytes;
-    owner.worstCase_ += beyondWorstCase;
+    return true;
 }
 
 }  // namespace graphics

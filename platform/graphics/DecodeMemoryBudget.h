@@ -21,11 +21,18 @@ namespace graphics {
 // - A decode starts when what it takes first fits beside what the decodes in flight hold (the capacity),
 //   and its worst case beside theirs (the ceiling, four times the capacity unless given); or when none is
 //   in flight: one whose worst case is beyond the ceiling runs alone rather than never.
-// - Decodes that wait start in the order they came, so a large one is not passed over for ever by small ones.
+// - The user's decodes (the photo the viewer opens, what a tap waits for) start before every other decode
+//   that waits, so that the photo the user opens does not queue behind the thumbnails still to come; the
+//   decodes already started go on. Others start only when no decode of the user's waits, which holds them
+//   back only while the user keeps asking.
+// - Among equals, decodes that wait start in the order they came, so a large one is not passed over for
+//   ever by small ones; the first in line waits for room rather than letting those behind it pass.
 // - The main thread never waits here: its decode is counted at once, beyond the budget if need be, and the
 //   decodes that come after it wait for it.
 // - A decode waits at most once, for its first reservation; what it adds later, growth included, is taken
 //   at once, since a decode that waits while holding memory could wait for another that waits for it.
+// - A decode never holds more than its worst case: growth beyond what it said it may grow by is refused,
+//   and the decoder fails as out of memory rather than take memory nothing counted.
 //
 // What the decodes in flight hold together thus stays within the larger of the ceiling and the one decode
 // beyond it that runs alone, plus the decode the main thread runs: a decode's worst case bounds what it
@@ -41,6 +48,9 @@ public:
     DecodeMemoryBudget(const DecodeMemoryBudget&) = delete;
     DecodeMemoryBudget& operator=(const DecodeMemoryBudget&) = delete;
 
+    // Whose decode it is: the user's go before the others that wait.
+    enum class Priority { Background, User };
+
     // The budget of every decode of the user's pictures in the process.
     static DecodeMemoryBudget& shared();
     // A budget that never makes a decode wait, for the application's own pictures (lookup images, icons):
@@ -49,10 +59,12 @@ public:
 
     // The memory of one decode, from its first reservation until the scope closes. A scope opened while
     // another is open on the same thread joins it, so that a decode passing through several layers (the
-    // file reader, then a codec) is counted once, in the outermost scope's budget.
+    // file reader, then a codec) is counted once, in the outermost scope's budget and at its priority: a
+    // caller marks a decode as the user's by opening the scope around the read.
     class Scope {
     public:
-        explicit Scope(DecodeMemoryBudget& budget = shared());
+        explicit Scope(DecodeMemoryBudget& budget = shared(), Priority priority = Priority::Background);
+        explicit Scope(Priority priority) : Scope(shared(), priority) {}
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -65,9 +77,10 @@ public:
         void reserve(size_t bytes, size_t forPixels = 0, size_t mayGrowBy = 0);
         // The decoded picture's pixels, about to be allocated.
         void reservePixels(size_t bytes);
-        // bytes more that the decode is about to take, at once: out of what reserve said it may grow by,
-        // and beyond that its worst case grows too.
-        void grow(size_t bytes);
+        // bytes more that the decode is about to take, at once, out of what reserve said it may grow by.
+        // False, taking nothing, when that is not enough: the decoder must then not take them, and fails
+        // as out of memory. Before any reservation it is the first, which may wait.
+        [[nodiscard]] bool grow(size_t bytes);
         size_t heldBytes() const { return owner_->held_; }
         size_t worstCaseBytes() const { return owner_->worstCase_; }
 
@@ -75,6 +88,7 @@ public:
         Scope* const outer_;
         Scope* const owner_;  // the outermost scope, which holds the memory
         DecodeMemoryBudget* const budget_;
+        const Priority priority_;
         size_t held_ = 0;
         size_t worstCase_ = 0;
         size_t keptForPixels_ = 0;
@@ -88,7 +102,15 @@ public:
     int waitingDecodes() const;
 
 private:
-    void take(size_t bytes, size_t worstCase, bool mayWait);
+    // Decodes of one priority that wait, in the order they came.
+    struct Line {
+        uint64_t next = 0;     // handed to each decode that waits
+        uint64_t serving = 0;  // the one that starts next
+        bool isEmpty() const { return next == serving; }
+    };
+
+    void take(size_t bytes, size_t worstCase, Priority priority, bool mayWait);
+    bool fits(size_t bytes, size_t worstCase) const;
     void give(size_t bytes, size_t worstCase);
 
     const size_t capacity_;
@@ -97,8 +119,8 @@ private:
     std::condition_variable changed_;
     size_t held_ = 0;
     size_t worstCase_ = 0;
-    uint64_t nextTicket_ = 0;     // handed to each decode that may wait
-    uint64_t servingTicket_ = 0;  // the one that starts next
+    Line background_;
+    Line user_;
 };
 
 }  // namespace graphics

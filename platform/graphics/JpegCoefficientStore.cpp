@@ -135,13 +135,17 @@ void JpegCoefficientStore::packWindow(Array& array) {
             }
             plain = scratch_.size() + 2 * DCTSIZE2 >= perRow;
         }
-        const size_t oldBytes = row.data.capacity() * sizeof(JCOEF);
+        // The old row goes before the new one is made, from the window or the scratch row: so the rows
+        // never take more than unpacked, which is all the decode may grow by, even when every row is plain.
+        rowBytes_ -= row.data.capacity() * sizeof(JCOEF);
+        row.plain = false;
+        std::vector<JCOEF>().swap(row.data);
         const size_t newBytes = (plain ? perRow : scratch_.size()) * sizeof(JCOEF);
-        willStore(newBytes);  // the new row is made before the old one goes
+        willStore(newBytes);
         row.plain = plain;
         row.data = plain ? std::vector<JCOEF>(in, in + perRow)
                          : std::vector<JCOEF>(scratch_.begin(), scratch_.end());
-        rowBytes_ = rowBytes_ - oldBytes + newBytes;
+        rowBytes_ += newBytes;
     }
     array.windowWritten = false;
     array.windowCount = 0;
@@ -155,7 +159,9 @@ void JpegCoefficientStore::willStore(size_t bytes) {
     const size_t step = std::min(kCountingStep, plainBytes_ - std::min(countedBytes_, plainBytes_));
     const size_t more = std::max(peak - countedBytes_, step);
     // Counted in the running decode's budget, like its pixels: never waits, as the decode holds memory.
-    if (auto* decode = DecodeMemoryBudget::Scope::current()) decode->grow(more);
+    // Refused, it ends the decode as out of memory (through access) rather than take what nothing counted.
+    if (auto* decode = DecodeMemoryBudget::Scope::current(); decode && !decode->grow(more))
+        throw std::bad_alloc();
     countedBytes_ += more;
 }
 

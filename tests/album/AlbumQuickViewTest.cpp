@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <thread>
 
 #include "AlbumTestSupport.h"
 #include "StandInApplications.h"
@@ -12,6 +14,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ImageFile.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/controllers/Application.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/core/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
+#include "tests/platform/graphics/HeldDecode.h"
 #include "tests/platform/graphics/ThumbnailBehindExif.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +285,79 @@ TEST_F(AlbumQuickViewTest, TheMainThreadKeepsTurningWhileAPhotoDecodes) {
         }
         screen->dismissViewController(false);
         driver_->advance(1);
+    }
+}
+
+// Thumbnail decodes wait for decode memory behind one that holds it all, as when the grid loads large
+// photos. What the user waits for (the photo opened, the full photo that Share hands out behind a preview,
+// the check before a save) starts as soon as that one ends, before them, and ends. A thumbnail decode
+// started before it would hold the memory for as long as the test lets it, and the wait fail.
+TEST_F(AlbumQuickViewTest, WhatTheUserWaitsForGoesBeforeTheThumbnailDecodesStillWaiting) {
+    using graphics::testing::HeldDecode;
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<void()> touch;  // after the photo shows; the opening decode itself when none
+        std::function<bool()> done;
+    };
+    std::shared_ptr<AlbumQuickViewController> screen;
+    const auto saved = [&] {
+        if (!fs::is_directory(home_.file("Pictures"))) return false;
+        for (const auto& entry : fs::recursive_directory_iterator(home_.file("Pictures")))
+            if (entry.path().extension() == ".jpg") return true;
+        return false;
+    };
+    for (const Case& c : {
+             Case{"opened",
+                  200,
+                  150,
+                  {},
+                  [&] { return screen->quickView()->imageView()->image() != nullptr; }},
+             Case{"shared behind a preview", 2048, 1536, [&] { ASSERT_TRUE(driver_->tap("shareButton")); },
+                  [&] { return menus_->menus.size() == 1; }},
+             Case{"saved", 200, 150,
+                  [&] {
+                      ASSERT_TRUE(driver_->tap("saveButton"));
+                      driver_->advance(1);
+                      ASSERT_TRUE(driver_->tap(foundation::localizedString("Save to Camera Roll")));
+                  },
+                  saved},
+         }) {
+        SCOPED_TRACE(c.name);
+        menus_->menus.clear();
+        screen = presentWhileDecoding(photo(std::string(c.name) + ".jpg", c.width, c.height));
+        if (c.touch) runPreviewJobs();
+
+        graphics::DecodeMemoryBudget& budget = graphics::DecodeMemoryBudget::shared();
+        HeldDecode decoding(budget, budget.capacity());
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return decoding.started(); }));
+        HeldDecode waiting(budget, budget.capacity()), alsoWaiting(budget, budget.capacity());
+        std::thread user;
+        // Lets every decode go however the case ends, those holding memory before those waiting for it.
+        struct LetGo {
+            HeldDecode &decoding, &waiting, &alsoWaiting;
+            std::thread& user;
+            ~LetGo() {
+                graphics::testing::finishAll({&decoding, &waiting, &alsoWaiting});
+                if (user.joinable()) user.join();
+            }
+        } letGo{decoding, waiting, alsoWaiting, user};
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return budget.waitingDecodes() == 2; }));
+
+        if (c.touch) c.touch();
+        driver_->pump();
+        // The viewer's decodes run on its queue, here on a thread of their own; a save runs on the overlay's.
+        if (jobs_->pending() == 1) user = std::thread([&] { jobs_->runNext(); });
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return budget.waitingDecodes() == 3; }));
+        decoding.finish();
+        EXPECT_TRUE(pumpMainQueueUntil(c.done));
+
+        graphics::testing::finishAll({&decoding, &waiting, &alsoWaiting});
+        if (user.joinable()) user.join();
+        driver_->advance(1);
+        screen->dismissViewController(false);
+        driver_->advance(1);
+        runPreviewJobs();
     }
 }
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
-#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -18,64 +18,17 @@
 #include "platform/graphics/PngCodec.h"
 #include "tests/platform/graphics/CraftedJpeg.h"
 #include "tests/platform/graphics/EncodedJpeg.h"
+#include "tests/platform/graphics/HeldDecode.h"
 
 using namespace graphics;
 using graphics::testing::EncodedJpeg;
+using graphics::testing::HeldDecode;
 
 namespace {
 
 void waitUntil(const std::function<bool()>& condition) {
     while (!condition()) std::this_thread::yield();
 }
-
-// A decode on its own thread that reserves, may grow when told to, and holds its memory until told to finish.
-class HeldDecode {
-public:
-    HeldDecode(DecodeMemoryBudget& budget, size_t bytes, size_t mayGrowBy = 0) {
-        thread_ = std::thread([this, &budget, bytes, mayGrowBy] {
-            DecodeMemoryBudget::Scope memory(budget);
-            memory.reserve(bytes, 0, mayGrowBy);
-            started_ = true;
-            std::unique_lock lock(mutex_);
-            for (;;) {
-                changed_.wait(lock, [&] { return finishing_ || toGrow_ > 0; });
-                if (finishing_) break;
-                memory.grow(toGrow_);
-                toGrow_ = 0;
-                changed_.notify_all();
-            }
-        });
-    }
-    ~HeldDecode() { finish(); }
-    bool started() const { return started_; }
-    // On the decode's own thread; returns once it has grown.
-    void grow(size_t bytes) {
-        std::unique_lock lock(mutex_);
-        toGrow_ = bytes;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return toGrow_ == 0; });
-    }
-    // From any thread, any number of times.
-    void finish() {
-        std::call_once(finishOnce_, [this] {
-            {
-                std::lock_guard lock(mutex_);
-                finishing_ = true;
-            }
-            changed_.notify_all();
-            thread_.join();
-        });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    size_t toGrow_ = 0;
-    bool finishing_ = false;
-    std::once_flag finishOnce_;
-    std::atomic<bool> started_ = false;
-    std::thread thread_;
-};
 
 struct Reserved {
     size_t held = 0;
@@ -128,10 +81,45 @@ TEST(DecodeMemoryBudget, DecodesWaitInTurnForRoomAndOneLargerThanTheBudgetRunsAl
     EXPECT_EQ(budget.heldBytes(), 0u);
 }
 
+// The user's decodes (the photo the viewer opens) start before the thumbnail decodes that came earlier, as
+// soon as they fit, while the decode in flight goes on. Among the user's decodes the first come goes first
+// and waits for room rather than let a smaller one pass; a thumbnail decode that would fit beside it waits
+// behind both.
+TEST(DecodeMemoryBudget, TheUsersDecodesStartBeforeTheOthersThatWait) {
+    constexpr auto user = DecodeMemoryBudget::Priority::User;
+    DecodeMemoryBudget budget(100);
+    HeldDecode thumbnail(budget, 100);
+    waitUntil([&] { return thumbnail.started(); });
+    HeldDecode nextThumbnail(budget, 10);
+    waitUntil([&] { return budget.waitingDecodes() == 1 || nextThumbnail.started(); });
+    HeldDecode photo(budget, 80, 0, user);
+    waitUntil([&] { return budget.waitingDecodes() == 2 || photo.started(); });
+    HeldDecode secondPhoto(budget, 30, 0, user);
+    waitUntil([&] { return budget.waitingDecodes() == 3 || secondPhoto.started(); });
+    EXPECT_FALSE(nextThumbnail.started() || photo.started() || secondPhoto.started());
+
+    thumbnail.finish();
+    waitUntil([&] { return photo.started() || secondPhoto.started() || nextThumbnail.started(); });
+    EXPECT_TRUE(photo.started());
+    EXPECT_FALSE(secondPhoto.started());
+    EXPECT_FALSE(nextThumbnail.started());
+    EXPECT_EQ(budget.waitingDecodes(), 2);
+    if (!photo.started()) {
+        graphics::testing::finishAll({&nextThumbnail, &secondPhoto, &photo});
+        return;
+    }
+
+    photo.finish();
+    waitUntil([&] { return secondPhoto.started() && nextThumbnail.started(); });
+    EXPECT_EQ(budget.heldBytes(), 40u);
+    graphics::testing::finishAll({&thumbnail, &nextThumbnail, &photo, &secondPhoto});
+}
+
 // A decode that may grow starts when what it takes first fits within the capacity and its worst case beside
-// the others' within the ceiling. Growth is taken at once, beyond the capacity and beyond the decode's own
-// worst case if need be, and then nothing else starts until there is room again.
-TEST(DecodeMemoryBudget, GrowingDecodesStartWithinTheCeilingAndGrowWithoutWaiting) {
+// the others' within the ceiling. Growth is taken at once, beyond the capacity if need be, and then nothing
+// else starts until there is room again; growth beyond the decode's own worst case is refused, so what the
+// decodes hold never passes the worst cases that let them start.
+TEST(DecodeMemoryBudget, GrowingDecodesStartWithinTheCeilingAndGrowWithoutWaitingUpToTheirWorstCase) {
     DecodeMemoryBudget budget(100, 400);
     HeldDecode sparse(budget, 10, 290);  // a small file declaring a large picture
     waitUntil([&] { return sparse.started(); });
@@ -143,10 +131,14 @@ TEST(DecodeMemoryBudget, GrowingDecodesStartWithinTheCeilingAndGrowWithoutWaitin
     waitUntil([&] { return budget.waitingDecodes() == 1 || beyondTheCeiling.started(); });
     EXPECT_FALSE(beyondTheCeiling.started());
 
-    sparse.grow(150);
-    photo.grow(80);  // 30 beyond its worst case, which grows with it
-    EXPECT_EQ(budget.heldBytes(), 260u);
-    EXPECT_EQ(budget.worstCaseBytes(), 400u);
+    EXPECT_TRUE(sparse.grow(150));
+    EXPECT_FALSE(photo.grow(80));  // 30 beyond its worst case
+    EXPECT_EQ(budget.heldBytes(), 180u);
+    EXPECT_TRUE(photo.grow(40));
+    EXPECT_TRUE(photo.grow(10));  // all it said it may grow by
+    EXPECT_FALSE(photo.grow(1));
+    EXPECT_EQ(budget.heldBytes(), 230u);
+    EXPECT_EQ(budget.worstCaseBytes(), 370u);
     photo.finish();
     sparse.finish();
     waitUntil([&] { return beyondTheCeiling.started(); });
@@ -154,7 +146,7 @@ TEST(DecodeMemoryBudget, GrowingDecodesStartWithinTheCeilingAndGrowWithoutWaitin
     EXPECT_EQ(budget.worstCaseBytes(), 110u);
 
     // Grown beyond the capacity, it keeps a newcomer waiting whose worst case would fit.
-    beyondTheCeiling.grow(200);
+    EXPECT_TRUE(beyondTheCeiling.grow(100));
     HeldDecode newcomer(budget, 10);
     waitUntil([&] { return budget.waitingDecodes() == 1 || newcomer.started(); });
     EXPECT_FALSE(newcomer.started());
@@ -261,6 +253,28 @@ TEST(DecodeMemoryBudget, DecodersReserveWhatTheyTakeAndWaitForRoom) {
     decode.join();
     EXPECT_TRUE(decoded);
     EXPECT_EQ(shared.heldBytes(), sharedBefore);
+}
+
+// Noise saved progressive at the highest quality keeps nearly every coefficient, so every row of the packed
+// store is kept as it is: the store comes to hold all that the decode said it may grow by, and it replaces
+// each row scan after scan without going beyond that.
+TEST(DecodeMemoryBudget, APictureThatKeepsEveryCoefficientDecodesWithinItsWorstCase) {
+    const auto noise = EncodedJpeg{
+        .width = 512,
+        .height = 512,
+        .sampling = {1, 1},
+        .progressive = true,
+        .quality = 100,
+        .pixel = [](int x, int y) {
+            const uint32_t hash = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
+            const uint32_t mixed = hash * 2654435761u;
+            return std::array<uint8_t, 4>{uint8_t(mixed >> 24), uint8_t(mixed >> 16), uint8_t(mixed >> 8), 0};
+        }}.bytes();
+    DecodeMemoryBudget budget(size_t(1) << 40);
+    DecodeMemoryBudget::Scope memory(budget);
+    foundation::ErrorPtr error;
+    EXPECT_TRUE(ImageFile::decode(noise, {}, &error)) << (error ? error->localizedDescription() : "");
+    EXPECT_EQ(memory.heldBytes(), memory.worstCaseBytes()) << "every row kept as it is";
 }
 
 // A tiny arithmetic-coded file that declares 100 megapixels in colour may keep every coefficient (600 MB)
