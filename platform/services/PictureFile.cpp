@@ -69,9 +69,12 @@ bool PictureFile::isUnchanged() const {
            sameFileAsThen(named, opened_);
 }
 
-foundation::ErrorPtr PictureFile::copyTo(int to) const {
-    const int64_t copied = copyFileContent(fd_, to, size());
-    if (copied < 0) return foundation::posixError("cannot copy", path_, errno);
+foundation::ErrorPtr PictureFile::copyTo(int to, const std::string& toName) const {
+    CopyFailure failure = CopyFailure::None;
+    const int64_t copied = copyFileContent(fd_, to, size(), &failure);
+    if (copied < 0)
+        return foundation::posixError(failure == CopyFailure::Reading ? "cannot read" : "cannot write",
+                                      failure == CopyFailure::Reading ? path_ : toName, errno);
     if (copied != size() || !isUnchanged())
         return pictureFileError(Changed, "The file " + path_ + " changed while it was copied.");
     return nullptr;

@@ -188,6 +188,50 @@ TEST_F(PhotoLibraryTest, APictureFileThatChangedSinceItWasOpenedIsNotSaved) {
     }
 }
 
+// A save onto a full disk says that the library's folder is full and names it, not the album photo being
+// copied, whichever step of the write met it; other failures keep their own words, and nothing of the
+// save is left behind. The copy itself fails on a real full device; the library's folder is made to be
+// full where the new picture takes its name.
+TEST_F(PhotoLibraryTest, ASaveOntoAFullDiskSaysTheLibraryFolderIsFull) {
+    const std::string source = folder_.file("20261215_013005_123.jpg");
+    std::ofstream(source, std::ios::binary) << std::string("\xFF\xD8\xFF", 3) << std::string(100000, 'p');
+    const auto file = services::PictureFile::open(source);
+    ASSERT_TRUE(file);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    const auto copyError = file->copyTo(full, "the library's copy");
+    ::close(full);
+    ASSERT_NE(copyError, nullptr);
+    EXPECT_EQ(copyError->localizedDescription(), "cannot write the library's copy: No space left on device");
+
+    static int failure = 0;
+    const services::NameClaimCalls fullFolder{[](const char*, const char*) {
+                                                  errno = failure;
+                                                  return -1;
+                                              },
+                                              &::link};
+    const auto library = PhotoLibrary::createAtFolder(root_, fullFolder);
+    const std::string album = root_ + "/Album";
+    struct Case {
+        int code;
+        std::string description;
+    };
+    for (const Case& c : {Case{ENOSPC, album + " is full (No space left on device)"},
+                          Case{EDQUOT, album + " is full (Disk quota exceeded)"},
+                          Case{EIO, "cannot create " + album + "/IMG_"}}) {
+        SCOPED_TRACE(c.description);
+        failure = c.code;
+        const auto error = library->synchronizedSaveImageFile(file, std::string("Album"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(
+            error->localizedDescription().rfind("The photo library cannot be written: " + c.description, 0),
+            0u)
+            << error->localizedDescription();
+        EXPECT_EQ(error->localizedDescription().find(source), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(album)) << "not even a temporary file is left";
+    }
+}
+
 TEST_F(PhotoLibraryTest, NewFilesNeverReplaceOneAnother) {
     std::vector<std::string> paths;
     for (const char* content : {"first", "second", "third"}) {
