@@ -72,9 +72,10 @@ bool PictureFile::isUnchanged() const {
 foundation::ErrorPtr PictureFile::copyTo(int to, const std::string& toName) const {
     CopyFailure failure = CopyFailure::None;
     const int64_t copied = copyFileContent(fd_, to, size(), &failure);
-    if (copied < 0)
-        return foundation::posixError(failure == CopyFailure::Reading ? "cannot read" : "cannot write",
-                                      failure == CopyFailure::Reading ? path_ : toName, errno);
+    const int code = errno;
+    if (copied < 0 && failure == CopyFailure::Reading)
+        return foundation::posixError("cannot read", path_, code);
+    if (copied < 0) return foundation::posixError("cannot write", toName, code);
     if (copied != size() || !isUnchanged())
         return pictureFileError(Changed, "The file " + path_ + " changed while it was copied.");
     return nullptr;
