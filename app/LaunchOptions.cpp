@@ -41,7 +41,8 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 }
 
 const char* LaunchOptions::usage() {
-    return "usage: twinklenook [--profile phone|tall-phone|tablet] [--camera test|DEVICE|FILE] [--home DIR] "
+    return "usage: twinklenook [--profile phone|tall-phone|tablet|WxH@S] [--camera test|DEVICE|FILE] [--home "
+           "DIR] "
            "[--script FILE] [--version] [--help] [URL]\n";
 }
 
@@ -50,7 +51,11 @@ const char* LaunchOptions::helpText() {
            "A camera that shows the live picture through a lens, takes photos and keeps them in an album.\n"
            "\n"
            "Options:\n"
-           "  --profile phone|tall-phone|tablet  the device the window stands for (default tall-phone)\n"
+           "  --profile phone|tall-phone|tablet|WxH@S\n"
+           "                                     the device the window stands for (default tall-phone): the\n"
+           "                                     short or tall phone, the tablet, or a phone whose screen "
+           "is\n"
+           "                                     W x H points at scale S\n"
            "  --camera test|DEVICE|FILE          the test pattern, a webcam such as /dev/video0, or a video "
            "file\n"
            "  --home DIR                         keep the album, caches and settings in DIR\n"
@@ -63,7 +68,7 @@ const char* LaunchOptions::helpText() {
            "Environment:\n"
            "  TWINKLENOOK_HOME           one folder for the album, caches and settings (as --home)\n"
            "  TWINKLENOOK_CAMERA         the camera, as --camera\n"
-           "  TWINKLENOOK_DEVICE         the device profile, as --profile\n"
+           "  TWINKLENOOK_DEVICE         the device profile, as --profile (which wins when both are given)\n"
            "  TWINKLENOOK_DEVICE_MODEL   the hardware model the device checks read\n"
            "  TWINKLENOOK_SENSOR_ROTATION  how far the camera's sensor is turned (0, 90, 180 or 270 "
            "degrees)\n"
@@ -79,6 +84,18 @@ const char* LaunchOptions::helpText() {
            "  TWINKLENOOK_SECRETS_FILE   a JSON file of service keys, kept outside the repository\n"
            "  TWINKLENOOK_<SETTING>      overrides a build setting (storeIdentifier: "
            "TWINKLENOOK_STORE_IDENTIFIER)\n";
+}
+
+std::optional<ui::DeviceProfile> LaunchOptions::deviceProfile(const char* deviceVariable,
+                                                              std::string* error) const {
+    // An empty variable is one not set, as the shells' "VAR= program" means it.
+    const bool fromVariable = !profile && deviceVariable && *deviceVariable;
+    if (!profile && !fromVariable) return ui::DeviceProfile::phone();
+    const std::string name = profile ? *profile : deviceVariable;
+    auto device = ui::DeviceProfile::named(name);
+    if (!device && error)
+        *error = "unknown profile " + name + (fromVariable ? " (from TWINKLENOOK_DEVICE)" : "");
+    return device;
 }
 
 bool openLaunchURL(ui::Application& application, const LaunchOptions& options) {

@@ -1,5 +1,6 @@
 // twinklenook: the application in a window of a device's size.
-//   --profile phone|tall-phone|tablet   the device to show (default tall-phone: 320×568 points at scale 2)
+//   --profile phone|tall-phone|tablet|WxH@S   the device to show (default tall-phone: 320×568 points at
+//                                             scale 2; TWINKLENOOK_DEVICE names it when the option does not)
 //   --camera test|DEVICE|FILE           the camera: the test pattern, a /dev/videoN webcam, or a video file
 //   --home DIR                          keep the album, caches and settings in DIR
 //   --script FILE                       play the steps in FILE, print each, exit non-zero when one fails
@@ -37,18 +38,6 @@ int usage(const char* message) {
     return 2;
 }
 
-bool profileNamed(const std::string& name, ui::DeviceProfile& profile) {
-    if (name == "phone")
-        profile = ui::DeviceProfile::shortPhone();
-    else if (name == "tall-phone")
-        profile = ui::DeviceProfile::phone();
-    else if (name == "tablet")
-        profile = ui::DeviceProfile::tablet();
-    else
-        return false;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,8 +49,10 @@ int main(int argc, char** argv) {
     if (options.version)
         return std::printf("twinklenook %s\n", foundation::Bundle::mainBundle().version().c_str()) < 0;
 
-    ui::DeviceProfile profile;
-    if (!profileNamed(options.profile, profile)) return usage(("unknown profile " + options.profile).c_str());
+    std::string profileError;
+    const auto device = options.deviceProfile(std::getenv("TWINKLENOOK_DEVICE"), &profileError);
+    if (!device) return usage(profileError.c_str());
+    const ui::DeviceProfile& profile = *device;
     // Without a display the window would be drawn off screen and never seen; a script may run so on
     // purpose, since it shows what it needs in its screenshots.
     if (std::string error; options.script.empty() && !ui::WindowHost::displayAvailable(&error)) {

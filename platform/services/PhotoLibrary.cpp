@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -23,9 +24,21 @@ namespace {
 // Pictures in the library are kept at full quality; the album's own files are the compact copies.
 constexpr float kLibraryQuality = 0.95f;
 
+// The domain of the file calls' errors, whose codes are the system's.
+constexpr const char* kFileErrorDomain = "NSPOSIXErrorDomain";
+
 foundation::ErrorPtr cannotWrite(const std::string& reason, int code = 0) {
     return foundation::makeError(PhotoLibrary::kErrorDomain, code,
                                  "The photo library cannot be written: " + reason);
+}
+
+// A write into `folder` that failed, as the user can act on it: a full disk is said to be one, in the
+// folder that was being written, whichever step of the write met it.
+foundation::ErrorPtr writeFailure(const foundation::ErrorPtr& error, const std::string& folder) {
+    const int code = error->code();
+    if (error->domain() == kFileErrorDomain && (code == ENOSPC || code == EDQUOT))
+        return cannotWrite(folder + " is full (" + std::strerror(code) + ")", code);
+    return cannotWrite(error->localizedDescription(), code);
 }
 
 }  // namespace
@@ -34,8 +47,9 @@ std::shared_ptr<PhotoLibrary> PhotoLibrary::create() {
     return createAtFolder(foundation::Directories::pictures());
 }
 
-std::shared_ptr<PhotoLibrary> PhotoLibrary::createAtFolder(std::string rootFolder) {
-    return std::shared_ptr<PhotoLibrary>(new PhotoLibrary(std::move(rootFolder)));
+std::shared_ptr<PhotoLibrary> PhotoLibrary::createAtFolder(std::string rootFolder,
+                                                           const NameClaimCalls& calls) {
+    return std::shared_ptr<PhotoLibrary>(new PhotoLibrary(std::move(rootFolder), calls));
 }
 
 namespace {
@@ -85,8 +99,9 @@ std::optional<std::string> PhotoLibrary::folderForAlbum(const std::string& album
 namespace {
 
 // A decoded picture's file: JPEG at the library's quality.
-std::function<FileContentWriter(foundation::ErrorPtr*)> encoded(graphics::ImagePtr image) {
-    return [image = std::move(image)](foundation::ErrorPtr* error) -> FileContentWriter {
+std::function<FileContentWriter(const std::string&, foundation::ErrorPtr*)> encoded(
+    graphics::ImagePtr image) {
+    return [image = std::move(image)](const std::string&, foundation::ErrorPtr* error) -> FileContentWriter {
         if (!image) return {};
         foundation::ErrorPtr encodeError;
         auto bytes = std::make_shared<const std::vector<uint8_t>>(
@@ -141,12 +156,12 @@ void PhotoLibrary::writeInAlbum(FileContent content, std::string extension,
 void PhotoLibrary::writeInBackground(FileContent content, std::string extension,
                                      std::optional<std::string> folder, WriteCompletion completion) {
     foundation::dispatch::globalQueue().async([content = std::move(content), extension = std::move(extension),
-                                               folder = std::move(folder),
+                                               folder = std::move(folder), calls = calls_,
                                                completion = std::move(completion)]() mutable {
         std::string url;
         foundation::ErrorPtr error;
         foundation::ErrorPtr contentError;
-        const FileContentWriter write = content(&contentError);
+        const FileContentWriter write = content(*folder, &contentError);
         if (!write) {
             error = cannotWrite(contentError ? contentError->localizedDescription()
                                              : "there is no picture to save");
@@ -156,11 +171,11 @@ void PhotoLibrary::writeInBackground(FileContent content, std::string extension,
             std::string path;
             const foundation::ErrorPtr writeError =
                 writeNewFile(*folder, "IMG_" + foundation::localDateTimeStamp(foundation::wallTimeNow()),
-                             extension, write, &path);
+                             extension, write, &path, calls);
             if (writeError && writeError->domain() == PictureFile::kErrorDomain)
                 error = writeError;  // the picture's own, for the caller to tell apart
             else if (writeError)
-                error = cannotWrite(writeError->localizedDescription(), writeError->code());
+                error = writeFailure(writeError, *folder);
             else
                 url = "file://" + path;
         }
@@ -191,9 +206,9 @@ foundation::ErrorPtr PhotoLibrary::synchronizedSaveImageFile(std::shared_ptr<con
     const std::string extension = file && file->type() == graphics::ImageFileType::PNG ? "png" : "jpg";
     return waitForSave([&](Completion finish) {
         writeInAlbum(
-            [file = std::move(file)](foundation::ErrorPtr*) -> FileContentWriter {
+            [file = std::move(file)](const std::string& folder, foundation::ErrorPtr*) -> FileContentWriter {
                 if (!file) return {};
-                return [file](int fd) { return file->copyTo(fd); };
+                return [file, folder](int fd) { return file->copyTo(fd, "a new picture in " + folder); };
             },
             extension, albumName, std::move(finish));
     });

@@ -25,8 +25,10 @@ public:
 
     // The library at the user's pictures folder (TWINKLENOOK_HOME/Pictures when that is set).
     static std::shared_ptr<PhotoLibrary> create();
-    // A library rooted elsewhere.
-    static std::shared_ptr<PhotoLibrary> createAtFolder(std::string rootFolder);
+    // A library rooted elsewhere; tests give the calls by which a new picture takes its name, to reach
+    // what only other file systems (or a full one) do.
+    static std::shared_ptr<PhotoLibrary> createAtFolder(
+        std::string rootFolder, const NameClaimCalls& calls = NameClaimCalls::system());
 
     // Pictures that the library shows: the library's own folder (its name empty) and each album folder.
     struct Album {
@@ -64,10 +66,12 @@ public:
     static constexpr const char* kErrorDomain = "PhotoLibrary";
 
 private:
-    explicit PhotoLibrary(std::string rootFolder) : rootFolder_(std::move(rootFolder)) {}
-    // What writes the file's content, made on the writing thread before anything is written; empty and
-    // *error when it cannot be (a picture that cannot be encoded).
-    using FileContent = std::function<FileContentWriter(foundation::ErrorPtr* error)>;
+    PhotoLibrary(std::string rootFolder, const NameClaimCalls& calls)
+        : rootFolder_(std::move(rootFolder)), calls_(calls) {}
+    // What writes the file's content into the folder, made on the writing thread before anything is
+    // written; empty and *error when it cannot be (a picture that cannot be encoded).
+    using FileContent =
+        std::function<FileContentWriter(const std::string& folder, foundation::ErrorPtr* error)>;
     void writeInBackground(FileContent content, std::string extension, std::optional<std::string> folder,
                            WriteCompletion completion);
     void writeInAlbum(FileContent content, std::string extension, const std::optional<std::string>& albumName,
@@ -76,6 +80,7 @@ private:
     static foundation::ErrorPtr waitForSave(const std::function<void(Completion)>& start);
 
     std::string rootFolder_;
+    NameClaimCalls calls_;
 };
 
 }  // namespace services

@@ -69,9 +69,13 @@ bool PictureFile::isUnchanged() const {
            sameFileAsThen(named, opened_);
 }
 
-foundation::ErrorPtr PictureFile::copyTo(int to) const {
-    const int64_t copied = copyFileContent(fd_, to, size());
-    if (copied < 0) return foundation::posixError("cannot copy", path_, errno);
+foundation::ErrorPtr PictureFile::copyTo(int to, const std::string& toName) const {
+    CopyFailure failure = CopyFailure::None;
+    const int64_t copied = copyFileContent(fd_, to, size(), &failure);
+    const int code = errno;
+    if (copied < 0 && failure == CopyFailure::Reading)
+        return foundation::posixError("cannot read", path_, code);
+    if (copied < 0) return foundation::posixError("cannot write", toName, code);
     if (copied != size() || !isUnchanged())
         return pictureFileError(Changed, "The file " + path_ + " changed while it was copied.");
     return nullptr;

@@ -35,9 +35,10 @@ public:
     // Whether the file is still as it was when opened and the path still names it.
     bool isUnchanged() const;
     // Copies the whole file as it was opened into `to`, at its position: nullptr, the system's error of
-    // the copy, or Changed when the file is no longer as it was opened (what was copied is then not the
-    // picture that was looked at).
-    foundation::ErrorPtr copyTo(int to) const;
+    // the copy (naming this file when reading it failed, `toName` when writing `to` did), or Changed
+    // when the file is no longer as it was opened (what was copied is then not the picture that was
+    // looked at).
+    foundation::ErrorPtr copyTo(int to, const std::string& toName) const;
 
     static constexpr const char* kErrorDomain = "PictureFile";
     enum Code { Unreadable = 1, Changed = 2 };

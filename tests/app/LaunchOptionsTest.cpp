@@ -50,6 +50,60 @@ TEST(LaunchOptionsTest, HelpAndVersionNeedNoValue) {
     }
 }
 
+// --profile and TWINKLENOOK_DEVICE take the same names, the option wins when both are given, and a name
+// no device has is refused from either, saying where it came from.
+TEST(LaunchOptionsTest, TheDeviceComesFromTheOptionElseTheVariable) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* variable;
+        graphics::Size screen;
+        float scale;
+        bool pad;
+        std::string error;
+    };
+    const graphics::Size tallPhone{320, 568}, shortPhone{320, 480}, tablet{768, 1024};
+    const std::vector<Case> cases = {
+        {{}, nullptr, tallPhone, 2, false, ""},
+        {{}, "", tallPhone, 2, false, ""},
+        {{}, "tablet", tablet, 2, true, ""},
+        {{}, "phone", shortPhone, 2, false, ""},
+        {{}, "tall-phone", tallPhone, 2, false, ""},
+        {{}, "360x640@3", {360, 640}, 3, false, ""},
+        {{"--profile", "tablet"}, nullptr, tablet, 2, true, ""},
+        {{"--profile", "phone"}, "tablet", shortPhone, 2, false, ""},
+        {{"--profile", "tablet"}, "no-such-device", tablet, 2, true, ""},
+        {{"--profile", "400.5x700@1.5"}, nullptr, {400.5f, 700}, 1.5f, false, ""},
+        {{"--profile", "tablett"}, nullptr, {}, 0, false, "unknown profile tablett"},
+        {{"--profile", ""}, "tablet", {}, 0, false, "unknown profile "},
+        {{}, "tablett", {}, 0, false, "unknown profile tablett (from TWINKLENOOK_DEVICE)"},
+        {{}, "phone-3.5", {}, 0, false, "unknown profile phone-3.5 (from TWINKLENOOK_DEVICE)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) +
+                     " TWINKLENOOK_DEVICE=" + (c.variable ? c.variable : "(unset)"));
+        const auto options = LaunchOptions::parse(c.arguments, nullptr);
+        ASSERT_TRUE(options);
+        std::string error;
+        const auto device = options->deviceProfile(c.variable, &error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(device.has_value(), c.error.empty());
+        if (!device) continue;
+        EXPECT_EQ(device->screenSize, c.screen);
+        EXPECT_EQ(device->scale, c.scale);
+        EXPECT_EQ(device->isPad(), c.pad);
+    }
+}
+
+// Only a whole "WxH@S" of positive, finite numbers is a screen; anything else is no device at all,
+// never a phone quietly put in its place.
+TEST(LaunchOptionsTest, AScreenNamedBySizeMustBeWhole) {
+    for (const char* name : {"360x640", "360x640@", "x640@2", "360x@2", "360x640@3x", " 360x640@3", "0x640@2",
+                             "360x-640@2", "360x640@0", "infx640@2", "360xnan@2", "360*640@2", "Tablet"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ui::DeviceProfile::named(name));
+    }
+}
+
 // Whatever the program reads from the environment is found in its sources; the help names each one.
 TEST(LaunchOptionsTest, HelpNamesEveryOptionAndEveryVariableTheProgramReads) {
     const std::string help = LaunchOptions::helpText();

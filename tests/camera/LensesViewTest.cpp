@@ -263,7 +263,8 @@ TEST_F(LensesViewTest, ALensLetGoWhileItsChainIsBuiltIsLeftUnlinked) {
 // screen the device profiles offer, upright or on its side, the two agree.
 TEST_F(LensesViewTest, PagesAreTheViewsOwnWidthOnEveryScreen) {
     const ui::DeviceProfile profiles[] = {ui::DeviceProfile::phone(), ui::DeviceProfile::shortPhone(),
-                                          ui::DeviceProfile::tablet(), ui::DeviceProfile::named("360x640@3")};
+                                          ui::DeviceProfile::tablet(),
+                                          *ui::DeviceProfile::named("360x640@3")};
     for (const auto& profile : profiles) {
         ui::DeviceProfile::setCurrent(profile);
         auto picker = LensesViewController::create();

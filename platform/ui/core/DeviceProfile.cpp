@@ -1,7 +1,10 @@
 #include "platform/ui/core/DeviceProfile.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <mutex>
+#include <string_view>
 
 namespace ui {
 
@@ -10,26 +13,34 @@ namespace {
 std::mutex mutex;
 
 DeviceProfile& stored() {
-    static DeviceProfile profile = [] {
-        const char* env = std::getenv("TWINKLENOOK_DEVICE");
-        return env ? DeviceProfile::named(env) : DeviceProfile::phone();
-    }();
+    static DeviceProfile profile = DeviceProfile::phone();
     return profile;
+}
+
+// A positive, finite number that runs from `text` up to `end` (or to the text's end without one);
+// `text` moves past it and its end mark.
+bool readDimension(std::string_view& text, char end, float& value) {
+    const auto stop = end ? text.find(end) : text.size();
+    if (stop == std::string_view::npos) return false;
+    const char* last = text.data() + stop;
+    const auto [next, error] = std::from_chars(text.data(), last, value);
+    if (error != std::errc() || next != last || !std::isfinite(value) || value <= 0) return false;
+    text.remove_prefix(std::min(text.size(), stop + 1));
+    return true;
 }
 
 }  // namespace
 
-DeviceProfile DeviceProfile::named(const std::string& name) {
+std::optional<DeviceProfile> DeviceProfile::named(const std::string& name) {
+    if (name == "phone") return shortPhone();
+    if (name == "tall-phone") return phone();
     if (name == "tablet") return tablet();
-    if (name == "phone-3.5") return shortPhone();
-    float w = 0, h = 0, s = 0;
-    if (std::sscanf(name.c_str(), "%fx%f@%f", &w, &h, &s) == 3 && w > 0 && h > 0 && s > 0) {
-        DeviceProfile p;
-        p.screenSize = {w, h};
-        p.scale = s;
-        return p;
-    }
-    return phone();
+    std::string_view text = name;
+    DeviceProfile custom;
+    if (readDimension(text, 'x', custom.screenSize.width) &&
+        readDimension(text, '@', custom.screenSize.height) && readDimension(text, '\0', custom.scale))
+        return custom;
+    return std::nullopt;
 }
 
 DeviceProfile DeviceProfile::current() {

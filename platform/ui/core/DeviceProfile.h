@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Geometry.h"
@@ -10,9 +11,8 @@ namespace ui {
 enum class UserInterfaceIdiom { Phone = 0, Pad = 1 };
 
 // The device the application believes it runs on: its main screen and what it can do. The
-// window host sizes its window from it; tests set it to try other devices. The environment
-// variable TWINKLENOOK_DEVICE picks one at start: "phone" (320×568 points, scale 2, the default),
-// "phone-3.5" (320×480), "tablet" (768×1024), or "WxH@S" for a phone of that screen.
+// window host sizes its window from it; tests set it to try other devices. Until something sets
+// it, it is the tall phone.
 struct DeviceProfile {
     graphics::Size screenSize{320, 568};  // points, in portrait
     float scale = 2;
@@ -38,8 +38,10 @@ struct DeviceProfile {
     static DeviceProfile phone() { return {}; }
     static DeviceProfile shortPhone() { return {{320, 480}, 2, UserInterfaceIdiom::Phone, true}; }
     static DeviceProfile tablet() { return {{768, 1024}, 2, UserInterfaceIdiom::Pad, true}; }
-    // One of the names above, or "WxH@S"; the default phone for anything else.
-    static DeviceProfile named(const std::string& name);
+    // The device a person names, on the command line or in the environment alike: "phone" (the
+    // short phone), "tall-phone", "tablet", or "WxH@S" for a phone of that screen in points at that
+    // scale. Nothing for any other name.
+    static std::optional<DeviceProfile> named(const std::string& name);
 
     // Safe from any thread.
     static DeviceProfile current();

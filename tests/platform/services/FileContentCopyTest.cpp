@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -42,6 +43,38 @@ TEST(FileContentCopyTest, CopiesTheSameBytesThroughTheKernelOrTheBuffer) {
         EXPECT_TRUE(foundation::readFile(target) == content.substr(0, c.copied)) << "the copy differs";
     }
     ::close(from);
+}
+
+// A copy that fails says which file failed, so that its error names that one: the full device refuses
+// every write (the kernel's copy first, then the buffer's write) with ENOSPC; a source open only for
+// writing cannot be read.
+TEST(FileContentCopyTest, AFailedCopyTellsWhichFileFailed) {
+    const foundation::testing::TemporaryFolder folder{"tn-copy"};
+    std::ofstream(folder.file("source"), std::ios::binary) << std::string(100000, 's');
+    struct Case {
+        const char* name;
+        int fromFlags;
+        std::string to;
+        services::CopyFailure failure;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"onto a full disk", O_RDONLY, "/dev/full", services::CopyFailure::Writing, ENOSPC},
+          Case{"from an unreadable file", O_WRONLY, folder.file("target"), services::CopyFailure::Reading,
+               EBADF}}) {
+        SCOPED_TRACE(c.name);
+        const int from = ::open(folder.file("source").c_str(), c.fromFlags | O_CLOEXEC);
+        const int to = ::open(c.to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(from, 0);
+        ASSERT_GE(to, 0) << c.to;
+        services::CopyFailure failure = services::CopyFailure::None;
+        errno = 0;
+        EXPECT_EQ(services::copyFileContent(from, to, 100000, &failure), -1);
+        EXPECT_EQ(errno, c.code);
+        EXPECT_EQ(failure, c.failure);
+        ::close(from);
+        ::close(to);
+    }
 }
 
 }  // namespace

@@ -147,11 +147,27 @@ TEST_F(PhotoLibraryTest, PictureFilesAreCopiedByteForByteUnderTheirOwnType) {
 // The caller looked at the file (decoded it) between opening it and the copy: a file that is not what it
 // was when opened is not what was looked at, and none of it reaches the library.
 TEST_F(PhotoLibraryTest, APictureFileThatChangedSinceItWasOpenedIsNotSaved) {
-    const std::string source = folder_.file("photo.jpg");
+    const std::string documents = folder_.file("Documents");
+    const std::string source = documents + "/photo.jpg";
     const std::string content = std::string("\xFF\xD8\xFF", 3) + std::string(100000, 'p');
     const auto setModified = [&](long seconds) {
         const timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+    };
+    // The kernel stamps files from a clock that moves in ticks of some milliseconds: a change in the
+    // same tick as the photo's last one would leave its status-change time as it was. Waits for the next
+    // tick, seen on a file stamped again and again until its time passes the photo's.
+    const auto waitForTheNextTick = [&] {
+        const std::string probe = folder_.file("tick");
+        std::ofstream{probe};
+        struct stat photo {};
+        struct stat probed {};
+        ASSERT_EQ(::stat(source.c_str(), &photo), 0);
+        do {
+            ::utimensat(AT_FDCWD, probe.c_str(), nullptr, 0);
+            ASSERT_EQ(::stat(probe.c_str(), &probed), 0);
+        } while (std::pair(probed.st_ctim.tv_sec, probed.st_ctim.tv_nsec) <=
+                 std::pair(photo.st_ctim.tv_sec, photo.st_ctim.tv_nsec));
     };
     struct Case {
         const char* name;
@@ -165,6 +181,21 @@ TEST_F(PhotoLibraryTest, APictureFileThatChangedSinceItWasOpenedIsNotSaved) {
              std::fstream(source, std::ios::in | std::ios::out | std::ios::binary).write("q", 1);
              setModified(2000);
          }},
+        // Only the status-change time tells: size, modification time and file are all as they were.
+        {"written over in place at the same size, its time set back",
+         [&] {
+             waitForTheNextTick();
+             std::fstream(source, std::ios::in | std::ios::out | std::ios::binary).write("q", 1);
+             setModified(1000);
+         }},
+        // Only the path's second look tells: the file held open is untouched, and still there.
+        {"its folder replaced by one holding a file of the same size and time",
+         [&] {
+             fs::rename(documents, documents + ".old");
+             fs::create_directory(documents);
+             std::ofstream(source, std::ios::binary) << content;
+             setModified(1000);
+         }},
         {"replaced by another file",
          [&] {
              std::ofstream(source + ".new", std::ios::binary) << content;
@@ -175,6 +206,8 @@ TEST_F(PhotoLibraryTest, APictureFileThatChangedSinceItWasOpenedIsNotSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(root_ + "/Album");
+        fs::remove_all(documents + ".old");
+        fs::create_directories(documents);
         std::ofstream(source, std::ios::binary | std::ios::trunc) << content;
         setModified(1000);
         const auto file = services::PictureFile::open(source);
@@ -185,6 +218,50 @@ TEST_F(PhotoLibraryTest, APictureFileThatChangedSinceItWasOpenedIsNotSaved) {
         EXPECT_EQ(error->domain(), services::PictureFile::kErrorDomain);
         EXPECT_EQ(error->code(), services::PictureFile::Changed);
         EXPECT_TRUE(fs::is_empty(root_ + "/Album")) << "not even a temporary file is left";
+    }
+}
+
+// A save onto a full disk says that the library's folder is full and names it, not the album photo being
+// copied, whichever step of the write met it; other failures keep their own words, and nothing of the
+// save is left behind. The copy itself fails on a real full device; the library's folder is made to be
+// full where the new picture takes its name.
+TEST_F(PhotoLibraryTest, ASaveOntoAFullDiskSaysTheLibraryFolderIsFull) {
+    const std::string source = folder_.file("20261215_013005_123.jpg");
+    std::ofstream(source, std::ios::binary) << std::string("\xFF\xD8\xFF", 3) << std::string(100000, 'p');
+    const auto file = services::PictureFile::open(source);
+    ASSERT_TRUE(file);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    const auto copyError = file->copyTo(full, "the library's copy");
+    ::close(full);
+    ASSERT_NE(copyError, nullptr);
+    EXPECT_EQ(copyError->localizedDescription(), "cannot write the library's copy: No space left on device");
+
+    static int failure = 0;
+    const services::NameClaimCalls fullFolder{[](const char*, const char*) {
+                                                  errno = failure;
+                                                  return -1;
+                                              },
+                                              &::link};
+    const auto library = PhotoLibrary::createAtFolder(root_, fullFolder);
+    const std::string album = root_ + "/Album";
+    struct Case {
+        int code;
+        std::string description;
+    };
+    for (const Case& c : {Case{ENOSPC, album + " is full (No space left on device)"},
+                          Case{EDQUOT, album + " is full (Disk quota exceeded)"},
+                          Case{EIO, "cannot create " + album + "/IMG_"}}) {
+        SCOPED_TRACE(c.description);
+        failure = c.code;
+        const auto error = library->synchronizedSaveImageFile(file, std::string("Album"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(
+            error->localizedDescription().rfind("The photo library cannot be written: " + c.description, 0),
+            0u)
+            << error->localizedDescription();
+        EXPECT_EQ(error->localizedDescription().find(source), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(album)) << "not even a temporary file is left";
     }
 }
 
