@@ -2,6 +2,8 @@
 
 #include <libexif/exif-data.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "platform/graphics/ByteSource.h"
@@ -24,13 +26,23 @@ ExifDataPtr newExifData() {
     return data;
 }
 
-// The payload of the first EXIF segment of the header, as the file reader keeps it. Empty when there is
-// none.
+// The payload of the first EXIF segment of the header, as the file reader keeps it, or of an EXIF
+// segment before it whose length is broken: the camera that wrote the broken length also wrote the
+// orientation, in the bytes up to the segment's real end. Empty when there is none.
 std::span<const uint8_t> findExifPayload(std::span<const uint8_t> jpeg) {
+    static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
     MemoryByteSource source(jpeg);
     JpegSegmentWalker walker(source);
     if (!walker.startOfImage()) return {};
     while (const auto segment = walker.next()) {
+        if (segment->brokenExif) {
+            const auto payload =
+                jpeg.subspan(size_t(segment->start + 4), size_t(segment->end - segment->start - 4));
+            if (payload.size() > sizeof kExifHeader &&
+                std::equal(std::begin(kExifHeader), std::end(kExifHeader), payload.begin()))
+                return payload;
+            continue;
+        }
         // No metadata after the start of the scan; a bogus length loses the decoder too.
         if (segment->marker == 0xDA || segment->marker == 0xD9 || segment->length == 0 ||
             segment->length == 1)

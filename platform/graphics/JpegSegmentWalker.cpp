@@ -1,8 +1,8 @@
 #include "platform/graphics/JpegSegmentWalker.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
+#include <limits>
 
 namespace graphics {
 
@@ -13,9 +13,9 @@ constexpr int kEndOfImage = 0xD9;
 constexpr int kStartOfScan = 0xDA;
 constexpr int kExif = 0xE1;
 constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-// While the real end of a broken segment is sought among bytes that only may be markers: enough for any
-// real header (ICC profiles come in up to a few hundred pieces), and a bound on the work a hostile file
-// can cause.
+// While the real end of a broken segment is sought among bytes that only may be markers, the segments
+// (and fill bytes) one marker tried may walk: enough for any real header (ICC profiles come in up to a few
+// hundred pieces).
 constexpr int kMaximumSegments = 512;
 constexpr int kMaximumCandidates = 256;
 
@@ -101,7 +101,7 @@ std::optional<JpegSegment> JpegSegmentWalker::next() {
         if (!isHeaderSegment(code) && code != kStartOfScan) checking_ = false;
         if (code == kExif) {
             const bool exif = !exifSeen_ && isExifData(at + 4, segment.length - 2);
-            if (checking_) checkExif(segment, exif);
+            if (checking_) checkApp1(segment);
             if (exif && !segment.brokenExif) segment.firstExif = exifSeen_ = true;
         }
         frame_ = frame_ || isFrameHeader(code);
@@ -119,43 +119,61 @@ bool JpegSegmentWalker::isExifData(uint64_t payload, int length) {
     return true;
 }
 
-void JpegSegmentWalker::checkExif(JpegSegment& segment, bool exif) {
+void JpegSegmentWalker::checkApp1(JpegSegment& segment) {
     const uint64_t declared = segment.end;
     // Once the segments from one point are known to lead to a scan, so are those from any later point
-    // on the way: the check costs one walk of the header however many segments it holds. The thumbnail
-    // a camera stores lives in the first EXIF segment, which alone is searched for one.
-    if (declared <= size() && (onCheckedChain_ || leadsToAScan(declared, frame_, INT_MAX)) &&
-        !(exif && endsInsideAThumbnail(segment.start + 4, declared))) {
+    // on the way: the check costs one walk of the header however many segments it holds. A thumbnail may
+    // be stored in any APP1 segment's data, or stand right after one whose length swallows its start.
+    int64_t unbounded = std::numeric_limits<int64_t>::max();
+    if (declared <= size() && (onCheckedChain_ || leadsToAScan(declared, frame_, unbounded)) &&
+        !endsInsideAThumbnail(segment.start + 4, declared)) {
         onCheckedChain_ = true;
         return;
     }
     onCheckedChain_ = false;
-    // One search a file: it is the costly part.
-    checking_ = false;
-    const auto real = realNextMarker(segment.start + 4, frame_);
-    if (!real) return;
+    std::optional<uint64_t> real;
+    if (searchesLeft_ > 0 && lookAheadLeft_ > 0) {
+        --searchesLeft_;
+        real = realNextMarker(segment.start + 4, frame_);
+    }
+    // A search that found nothing looked as far as the file or its bounds let it: one from a later
+    // segment would only go over the same bytes again.
+    if (!real) {
+        checking_ = false;
+        return;
+    }
+    onCheckedChain_ = true;
     // Stray bytes after the segment, or a length a little short within data holding no marker, the
-    // decoder skips by itself; anything else loses it its way.
-    if (declared > size() || decoderNextMarker(declared) != real) {
+    // decoder skips by itself; anything else loses it its way. The segment then ends at the real marker,
+    // so the next search starts past what this one went over.
+    if (declared > size() || !decoderMeets(declared, *real)) {
         segment.end = *real;
         segment.brokenExif = true;
     }
 }
 
-std::optional<uint64_t> JpegSegmentWalker::decoderNextMarker(uint64_t at) {
-    for (at = nextMarkerByte(at, size()); at + 1 < size(); at = nextMarkerByte(at + 1, size())) {
+// Whether the first marker the decoder meets from `at` on, passing over stray and fill bytes, is the one
+// at `marker`.
+bool JpegSegmentWalker::decoderMeets(uint64_t at, uint64_t marker) {
+    const uint64_t limit = marker + 1;
+    for (at = nextMarkerByte(at, limit); at < marker; at = nextMarkerByte(at + 1, limit)) {
         const int code = byteAt(at + 1);
-        if (code != 0x00 && code != 0xFF) return at;
+        if (code != 0x00 && code != 0xFF) return false;
     }
-    return std::nullopt;
+    return at == marker;
 }
 
 // Whether segments that follow one another exactly (fill bytes allowed) lead from `at` to a scan, through
 // a frame header unless one came before, as the header of a real picture does. Bytes that only look like
-// a marker rarely do.
-bool JpegSegmentWalker::leadsToAScan(uint64_t at, bool frame, int maximumSegments) {
-    for (int segments = 0; segments < maximumSegments; ++segments) {
-        while (at + 2 < size() && byteAt(at) == 0xFF && byteAt(at + 1) == 0xFF) ++at;
+// a marker rarely do. Each segment and each fill byte takes one of `steps`; when they run out first, the
+// answer is no.
+bool JpegSegmentWalker::leadsToAScan(uint64_t at, bool frame, int64_t& steps) {
+    while (steps > 0) {
+        --steps;
+        if (at + 2 < size() && byteAt(at) == 0xFF && byteAt(at + 1) == 0xFF) {
+            ++at;
+            continue;
+        }
         if (at + 4 > size() || byteAt(at) != 0xFF) return false;
         const int marker = byteAt(at + 1);
         if (marker == kStartOfScan) return frame;
@@ -170,7 +188,8 @@ bool JpegSegmentWalker::leadsToAScan(uint64_t at, bool frame, int maximumSegment
 }
 
 // The first marker from `from` on that starts the rest of a real header, passing over whole JPEGs (the
-// thumbnails inside EXIF data) on the way.
+// thumbnails inside EXIF data) on the way. Each marker tried walks at most a header's worth of steps, out
+// of what the file has left.
 std::optional<uint64_t> JpegSegmentWalker::realNextMarker(uint64_t from, bool frame) {
     bool inThumbnail = false;
     int candidates = 0;
@@ -179,8 +198,12 @@ std::optional<uint64_t> JpegSegmentWalker::realNextMarker(uint64_t from, bool fr
         if (marker == kStartOfImage) inThumbnail = true;
         if (marker == kEndOfImage) inThumbnail = false;
         if (inThumbnail || !isHeaderSegment(marker)) continue;
-        if (leadsToAScan(at, frame, kMaximumSegments)) return at;
-        if (++candidates == kMaximumCandidates) break;
+        const int64_t given = std::min<int64_t>(kMaximumSegments, lookAheadLeft_);
+        int64_t steps = given;
+        const bool leads = leadsToAScan(at, frame, steps);
+        lookAheadLeft_ -= given - steps;
+        if (leads) return at;
+        if (++candidates == kMaximumCandidates || lookAheadLeft_ == 0) break;
     }
     return std::nullopt;
 }

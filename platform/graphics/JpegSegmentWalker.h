@@ -16,23 +16,28 @@ struct JpegSegment {
     uint64_t end = 0;               // just past the segment; may lie past the end of a file that ends early
     int length = -1;                // the length field; -1 for markers that have none (start, end, restarts)
     bool strayBytesBefore = false;  // bytes other than fill between the previous segment and this one
-    // The first EXIF segment of the header: the one the orientation is read from.
+    // The first whole EXIF segment of the header, whose payload is the `length - 2` bytes after the length.
     bool firstExif = false;
-    // An EXIF (APP1) segment whose length is broken so that a decoder would lose its way. `end` is where
-    // it really ends, the real next marker, and the segment is to be left out.
+    // An APP1 segment (EXIF, XMP or any other) whose length is broken so that a decoder would lose its way.
+    // `end` is where it really ends, the real next marker, and the segment is to be left out of what the
+    // decoder reads. The camera that wrote the broken length also wrote the orientation: a reader takes
+    // it from the first segment that is either `firstExif` or `brokenExif` with a payload starting
+    // "Exif\0\0", a broken one's payload being the bytes from `start + 4` to `end`.
     bool brokenExif = false;
 };
 
 // Walks a JPEG's markers the way libjpeg's marker reader does: stray bytes before a marker and fill bytes
 // are passed over, each segment ends where its length says, and the scans' entropy-coded data runs up to
-// the first marker that is neither a stuffed zero nor a restart. The one exception is an EXIF segment in
-// the header whose length is broken, as some cameras and editors write it: it runs past the end of the
-// file, or ends anywhere but before a header that leads to a scan, or inside the thumbnail stored in it.
-// Its real end is the next marker that does lead to a scan, found by walking past any thumbnail in the
-// EXIF data; it is reported with that end, to be left out. Without such a marker, nothing is repaired
-// and the decoder says what is wrong. Only bytes that are needed are asked of the source: segments that
-// the caller passes over are not read, and the walk goes forward but for the look ahead that checks an
-// EXIF segment.
+// the first marker that is neither a stuffed zero nor a restart. The one exception is an APP1 segment in
+// the header (EXIF, XMP) whose length is broken, as some cameras and editors write it: it runs past the
+// end of the file, or ends anywhere but before a header that leads to a scan, or inside a thumbnail
+// stored in it or put right after it. Its real end is the next marker that does lead to a scan, found by
+// walking past any thumbnail on the way; it is reported with that end, to be left out. Without such a
+// marker, nothing is repaired and the decoder says what is wrong. Only bytes that are needed are asked of
+// the source: segments that the caller passes over are not read (but APP1 segments, which are looked
+// through for a thumbnail's start), and the walk goes forward but for the look ahead that checks an APP1
+// segment. That look ahead is bounded for the whole file, so that a walk costs time in proportion to the
+// file's size however its bytes are laid out.
 class JpegSegmentWalker {
 public:
     using Sink = std::function<void(std::span<const uint8_t>)>;
@@ -53,6 +58,15 @@ public:
     bool passEntropyCodedData(const Sink& sink);
 
 private:
+    // What the searches for the real ends of broken segments may cost a file, whatever it holds; a real
+    // one has one or two broken segments, each found within a few hundred steps. A step is a segment or a
+    // fill byte walked while trying whether a marker leads to a scan. The bytes searched for markers to
+    // try are not counted, as the next search starts past where one ended; but a segment's data, looked
+    // through for a thumbnail, may cover again what the last search did when that segment ended early, and
+    // the number of searches bounds that.
+    static constexpr int kMaximumSearches = 16;
+    static constexpr int64_t kLookAheadSteps = 8192;
+
     // The byte at `offset`, or -1 past the end.
     int byteAt(uint64_t offset) {
         if (offset - windowStart_ < window_.size()) return window_[size_t(offset - windowStart_)];
@@ -63,12 +77,12 @@ private:
     uint64_t nextMarkerByte(uint64_t from, uint64_t limit);
     uint64_t size() const { return source_.size(); }
 
-    std::optional<uint64_t> decoderNextMarker(uint64_t at);
-    bool leadsToAScan(uint64_t at, bool frame, int maximumSegments);
+    bool decoderMeets(uint64_t at, uint64_t marker);
+    bool leadsToAScan(uint64_t at, bool frame, int64_t& steps);
     std::optional<uint64_t> realNextMarker(uint64_t from, bool frame);
     bool endsInsideAThumbnail(uint64_t from, uint64_t to);
     bool isExifData(uint64_t payload, int length);
-    void checkExif(JpegSegment& segment, bool exif);
+    void checkApp1(JpegSegment& segment);
 
     ByteSource& source_;
     std::span<const uint8_t> window_;
@@ -80,6 +94,8 @@ private:
     bool checking_ = true;         // EXIF lengths are still checked: no repair made or given up
     bool onCheckedChain_ = false;  // segments from here follow one another exactly to a scan
     bool exifSeen_ = false;
+    int searchesLeft_ = kMaximumSearches;
+    int64_t lookAheadLeft_ = kLookAheadSteps;
 };
 
 }  // namespace graphics
