@@ -139,10 +139,11 @@ public:
         const auto picker =
             std::dynamic_pointer_cast<LensesViewController>(screen_->presentedViewController());
         ASSERT_TRUE(picker);
+        // Its overlay may have come and gone within the tap's step of the clock: gone counts as done.
         waitUntil([&] {
             const auto hud = picker->progressHud();
-            return picker->lensesView() && picker->lensesView()->isLensViewsLoaded() && hud &&
-                   !hud->isRunningTask();
+            return picker->lensesView() && picker->lensesView()->isLensViewsLoaded() &&
+                   (!hud || !hud->isRunningTask());
         });
         driver_->advance(1);
     }
