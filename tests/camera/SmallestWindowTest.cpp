@@ -352,7 +352,7 @@ public:
 };
 
 using O = OpenOverlayTest;
-const OverlayCase kPhoneOverlays[] = {
+const OverlayCase kOverlays[] = {
     {"AlbumSaveSheet", [](O& t) { t.openAlbumSelection(); }, [](O& t) { t.tap("selectionModeBarSaveItem"); },
      [](O& t) { t.tap("Cancel"); }},
     {"AlbumDeleteSheet", [](O& t) { t.openAlbumSelection(); },
@@ -366,7 +366,7 @@ const OverlayCase kPhoneOverlays[] = {
     {"AlertOfAPhotoThatCannotBeStored", [](O&) {}, [](O& t) { t.showStoreFailure(); },
      [](O& t) { t.tap("OK"); }},
 };
-const OverlayCase kTabletOverlays[] = {
+const OverlayCase kTabletOnlyOverlays[] = {
     {"LibraryPopover", [](O&) {}, [](O& t) { t.tap("loadPhotoButton"); },
      [](O& t) { t.touchOutsideThePanel(); }},
     {"InfoFormSheet", [](O&) {}, [](O& t) { t.tap("infoButton"); }, [](O& t) { t.tap("Done"); }},
@@ -376,9 +376,9 @@ std::vector<OverlayParam> overlayParams() {
     std::vector<OverlayParam> all;
     for (const auto& [device, profile] : {std::pair{"TallPhone", ui::DeviceProfile::phone()},
                                           std::pair{"Tablet", ui::DeviceProfile::tablet()}}) {
-        for (const auto& overlay : kPhoneOverlays) all.push_back({device, profile, overlay});
+        for (const auto& overlay : kOverlays) all.push_back({device, profile, overlay});
         if (profile.isPad())
-            for (const auto& overlay : kTabletOverlays) all.push_back({device, profile, overlay});
+            for (const auto& overlay : kTabletOnlyOverlays) all.push_back({device, profile, overlay});
     }
     return all;
 }
