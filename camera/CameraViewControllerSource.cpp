@@ -470,11 +470,11 @@ void CameraViewController::loadPhotoButtonTouched() {
     if (ui::DeviceProfile::current().isPad()) {
         popoverController_ = ui::PopoverController::create(picker);
         popoverController_->setDelegate(std::static_pointer_cast<CameraViewController>(shared_from_this()));
-        const auto& sender = loadPhotoButton_;
-        const auto anchor =
-            sender ? sender->convertRectToView(sender->bounds(), view().get()) : view()->bounds();
-        onMain([popover = popoverController_, anchor](CameraViewController& screen) {
-            popover->presentPopoverFromRect(anchor, screen.view(), ui::PopoverArrowDirectionAny, true);
+        // Pointing at the button itself, the popover goes with it when the window changes size.
+        std::shared_ptr<ui::View> sender = loadPhotoButton_;
+        onMain([popover = popoverController_, sender](CameraViewController& screen) {
+            const auto from = sender && sender->window() ? sender : screen.view();
+            popover->presentPopoverFromRect(from->bounds(), from, ui::PopoverArrowDirectionAny, true);
         });
     } else {
         onMain([picker](CameraViewController& screen) { screen.presentViewController(picker, true); });

@@ -102,9 +102,15 @@ TEST_F(CameraViewControllerTest, TheOpenCaptureOptionsPanelFollowsTheWindow) {
 }
 
 // A library photo shows between the top bar and its toolbar, as large as its shape allows there: at
-// the smallest window, on the tall phone and on a tablet-sized window, whatever the photo's shape.
+// the smallest window, on the tall phone and on a tablet-sized window, whatever the photo's shape. The
+// photo's toolbar is made taller than the top bar, so that the room between the bars is not centred on
+// the window.
 TEST_F(CameraViewControllerTest, ALibraryPhotoShowsBetweenTheBars) {
     const float margin = CameraViewController::kPictureMargin;
+    const auto toolbar = named("loadPhotoToolBar");
+    ASSERT_TRUE(toolbar);
+    const auto low = toolbar->frame();
+    toolbar->setFrame(Rect::make(low.minX(), low.maxY() - 100, low.size.width, 100));
     for (const auto& photoSize : {graphics::Size{480, 480}, graphics::Size{480, 640},
                                   graphics::Size{360, 640}, graphics::Size{640, 480}}) {
         auto photo =
@@ -122,6 +128,8 @@ TEST_F(CameraViewControllerTest, ALibraryPhotoShowsBetweenTheBars) {
             const auto preview = named("displayView")->frameInWindow();
             const float top = named("topToolbar")->frameInWindow().maxY() + margin;
             const float bottom = named("loadPhotoToolBar")->frameInWindow().minY() - margin;
+            ASSERT_EQ(named("loadPhotoToolBar")->frameInWindow().maxY(), size.height);
+            ASSERT_NE(size.height - bottom, top) << "the bars differ in height";
             EXPECT_GE(preview.minY(), top);
             EXPECT_LE(preview.maxY(), bottom);
             EXPECT_GE(preview.minX(), margin);

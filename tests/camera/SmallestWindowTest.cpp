@@ -23,6 +23,7 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/services/DialogPresenter.h"
 #include "platform/services/ImagePickerController.h"
+#include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/ProgressHud.h"
 #include "platform/ui/controls/Control.h"
@@ -77,27 +78,9 @@ void collectCut(const ui::View& view, const Rect& window, Reach reach, std::vect
     for (const auto& child : view.subviews()) collectCut(*child, window, reach, cut);
 }
 
-class SmallestWindowTest;
-
-struct ScreenCase {
-    const char* name;
-    std::function<void(SmallestWindowTest&)> open;
-};
-
-struct Param {
-    const char* device;
-    ui::DeviceProfile profile;
-    ScreenCase screen;
-};
-
-void PrintTo(const Param& param, std::ostream* out) {
-    *out << param.device << " " << param.screen.name;
-}
-
-// The camera screen and everything it opens, with the real dialogs, in a window at its minimum: the
-// tall phone the application starts as, made as small as it goes, the short phone at its own size, and
-// a tablet made as small as it goes.
-class SmallestWindowTest : public CameraViewControllerTest, public ::testing::WithParamInterface<Param> {
+// The camera screen and everything it opens, with the real dialogs, over an album of three photos and
+// a photo library of one, on a device the parameters name.
+class CameraScreenTour : public CameraViewControllerTest {
 public:
     void SetUp() override {
         // Three photos in the album and one in the photo library, for the screens that show them.
@@ -107,15 +90,12 @@ public:
         writePhoto(home_.file("Pictures/20260104_120000_000.jpg"), 480, 640);
         CameraViewControllerTest::SetUp();
         services::DialogPresenter::setCurrent(nullptr);  // the toolkit's sheets and alerts
-        window_->setFrame(Rect{{0, 0}, profile().minimumScreenSize()});
-        driver_->pump();
     }
     void TearDown() override {
         ui::AlertView::reset();
         BuildSettings::setShared(nullptr);
         CameraViewControllerTest::TearDown();
     }
-    ui::DeviceProfile profile() const override { return GetParam().profile; }
 
     void tap(const std::string& name) {
         ASSERT_TRUE(driver_->tap(name)) << name << " is not on screen:\n" << driver_->describe();
@@ -159,10 +139,11 @@ public:
         const auto picker =
             std::dynamic_pointer_cast<LensesViewController>(screen_->presentedViewController());
         ASSERT_TRUE(picker);
+        // Its overlay may have come and gone within the tap's step of the clock: gone counts as done.
         waitUntil([&] {
             const auto hud = picker->progressHud();
-            return picker->lensesView() && picker->lensesView()->isLensViewsLoaded() && hud &&
-                   !hud->isRunningTask();
+            return picker->lensesView() && picker->lensesView()->isLensViewsLoaded() &&
+                   (!hud || !hud->isRunningTask());
         });
         driver_->advance(1);
     }
@@ -177,6 +158,11 @@ public:
                         .empty();
         });
         driver_->advance(1);
+    }
+    void openAlbumSelection() {
+        openAlbum();
+        tap("Edit");
+        tapFirst(AlbumViewCell::staticClassName());
     }
     void openPhotoFromTheAlbum() {
         openAlbum();
@@ -220,6 +206,35 @@ private:
     }
 };
 
+class SmallestWindowTest;
+
+struct ScreenCase {
+    const char* name;
+    std::function<void(SmallestWindowTest&)> open;
+};
+
+struct Param {
+    const char* device;
+    ui::DeviceProfile profile;
+    ScreenCase screen;
+};
+
+void PrintTo(const Param& param, std::ostream* out) {
+    *out << param.device << " " << param.screen.name;
+}
+
+// In a window at its minimum: the tall phone the application starts as, made as small as it goes, the
+// short phone at its own size, and a tablet made as small as it goes.
+class SmallestWindowTest : public CameraScreenTour, public ::testing::WithParamInterface<Param> {
+public:
+    void SetUp() override {
+        CameraScreenTour::SetUp();
+        window_->setFrame(Rect{{0, 0}, profile().minimumScreenSize()});
+        driver_->pump();
+    }
+    ui::DeviceProfile profile() const override { return GetParam().profile; }
+};
+
 using T = SmallestWindowTest;
 const ScreenCase kScreens[] = {
     {"CameraScreen", [](T&) {}},
@@ -229,17 +244,10 @@ const ScreenCase kScreens[] = {
     {"CaptureOptionsPanelOpenedOnATallerWindow", [](T& t) { t.openPanelOnTallWindowThenShrink(); }},
     {"LensPicker", [](T& t) { t.openLensPicker(); }},
     {"AlbumGrid", [](T& t) { t.openAlbum(); }},
-    {"AlbumSelection",
-     [](T& t) {
-         t.openAlbum();
-         t.tap("Edit");
-         t.tapFirst(AlbumViewCell::staticClassName());
-     }},
+    {"AlbumSelection", [](T& t) { t.openAlbumSelection(); }},
     {"AlbumSaveSheet",
      [](T& t) {
-         t.openAlbum();
-         t.tap("Edit");
-         t.tapFirst(AlbumViewCell::staticClassName());
+         t.openAlbumSelection();
          t.tap("selectionModeBarSaveItem");
      }},
     {"AlbumQuickView", [](T& t) { t.openPhotoFromTheAlbum(); }},
@@ -286,6 +294,133 @@ TEST_P(SmallestWindowTest, EveryControlLiesInsideTheWindow) {
 INSTANTIATE_TEST_SUITE_P(AtTheMinimum, SmallestWindowTest, ::testing::ValuesIn(params()),
                          [](const ::testing::TestParamInfo<Param>& info) {
                              return std::string(info.param.device) + "_" + info.param.screen.name;
+                         });
+
+class OpenOverlayTest;
+
+// Something presented over the screens: made ready once (the screen it is opened from), then opened
+// and closed as often as the test needs.
+struct OverlayCase {
+    const char* name;
+    std::function<void(OpenOverlayTest&)> prepare, open, close;
+};
+
+struct OverlayParam {
+    const char* device;
+    ui::DeviceProfile profile;
+    OverlayCase overlay;
+};
+
+void PrintTo(const OverlayParam& param, std::ostream* out) {
+    *out << param.device << " " << param.overlay.name;
+}
+
+// What lies over the screen at the bottom of the window, each view that shows as its class, its text
+// and its frame in the window: where a person sees the overlay's dimming, panel and buttons.
+std::vector<std::string> overlayLayout(const ui::Window& window) {
+    std::vector<std::string> out;
+    const std::function<void(const ui::View&)> visit = [&](const ui::View& view) {
+        if (view.isHidden() || view.alpha() <= 0) return;
+        out.push_back(describe(view, view.frameInWindow()));
+        for (const auto& child : view.subviews()) visit(*child);
+    };
+    const auto& layers = window.subviews();
+    for (size_t i = 1; i < layers.size(); ++i) visit(*layers[i]);
+    return out;
+}
+
+class OpenOverlayTest : public CameraScreenTour, public ::testing::WithParamInterface<OverlayParam> {
+public:
+    ui::DeviceProfile profile() const override { return GetParam().profile; }
+    void resize(graphics::Size size) {
+        window_->setFrame(Rect{{0, 0}, size});
+        driver_->advance(1);
+    }
+    // The photo to share is read off the main thread first.
+    void openShareSheet(const std::string& button) {
+        tap(button);
+        waitUntil([] { return !ui::ActionSheet::visibleSheets().empty(); });
+        driver_->advance(1);
+    }
+    // A touch on the backdrop, away from the panel that lies over it.
+    void touchOutsideThePanel() {
+        const auto panel = window_->subviews().back()->frameInWindow();
+        const auto bounds = window_->bounds();
+        driver_->tapAt({panel.minX() > 10 ? 2.0f : bounds.maxX() - 2, 2});
+        driver_->advance(1);
+    }
+};
+
+using O = OpenOverlayTest;
+const OverlayCase kOverlays[] = {
+    {"AlbumSaveSheet", [](O& t) { t.openAlbumSelection(); }, [](O& t) { t.tap("selectionModeBarSaveItem"); },
+     [](O& t) { t.tap("Cancel"); }},
+    {"AlbumDeleteSheet", [](O& t) { t.openAlbumSelection(); },
+     [](O& t) { t.tap("selectionModeBarDeleteItem"); }, [](O& t) { t.tap("Cancel"); }},
+    {"AlbumShareSheet", [](O& t) { t.openAlbumSelection(); },
+     [](O& t) { t.openShareSheet("selectionModeBarShareItem"); }, [](O& t) { t.tap("Cancel"); }},
+    {"QuickViewShareSheet", [](O& t) { t.openShotInQuickView(); }, [](O& t) { t.openShareSheet("Share"); },
+     [](O& t) { t.tap("Cancel"); }},
+    {"QuickViewDeleteSheet", [](O& t) { t.openShotInQuickView(); }, [](O& t) { t.tap("deleteButton"); },
+     [](O& t) { t.tap("Cancel"); }},
+    {"AlertOfAPhotoThatCannotBeStored", [](O&) {}, [](O& t) { t.showStoreFailure(); },
+     [](O& t) { t.tap("OK"); }},
+};
+const OverlayCase kTabletOnlyOverlays[] = {
+    {"LibraryPopover", [](O&) {}, [](O& t) { t.tap("loadPhotoButton"); },
+     [](O& t) { t.touchOutsideThePanel(); }},
+    {"InfoFormSheet", [](O&) {}, [](O& t) { t.tap("infoButton"); }, [](O& t) { t.tap("Done"); }},
+};
+
+std::vector<OverlayParam> overlayParams() {
+    std::vector<OverlayParam> all;
+    for (const auto& [device, profile] : {std::pair{"TallPhone", ui::DeviceProfile::phone()},
+                                          std::pair{"Tablet", ui::DeviceProfile::tablet()}}) {
+        for (const auto& overlay : kOverlays) all.push_back({device, profile, overlay});
+        if (profile.isPad())
+            for (const auto& overlay : kTabletOnlyOverlays) all.push_back({device, profile, overlay});
+    }
+    return all;
+}
+
+// Opened in the largest window, an overlay follows the window down to its minimum, through the other
+// shapes a window takes and back: at each size it lies, dimming and all, where opening it at that size
+// puts it, whole inside the window.
+TEST_P(OpenOverlayTest, LiesWhereOpeningItAtEachSizePutsIt) {
+    const auto& overlay = GetParam().overlay;
+    const graphics::Size largest{1280, 800};
+    std::vector<graphics::Size> sizes;
+    for (const auto size : {profile().minimumScreenSize(), graphics::Size{854, 480}, graphics::Size{480, 854},
+                            graphics::Size{768, 1024}, largest}) {
+        const auto minimum = profile().minimumScreenSize();
+        if (size.width >= minimum.width && size.height >= minimum.height) sizes.push_back(size);
+    }
+    ASSERT_NO_FATAL_FAILURE(overlay.prepare(*this));
+    std::vector<std::vector<std::string>> opened;
+    for (const auto size : sizes) {
+        resize(size);
+        ASSERT_NO_FATAL_FAILURE(overlay.open(*this));
+        opened.push_back(overlayLayout(*window_));
+        ASSERT_FALSE(opened.back().empty()) << "nothing over the screen:\n" << driver_->describe();
+        ASSERT_NO_FATAL_FAILURE(overlay.close(*this));
+        ASSERT_TRUE(overlayLayout(*window_).empty()) << "still open:\n" << driver_->describe();
+    }
+
+    resize(largest);
+    ASSERT_NO_FATAL_FAILURE(overlay.open(*this));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(std::to_string(int(sizes[i].width)) + "x" + std::to_string(int(sizes[i].height)));
+        resize(sizes[i]);
+        EXPECT_EQ(overlayLayout(*window_), opened[i]);
+        std::vector<std::string> cut;
+        collectCut(*window_, window_->bounds(), {}, cut);
+        EXPECT_TRUE(cut.empty()) << "cut by the window's edge: " << ::testing::PrintToString(cut);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileTheWindowChangesSize, OpenOverlayTest, ::testing::ValuesIn(overlayParams()),
+                         [](const ::testing::TestParamInfo<OverlayParam>& info) {
+                             return std::string(info.param.device) + "_" + info.param.overlay.name;
                          });
 
 }  // namespace

@@ -36,27 +36,17 @@ int DialogView::addButtonTitle(const std::string& title) {
     return numberOfButtons() - 1;
 }
 
-void DialogView::build(const graphics::Rect& bounds) {
-    setFrame(bounds);
-    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+void DialogView::build() {
     setBackgroundColor(graphics::Color::gray(0, 0.4f));
     panel_ = View::create();
     panel_->setBackgroundColor(graphics::Color::rgba(0.1f, 0.15f, 0.3f, 0.92f));
     panel_->layer()->setCornerRadius(10);
     addSubview(panel_);
 
-    // The panel's width is known from a first guess of its height; then texts and buttons fill it.
-    const float width = panelFrame(bounds, 0).size.width;
-    const float textWidth = width - 2 * kMargin;
-    const bool pair = buttonsSideBySide() && numberOfButtons() == 2;
-    const int buttonRows = pair ? 1 : numberOfButtons();
-    const float buttonsHeight = buttonRows * (kButtonHeight + kSpacing);
-
-    // Title and message whole, each as tall as the layout that draws it makes it; when they are
-    // taller than the window leaves room for, they scroll above the buttons, which stay in reach.
-    auto texts = ScrollView::create();
-    texts->setShowsHorizontalScrollIndicator(false);
-    float textsHeight = 0;
+    texts_ = ScrollView::create();
+    texts_->setShowsHorizontalScrollIndicator(false);
+    texts_->setAccessibilityIdentifier("dialogTexts");
+    panel_->addSubview(texts_);
     auto addText = [&](const std::string& text, const Font& font) {
         if (text.empty()) return;
         auto label = Label::create();
@@ -65,22 +55,11 @@ void DialogView::build(const graphics::Rect& bounds) {
         label->setTextColor(graphics::Color::whiteColor());
         label->setTextAlignment(TextAlignment::Center);
         label->setNumberOfLines(0);
-        const float height = std::ceil(measuredTextHeight(text, font, textWidth));
-        label->setFrame(graphics::Rect::make(0, textsHeight, textWidth, height));
-        texts->addSubview(label);
-        textsHeight += height + kSpacing;
+        texts_->addSubview(label);
+        textLabels_.push_back(label);
     };
     addText(title_, Font::boldSystemFont(17));
     addText(message(), Font::systemFont(15));
-    const float roomForTexts =
-        std::max(kButtonHeight, bounds.size.height - 2 * kWindowMargin - 2 * kMargin - buttonsHeight);
-    const float shownTexts = std::min(textsHeight, roomForTexts);
-    texts->setFrame(graphics::Rect::make(kMargin, kMargin, textWidth, shownTexts));
-    texts->setContentSize({textWidth, textsHeight});
-    texts->setScrollEnabled(textsHeight > shownTexts);
-    texts->setAccessibilityIdentifier("dialogTexts");
-    panel_->addSubview(texts);
-    float y = kMargin + shownTexts + (textsHeight > shownTexts ? kSpacing : 0);
 
     for (int i = 0; i < numberOfButtons(); ++i) {
         // A plain button: the rounded-rect type paints a white plate that would hide the white titles.
@@ -92,13 +71,6 @@ void DialogView::build(const graphics::Rect& bounds) {
         button->setBackgroundColor(i == cancelIndex_ ? graphics::Color::gray(0.25f)
                                                      : graphics::Color::gray(0.4f));
         button->layer()->setCornerRadius(6);
-        if (pair) {
-            const float w = (textWidth - kSpacing) / 2;
-            button->setFrame(graphics::Rect::make(kMargin + i * (w + kSpacing), y, w, kButtonHeight));
-        } else {
-            button->setFrame(graphics::Rect::make(kMargin, y, textWidth, kButtonHeight));
-            y += kButtonHeight + kSpacing;
-        }
         std::weak_ptr<DialogView> weak = std::static_pointer_cast<DialogView>(shared_from_this());
         button->addAction(
             [weak, i](Control&) {
@@ -108,13 +80,50 @@ void DialogView::build(const graphics::Rect& bounds) {
         panel_->addSubview(button);
         buttonViews_.push_back(button);
     }
+}
+
+void DialogView::placeContent(const graphics::Rect& bounds) {
+    if (!panel_) return;
+    // The panel's width is known from a first guess of its height; then texts and buttons fill it.
+    const float width = panelFrame(bounds, 0).size.width;
+    const float textWidth = width - 2 * kMargin;
+    const bool pair = buttonsSideBySide() && numberOfButtons() == 2;
+    const int buttonRows = pair ? 1 : numberOfButtons();
+    const float buttonsHeight = buttonRows * (kButtonHeight + kSpacing);
+
+    // Title and message whole, each as tall as the layout that draws it makes it; when they are
+    // taller than the window leaves room for, they scroll above the buttons, which stay in reach.
+    float textsHeight = 0;
+    for (const auto& label : textLabels_) {
+        const float height = std::ceil(measuredTextHeight(label->text(), label->font(), textWidth));
+        label->setFrame(graphics::Rect::make(0, textsHeight, textWidth, height));
+        textsHeight += height + kSpacing;
+    }
+    const float roomForTexts =
+        std::max(kButtonHeight, bounds.size.height - 2 * kWindowMargin - 2 * kMargin - buttonsHeight);
+    const float shownTexts = std::min(textsHeight, roomForTexts);
+    texts_->setFrame(graphics::Rect::make(kMargin, kMargin, textWidth, shownTexts));
+    texts_->setContentSize({textWidth, textsHeight});
+    texts_->setScrollEnabled(textsHeight > shownTexts);
+    float y = kMargin + shownTexts + (textsHeight > shownTexts ? kSpacing : 0);
+
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        const auto& button = buttonViews_[size_t(i)];
+        if (pair) {
+            const float w = (textWidth - kSpacing) / 2;
+            button->setFrame(graphics::Rect::make(kMargin + i * (w + kSpacing), y, w, kButtonHeight));
+        } else {
+            button->setFrame(graphics::Rect::make(kMargin, y, textWidth, kButtonHeight));
+            y += kButtonHeight + kSpacing;
+        }
+    }
     if (pair) y += kButtonHeight + kSpacing;
     panel_->setFrame(panelFrame(bounds, y + kMargin - kSpacing));
 }
 
 void DialogView::present(const std::shared_ptr<View>& window, bool animated) {
-    build(window->bounds());
-    window->addSubview(std::static_pointer_cast<View>(shared_from_this()));
+    if (!panel_) build();
+    cover(window);
     visible_ = true;
     if (animated) {
         ViewAnimation::performWithoutAnimation([&] { setAlpha(0); });

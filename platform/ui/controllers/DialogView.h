@@ -4,16 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controllers/OverlayView.h"
 #include "platform/ui/controls/Button.h"
-#include "platform/ui/core/View.h"
 
 namespace ui {
 
+class Label;
+class ScrollView;
+
 // What alerts and action sheets share: a full-window layer over everything that swallows
-// touches, a panel with a title, an optional message and a column (or pair) of buttons, and
-// the rule that a touched button is reported, then the dialog goes. Main thread only.
-class DialogView : public View {
-    TN_OBJECT(DialogView, View);
+// touches, a panel with a title, an optional message and a column (or pair) of buttons, laid out
+// again for every size the window takes, and the rule that a touched button is reported, then the
+// dialog goes. Main thread only.
+class DialogView : public OverlayView {
+    TN_OBJECT(DialogView, OverlayView);
 
 public:
     int numberOfButtons() const { return static_cast<int>(titles_.size()); }
@@ -37,7 +41,7 @@ public:
     static constexpr double kAnimationDuration = 0.2;
 
 protected:
-    explicit DialogView(std::string title) : View({}), title_(std::move(title)) {}
+    explicit DialogView(std::string title) : OverlayView({}), title_(std::move(title)) {}
     int addButtonTitle(const std::string& title);
 
     // Builds the panel inside `window` and shows it.
@@ -53,15 +57,18 @@ protected:
     virtual void didDismiss(int index) = 0;
     // Called once the dialog has left the window.
     virtual void gone() {}
+    void placeContent(const graphics::Rect& bounds) override;
 
 private:
     void buttonTouched(int index);
-    void build(const graphics::Rect& bounds);
+    void build();
 
     std::string title_;
     std::vector<std::string> titles_;
     std::vector<std::shared_ptr<Button>> buttonViews_;
     std::shared_ptr<View> panel_;
+    std::shared_ptr<ScrollView> texts_;
+    std::vector<std::shared_ptr<Label>> textLabels_;
     int cancelIndex_ = -1;
     int firstOtherIndex_ = -1;
     bool visible_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/controllers/OverlayView.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/ViewAnimation.h"
 #include "platform/ui/core/Window.h"
@@ -12,12 +13,12 @@ namespace ui {
 
 namespace {
 
-// Covers the window behind the panel; a touch that ends on it closes the popover.
-class PopoverBackdrop : public View {
+// Covers the window behind the panel and places the panel at every size the window takes; a touch
+// that ends on it closes the popover.
+class PopoverBackdrop : public OverlayView {
 public:
-    static std::shared_ptr<PopoverBackdrop> create(const graphics::Rect& frame,
-                                                   std::weak_ptr<PopoverController> owner) {
-        auto view = std::shared_ptr<PopoverBackdrop>(new PopoverBackdrop(frame));
+    static std::shared_ptr<PopoverBackdrop> create(std::weak_ptr<PopoverController> owner) {
+        auto view = std::shared_ptr<PopoverBackdrop>(new PopoverBackdrop());
         view->owner_ = std::move(owner);
         return view;
     }
@@ -28,8 +29,13 @@ public:
         if (auto owner = owner_.lock()) owner->touchedOutside();
     }
 
+protected:
+    void placeContent(const graphics::Rect& bounds) override {
+        if (auto owner = owner_.lock()) owner->placePanel(bounds);
+    }
+
 private:
-    explicit PopoverBackdrop(const graphics::Rect& frame) : View(frame) {}
+    PopoverBackdrop() : OverlayView({}) {}
     std::weak_ptr<PopoverController> owner_;
 };
 
@@ -50,38 +56,22 @@ void PopoverController::presentPopoverFromRect(const graphics::Rect& rect,
         if (!window) foundation::logWarning("ui", "popover presented from a view that is not on screen");
         return;
     }
-    const auto anchor = inView->convertRectToView(rect, nullptr);
-    const auto bounds = window->bounds();
-    const float w = std::min(contentSize_.width, bounds.size.width - 2 * kEdge);
-    const float h = std::min(contentSize_.height, bounds.size.height - 2 * kEdge);
-    // Below the anchor when allowed and it fits, else above, else beside it.
-    float x = anchor.midX() - w / 2, y;
-    const bool fitsBelow = anchor.maxY() + kArrowGap + h <= bounds.size.height - kEdge;
-    const bool fitsAbove = anchor.minY() - kArrowGap - h >= kEdge;
-    if ((arrowDirections & PopoverArrowDirectionUp) && fitsBelow) {
-        y = anchor.maxY() + kArrowGap;
-    } else if ((arrowDirections & PopoverArrowDirectionDown) && fitsAbove) {
-        y = anchor.minY() - kArrowGap - h;
-    } else {
-        y = anchor.midY() - h / 2;
-        x = (arrowDirections & PopoverArrowDirectionLeft) ? anchor.maxX() + kArrowGap
-                                                          : anchor.minX() - kArrowGap - w;
-    }
-    x = std::clamp(x, kEdge, std::max(kEdge, bounds.size.width - kEdge - w));
-    y = std::clamp(y, kEdge, std::max(kEdge, bounds.size.height - kEdge - h));
-
-    backdrop_ = PopoverBackdrop::create(bounds, weak_from_this());
-    backdrop_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    panel_ = View::create(graphics::Rect::make(std::round(x), std::round(y), w, h));
+    anchorView_ = inView;
+    anchorRect_ = rect;
+    anchorInWindow_ = inView->convertRectToView(rect, nullptr);
+    arrowDirections_ = arrowDirections;
+    panel_ = View::create();
     panel_->setBackgroundColor(graphics::Color::gray(0.1f));
     panel_->layer()->setCornerRadius(8);
     panel_->setClipsToBounds(true);
+    auto backdrop = PopoverBackdrop::create(weak_from_this());
+    backdrop_ = backdrop;
+    backdrop->cover(window);
     const auto& content = content_->view();
     content->setTransform({});
-    content->setFrame(graphics::Rect::make(0, 0, w, h));
+    content->setFrame(graphics::Rect{{0, 0}, panel_->bounds().size});
     content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     panel_->addSubview(content);
-    window->addSubview(backdrop_);
     window->addSubview(panel_);
     visible_ = true;
 
@@ -118,6 +108,33 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
     } else {
         done(true);
     }
+}
+
+void PopoverController::placePanel(const graphics::Rect& bounds) {
+    if (!panel_) return;
+    // The anchor's view has been laid out for the new size before the backdrop over it.
+    const auto view = anchorView_.lock();
+    if (view && backdrop_ && view->window() == backdrop_->window())
+        anchorInWindow_ = view->convertRectToView(anchorRect_, nullptr);
+    const auto anchor = anchorInWindow_;
+    const float w = std::min(contentSize_.width, bounds.size.width - 2 * kEdge);
+    const float h = std::min(contentSize_.height, bounds.size.height - 2 * kEdge);
+    // Below the anchor when allowed and it fits, else above, else beside it.
+    float x = anchor.midX() - w / 2, y;
+    const bool fitsBelow = anchor.maxY() + kArrowGap + h <= bounds.size.height - kEdge;
+    const bool fitsAbove = anchor.minY() - kArrowGap - h >= kEdge;
+    if ((arrowDirections_ & PopoverArrowDirectionUp) && fitsBelow) {
+        y = anchor.maxY() + kArrowGap;
+    } else if ((arrowDirections_ & PopoverArrowDirectionDown) && fitsAbove) {
+        y = anchor.minY() - kArrowGap - h;
+    } else {
+        y = anchor.midY() - h / 2;
+        x = (arrowDirections_ & PopoverArrowDirectionLeft) ? anchor.maxX() + kArrowGap
+                                                           : anchor.minX() - kArrowGap - w;
+    }
+    x = std::clamp(x, kEdge, std::max(kEdge, bounds.size.width - kEdge - w));
+    y = std::clamp(y, kEdge, std::max(kEdge, bounds.size.height - kEdge - h));
+    panel_->setFrame(graphics::Rect::make(std::round(x), std::round(y), w, h));
 }
 
 void PopoverController::touchedOutside() {

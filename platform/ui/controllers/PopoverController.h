@@ -29,7 +29,9 @@ public:
 };
 
 // A screen shown in a floating panel next to a rectangle of a view (tablets). A touch outside
-// the panel closes it. Its owner keeps it; the panel does not keep its controller alive.
+// the panel closes it. When the window changes size the panel is placed again next to the
+// rectangle where its view now lies. Its owner keeps it; the panel does not keep its controller
+// alive.
 class PopoverController : public std::enable_shared_from_this<PopoverController> {
 public:
     static std::shared_ptr<PopoverController> create(std::shared_ptr<ViewController> content);
@@ -48,6 +50,8 @@ public:
 
     // Called by the backdrop when a touch ends outside the panel.
     void touchedOutside();
+    // Called by the backdrop, covering the window, whenever its size changes.
+    void placePanel(const graphics::Rect& windowBounds);
 
     static constexpr double kFadeDuration = 0.2;
 
@@ -57,6 +61,12 @@ private:
     std::shared_ptr<ViewController> content_;
     std::weak_ptr<PopoverControllerDelegate> delegate_;
     graphics::Size contentSize_{320, 480};
+    // What the panel points at: a rectangle of a view, and where that lay in the window when last seen
+    // there (kept when the view has left the window).
+    std::weak_ptr<View> anchorView_;
+    graphics::Rect anchorRect_;
+    graphics::Rect anchorInWindow_;
+    uint32_t arrowDirections_ = PopoverArrowDirectionAny;
     std::shared_ptr<View> backdrop_;
     std::shared_ptr<View> panel_;
     bool visible_ = false;

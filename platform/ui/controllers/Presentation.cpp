@@ -1,8 +1,11 @@
 #include "platform/ui/controllers/Presentation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/controllers/OverlayView.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/core/Animator.h"
 #include "platform/ui/core/DeviceProfile.h"
@@ -40,6 +43,32 @@ bool deferIfBusy(std::function<void()> step) {
     Animator::shared().resume();
     return true;
 }
+
+// Dims the window behind a sheet and keeps the sheet where presenting it at the window's size would put
+// it: centred, a form sheet at its fixed size, a page sheet as tall as the window.
+class SheetBackdrop : public OverlayView {
+public:
+    static std::shared_ptr<SheetBackdrop> create(std::shared_ptr<View> sheet, bool form) {
+        auto backdrop = std::shared_ptr<SheetBackdrop>(new SheetBackdrop(std::move(sheet), form));
+        backdrop->setBackgroundColor(graphics::Color::gray(0, 0.4f));
+        return backdrop;
+    }
+
+protected:
+    void placeContent(const graphics::Rect& bounds) override {
+        const auto sheet = sheet_.lock();
+        if (!sheet) return;
+        const float w = form_ ? Presentation::kFormSheetWidth : std::min(bounds.size.width, 768.0f);
+        const float h = form_ ? Presentation::kFormSheetHeight : bounds.size.height;
+        sheet->setFrame(graphics::Rect::make(std::round((bounds.size.width - w) / 2),
+                                             std::round((bounds.size.height - h) / 2), w, h));
+    }
+
+private:
+    SheetBackdrop(std::shared_ptr<View> sheet, bool form) : OverlayView({}), sheet_(sheet), form_(form) {}
+    std::weak_ptr<View> sheet_;
+    bool form_;
+};
 
 void animateIn(ModalTransitionStyle style, const std::shared_ptr<View>& view, float travel,
                std::function<void()> done) {
@@ -127,20 +156,13 @@ void Presentation::present(const std::shared_ptr<ViewController>& presenter,
                        controller->modalPresentationStyle() != ModalPresentationStyle::FullScreen;
     const auto& view = controller->view();
     if (sheet) {
-        auto backdrop = View::create(window->bounds());
-        backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-        backdrop->setBackgroundColor(graphics::Color::gray(0, 0.4f));
-        window->addSubview(backdrop);
-        controller->presentationBackdrop_ = backdrop;
-        const auto bounds = window->bounds();
-        const bool form = controller->modalPresentationStyle() == ModalPresentationStyle::FormSheet;
-        const float w = form ? kFormSheetWidth : std::min(bounds.size.width, 768.0f);
-        const float h = form ? kFormSheetHeight : bounds.size.height;
         view->setTransform({});
-        view->setFrame(graphics::Rect::make(std::round((bounds.size.width - w) / 2),
-                                            std::round((bounds.size.height - h) / 2), w, h));
-        view->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin |
-                                  FlexibleBottomMargin);
+        // Its backdrop places it, now and at every size the window takes.
+        view->setAutoresizingMask(AutoresizingNone);
+        const bool form = controller->modalPresentationStyle() == ModalPresentationStyle::FormSheet;
+        auto backdrop = SheetBackdrop::create(view, form);
+        backdrop->cover(window);
+        controller->presentationBackdrop_ = backdrop;
     } else {
         // Covers what the presenter covers, turned the way it is turned.
         view->setTransform({});

@@ -47,7 +47,7 @@ private:
 
 }  // namespace
 
-ProgressHud::ProgressHud(const graphics::Rect& frame) : View(frame) {}
+ProgressHud::ProgressHud(const graphics::Rect& frame) : OverlayView(frame) {}
 
 std::shared_ptr<ProgressHud> ProgressHud::create(const std::shared_ptr<View>& view) {
     auto hud = std::shared_ptr<ProgressHud>(new ProgressHud(view ? view->bounds() : graphics::Rect{}));
@@ -63,7 +63,6 @@ std::shared_ptr<ProgressHud> ProgressHud::showHUDAddedTo(const std::shared_ptr<V
 }
 
 void ProgressHud::build() {
-    setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     setOpaque(false);
     setAlpha(0);
     box_ = View::create();
@@ -86,15 +85,15 @@ void ProgressHud::build() {
     setNeedsLayout();
 }
 
-void ProgressHud::layoutSubviews() {
+void ProgressHud::placeContent(const graphics::Rect& bounds) {
     const float margin = 20;
     const auto labelSize =
-        labelText_.empty() ? graphics::Size{} : label_->sizeThatFits({bounds().size.width - 4 * margin, 100});
+        labelText_.empty() ? graphics::Size{} : label_->sizeThatFits({bounds.size.width - 4 * margin, 100});
     const float w = std::max(kIndicatorSize, std::ceil(labelSize.width)) + 2 * margin;
     const float h = kIndicatorSize + (labelText_.empty() ? 0 : std::ceil(labelSize.height) + 8) + 2 * margin;
     const float side = std::max(w, h);
-    box_->setFrame(graphics::Rect::make(std::round((bounds().size.width - side) / 2),
-                                        std::round((bounds().size.height - h) / 2), side, h));
+    box_->setFrame(graphics::Rect::make(std::round((bounds.size.width - side) / 2),
+                                        std::round((bounds.size.height - h) / 2), side, h));
     const graphics::Rect indicator =
         graphics::Rect::make(std::round((side - kIndicatorSize) / 2), margin, kIndicatorSize, kIndicatorSize);
     spinner_->setFrame(indicator);

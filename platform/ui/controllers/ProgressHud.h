@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/core/View.h"
+#include "platform/ui/controllers/OverlayView.h"
 
 namespace ui {
 
@@ -27,9 +27,10 @@ enum class ProgressHudMode { Indeterminate, AnnularDeterminate };
 // covering the view so that nothing behind it takes touches while it shows. It can run a task
 // on a worker thread of its own while shown and hides itself (on the main thread, animated as
 // it was shown) when the task returns. Once hidden it tells its delegate, exactly once per
-// showing. Main thread only, except setProgress.
-class ProgressHud : public View {
-    TN_OBJECT(ProgressHud, View);
+// showing. Its box stays in the middle of the view at every size the view takes. Main thread only,
+// except setProgress.
+class ProgressHud : public OverlayView {
+    TN_OBJECT(ProgressHud, OverlayView);
 
 public:
     static std::shared_ptr<ProgressHud> create(const std::shared_ptr<View>& view);
@@ -62,12 +63,12 @@ public:
     void touchesEnded(const TouchSet&, const Event&) override {}
     void touchesCancelled(const TouchSet&, const Event&) override {}
     std::string visibleText() const override { return labelText_; }
-    void layoutSubviews() override;
 
     static constexpr double kFadeDuration = 0.3;
 
 protected:
     explicit ProgressHud(const graphics::Rect& frame);
+    void placeContent(const graphics::Rect& bounds) override;
 
 private:
     void build();

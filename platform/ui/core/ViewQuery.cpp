@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "platform/ui/core/ExternalContent.h"
 
@@ -11,11 +12,6 @@ namespace ui {
 using graphics::Rect;
 
 namespace {
-
-bool matches(const View& v, const std::string& name) {
-    return !name.empty() &&
-           (v.accessibilityIdentifier() == name || v.accessibilityLabel() == name || v.visibleText() == name);
-}
 
 // The views on `screen` that show pictures made elsewhere.
 void liveViewsOnScreen(View& view, const Rect& screen, std::vector<std::shared_ptr<View>>& out) {
@@ -37,7 +33,7 @@ bool drawnAtItsSize(View& view) {
 
 std::shared_ptr<View> findVisible(const std::shared_ptr<View>& v, const std::string& name) {
     if (!v->isVisible()) return nullptr;
-    if (matches(*v, name)) return v;
+    if (ViewQuery::answersTo(*v, name)) return v;
     const auto& subs = v->subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
         if (auto found = findVisible(*it, name)) return found;
@@ -70,6 +66,14 @@ void describeTree(const std::shared_ptr<View>& v, int depth, std::ostringstream&
 }
 
 }  // namespace
+
+bool ViewQuery::answersTo(const View& view, const std::string& name) {
+    static constexpr std::string_view kClassPrefix = "class:";
+    if (name.starts_with(kClassPrefix))
+        return view.isKindOfClass(std::string_view(name).substr(kClassPrefix.size()));
+    return !name.empty() && (view.accessibilityIdentifier() == name || view.accessibilityLabel() == name ||
+                             view.visibleText() == name);
+}
 
 std::shared_ptr<View> ViewQuery::find(const std::string& name) const {
     return findVisible(root_, name);

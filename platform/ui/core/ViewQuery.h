@@ -12,15 +12,18 @@
 namespace ui {
 
 // Reads a view tree the way a person looking at the screen would: finds views by outlet name
-// (accessibilityIdentifier), accessibility label or shown text, and reads back what they show.
-// Scripted runs and tests share it. Main thread only, like the views it reads.
+// (accessibilityIdentifier), accessibility label or shown text, or, for what has no name of its own
+// (a progress overlay, the cells of a grid), by class, and reads back what they show. Scripted runs
+// and tests share it. Main thread only, like the views it reads.
 class ViewQuery {
 public:
     explicit ViewQuery(std::shared_ptr<View> root) : root_(std::move(root)) {}
 
-    // The first visible view, front-most first, whose outlet name, accessibility label or shown
-    // text equals `name`; nullptr when there is none. A view that matches wins over its own parts
-    // (a button over its title label).
+    // Whether `view` answers to `name`: its outlet name, accessibility label or shown text equals it,
+    // or, written "class:NAME", it is of that class or a subclass.
+    static bool answersTo(const View& view, const std::string& name);
+    // The first visible view, front-most first, that answers to `name`; nullptr when there is none.
+    // A view that answers wins over its own parts (a button over its title label).
     std::shared_ptr<View> find(const std::string& name) const;
     // Every view of the tree (visible or not) that matches, back to front.
     std::vector<std::shared_ptr<View>> findAll(const std::function<bool(const View&)>& match) const;

@@ -212,21 +212,11 @@ bool screenshot(Play& p) {
     return true;
 }
 
-// Whether a view answers to `name`: its outlet name, accessibility label or shown text, or, written
-// "class:NAME", its class (a progress overlay has no name of its own).
-bool answersTo(const View& view, const std::string& name) {
-    static constexpr std::string_view kClassPrefix = "class:";
-    if (name.starts_with(kClassPrefix))
-        return view.isKindOfClass(std::string_view(name).substr(kClassPrefix.size()));
-    return !name.empty() && (view.accessibilityIdentifier() == name || view.accessibilityLabel() == name ||
-                             view.visibleText() == name);
-}
-
 // Whether a person would see a view that answers to `name`: shown, and on the screen (not on a page
 // of a scroll view that lies beside it).
 bool shows(Play& p, const std::string& name) {
     const graphics::Rect screen = p.host.scriptWindow()->bounds();
-    for (const auto& view : p.query.findAll([&](const View& v) { return answersTo(v, name); })) {
+    for (const auto& view : p.query.findAll([&](const View& v) { return ViewQuery::answersTo(v, name); })) {
         const graphics::Rect seen = view->frameInWindow().intersection(screen);
         if (view->isVisibleInTree() && !seen.size.isEmpty()) return true;
     }

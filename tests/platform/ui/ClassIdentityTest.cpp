@@ -23,10 +23,11 @@ TEST(ClassIdentityTest, ObjectsAnswerTheirClassAndTheirBasesOnly) {
         std::vector<std::string> chain;  // the class, then its bases
     };
     const std::vector<Case> cases = {
-        {ui::ProgressHud::create(ui::View::create()), {"ProgressHud", "View", "Responder"}},
-        {ui::AlertView::create("Title", "Message"), {"AlertView", "DialogView", "View", "Responder"}},
+        {ui::ProgressHud::create(ui::View::create()), {"ProgressHud", "OverlayView", "View", "Responder"}},
+        {ui::AlertView::create("Title", "Message"),
+         {"AlertView", "DialogView", "OverlayView", "View", "Responder"}},
         {ui::ActionSheet::create("Title", {}, "Cancel", {}, {}),
-         {"ActionSheet", "DialogView", "View", "Responder"}},
+         {"ActionSheet", "DialogView", "OverlayView", "View", "Responder"}},
         {ui::TapGestureRecognizer::create(), {"TapGestureRecognizer", "GestureRecognizer"}},
         {ui::PanGestureRecognizer::create(), {"PanGestureRecognizer", "GestureRecognizer"}},
         {ui::PinchGestureRecognizer::create(), {"PinchGestureRecognizer", "GestureRecognizer"}},

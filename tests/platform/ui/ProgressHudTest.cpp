@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/testing/TestSupport.h"
@@ -87,6 +90,43 @@ TEST_F(ProgressHudTest, HidingWithoutAnimationReportsAtOnce) {
     EXPECT_EQ(hud->superview(), window_);  // stays until its owner removes it
     driver_->tapAt({160, 100});
     EXPECT_EQ(taps_, 1);
+}
+
+// Over a screen whose window changes size, the overlay covers the screen and its box and label lie where
+// showing the overlay at that size puts them: never off a window that shrank, nor to one side of one
+// that grew.
+TEST_F(ProgressHudTest, LiesWhereShowingItAtEachSizePutsIt) {
+    const auto shownOverAScreen = [](const std::shared_ptr<ui::Window>& window) {
+        auto screen = ui::View::create(window->bounds());
+        screen->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        window->addSubview(screen);
+        auto hud = ui::ProgressHud::showHUDAddedTo(screen, false);
+        hud->setMode(ui::ProgressHudMode::AnnularDeterminate);
+        hud->setLabelText("Deleting...");
+        window->layoutTree();
+        return hud;
+    };
+    const auto layoutOf = [](const ui::View& hud) {
+        std::vector<graphics::Rect> frames;
+        const std::function<void(const ui::View&)> visit = [&](const ui::View& view) {
+            if (view.isHidden()) return;
+            frames.push_back(view.frameInWindow());
+            for (const auto& child : view.subviews()) visit(*child);
+        };
+        visit(hud);
+        return frames;
+    };
+    window_->setFrame(graphics::Rect::make(0, 0, 1280, 800));
+    const auto hud = shownOverAScreen(window_);
+    for (const auto size : {graphics::Size{320, 480}, graphics::Size{854, 480}, graphics::Size{480, 854},
+                            graphics::Size{1280, 800}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        window_->setFrame(graphics::Rect{{0, 0}, size});
+        driver_->pump();
+        const auto fresh = shownOverAScreen(ui::Window::create(graphics::Rect{{0, 0}, size}));
+        EXPECT_EQ(hud->frameInWindow(), graphics::Rect({0, 0}, size));
+        EXPECT_EQ(layoutOf(*hud), layoutOf(*fresh));
+    }
 }
 
 }  // namespace

@@ -258,6 +258,40 @@ TEST_F(ScriptPlayerTest, WaitingStepsReturnOnlyOnceTheirConditionHolds) {
     }
 }
 
+// What has no name of its own (a progress overlay, the cells of a grid) is named by its class in every
+// step that names a view.
+TEST_F(ScriptPlayerTest, EveryStepThatNamesAViewTakesAClass) {
+    FakeHost host(window);
+    auto button = Button::create(ButtonType::Custom, graphics::Rect::make(10, 10, 100, 40));
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, ControlEventTouchUpInside);
+    window->addSubview(button);
+    auto picture = ImageView::create(graphics::Rect::make(10, 60, 40, 40));
+    picture->setImage(graphics::Image::create(4, 4, graphics::PixelFormat::RGBA));
+    window->addSubview(picture);
+    host.shown = graphics::Image::create(320, 480, graphics::PixelFormat::BGRX);
+    for (size_t i = 0; i < size_t(320 * 480); ++i) host.shown->mutablePixels()[i * 4 + 2] = 255;
+
+    for (const char* script :
+         {"tap class:Button\n", "wait-for class:ImageView 1\n", "wait-for-image class:ImageView 1\n",
+          "wait-for-color class:ImageView #ff0000 8 1\nexpect-color class:ImageView #ff0000\n"}) {
+        SCOPED_TRACE(script);
+        std::string error;
+        const auto player = ScriptPlayer::parse(script, &error);
+        ASSERT_TRUE(player) << error;
+        std::ostringstream out;
+        EXPECT_TRUE(player->play(host, out)) << out.str();
+    }
+    EXPECT_EQ(taps, 1);
+
+    std::string error;
+    const auto player = ScriptPlayer::parse("tap class:Slider\n", &error);
+    ASSERT_TRUE(player) << error;
+    std::ostringstream out;
+    EXPECT_FALSE(player->play(host, out));
+    EXPECT_NE(out.str().find("no visible view named \"class:Slider\""), std::string::npos) << out.str();
+}
+
 // A screen made by class name, with a title to find it by.
 class ScriptedScreen : public ViewController {
     TN_OBJECT(ScriptedScreen, ViewController);
