@@ -20,8 +20,9 @@ struct ThumbnailBehindExif {
     static bool inDisc(int x, int y) { return std::hypot(x - kWidth / 2, y - kHeight / 2) < kHeight / 4; }
 
     // `profileSegments` colour-profile segments of 60000 bytes stand between the small picture and the
-    // photo's own header, as such files often carry.
-    static std::vector<uint8_t> bytes(int profileSegments = 0) {
+    // photo's own header, as such files often carry. The EXIF data holds `orientation`.
+    static std::vector<uint8_t> bytes(int profileSegments = 0,
+                                      ImageOrientation orientation = ImageOrientation::Up) {
         const auto photo = Image::create(kWidth, kHeight, PixelFormat::RGBA);
         for (int y = 0; y < kHeight; ++y) {
             uint8_t* p = photo->mutablePixels() + size_t(y) * photo->bytesPerRow();
@@ -35,7 +36,7 @@ struct ThumbnailBehindExif {
             uint8_t* p = red->mutablePixels() + i * 4;
             p[0] = 230, p[1] = 20, p[2] = 20, p[3] = 255;
         }
-        std::vector<uint8_t> file = JpegCodec::encode(*photo, 0.9f);
+        std::vector<uint8_t> file = JpegCodec::encode(*photo->withScaleAndOrientation(1, orientation), 0.9f);
         const std::vector<uint8_t> thumbnail = JpegCodec::encode(*red, 0.9f);
         // The encoder writes JFIF's segment first, then EXIF's.
         const size_t exif = 4 + (size_t(file[4]) << 8 | file[5]);
