@@ -355,8 +355,8 @@ TEST(ImageFile, ReadsFilesAndTheirHeadersAndReportsMissingOnes) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size{40, 20}));
 
-    // Headers longer than the first read (here 320 KB of application segments before the frame header)
-    // are still found.
+    // A frame header far from the start of the file (here behind 320 KB of application segments) is still
+    // found.
     auto padded = encodeOrDie(*stored);
     std::vector<uint8_t> segment{0xFF, 0xE2, 0xFF, 0xFF};
     segment.resize(2 + 0xFFFF, 0x20);
