@@ -380,3 +380,29 @@ TEST(JpegDecodeBounds, APaddedPhotoWithAStrayByteCostsItsPhotoNotItsFile) {
     ASSERT_FALSE(run.refused) << run.description;
     EXPECT_LT(run.peakGrowthBytes, 24 * MB);
 }
+
+// A large file that is no picture is told by its first bytes and refused as such, its size and header
+// alike, without being read (the file is sparse, so it costs the disk nothing).
+TEST(JpegDecodeBounds, AFileThatIsNoPictureIsRefusedFromItsFirstBytes) {
+    if (foundation::testing::kAllocatorSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+    const foundation::testing::TemporaryFolder folder("tn-decode-bounds");
+    const std::string path = folder.file("notes.jpg");
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "hello", 5), 5);
+        ASSERT_EQ(::ftruncate(fd, 256L << 20), 0);
+        ::close(fd);
+    }
+    const auto run =
+        decodeInChild([&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error); });
+    EXPECT_TRUE(run.refused);
+    EXPECT_EQ(run.code, int(ImageErrorCode::Corrupt));
+    EXPECT_NE(run.description.find("not a JPEG or PNG"), std::string::npos) << run.description;
+    EXPECT_LT(run.peakGrowthBytes, 16L << 20);
+    foundation::ErrorPtr error;
+    EXPECT_FALSE(ImageFile::readInfo(path, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), int(ImageErrorCode::Corrupt));
+}
