@@ -77,21 +77,23 @@ void AlbumCellLoadOperation::finish() {
 graphics::ImagePtr AlbumCellLoadOperation::thumbnailOfFile(const std::string& fullPath,
                                                            graphics::Size boxPixels,
                                                            foundation::ErrorPtr* error) {
-    // One read serves both the size and the pixels.
-    const auto bytes = graphics::ImageFile::readBytes(fullPath, error);
-    if (!bytes) return nullptr;
-    const auto info = graphics::ImageFile::infoOf(*bytes, error);
-    if (!info || info->pixelWidth <= 0 || info->pixelHeight <= 0 || boxPixels.isEmpty()) return nullptr;
-    const graphics::Size shown = info->displayPixelSize();
-    const float ratio = std::min(boxPixels.width / shown.width, boxPixels.height / shown.height);
-    const int width = wholePixels(shown.width * ratio);
-    const int height = wholePixels(shown.height * ratio);
-
-    // Let the decoder shrink in the DCT as far as the box allows; it never goes below the long side asked.
-    graphics::DecodeOptions options;
-    options.minimumLongSide = std::max(width, height);
+    if (boxPixels.isEmpty()) return nullptr;
+    // One read serves both the size and the pixels, and holds no more of the file than its decoder needs.
+    int width = 0, height = 0;
+    const auto optionsFor = [&](const graphics::ImageInfo& info) {
+        const graphics::Size shown = info.displayPixelSize();
+        const float ratio = std::min(boxPixels.width / shown.width, boxPixels.height / shown.height);
+        width = wholePixels(shown.width * ratio);
+        height = wholePixels(shown.height * ratio);
+        // Let the decoder shrink in the DCT as far as the box allows; it never goes below the long side
+        // asked.
+        graphics::DecodeOptions options;
+        options.minimumLongSide = std::max(width, height);
+        return options;
+    };
     // A PNG does not shrink: one longer than can be drawn is brought within that first.
-    const auto image = graphics::shrinkToDrawable(graphics::ImageFile::decode(*bytes, options, error));
+    const auto image =
+        graphics::shrinkToDrawable(graphics::ImageFile::readWithOptionsFor(fullPath, optionsFor, error));
     if (!image) return nullptr;
     return graphics::resizeImage(*image, width, height, graphics::InterpolationQuality::Default);
 }

@@ -3,8 +3,9 @@
 // queue): the peak memory of the process over the eight, against its peak over one of them alone. Each
 // decode may keep every coefficient of its photo, so the decode budget runs them one at a time; what stays
 // above one decode's peak is what the C library kept of the decodes before, in the heap of the thread that
-// ran each, and the bytes of the files that the other loaders read before they wait for the budget. Each
-// side runs in a child process of its own, started from the same state.
+// ran each, and what the other loaders hold while they wait for the budget (their files are read a piece
+// at a time as they decode, so little). Each side runs in a child process of its own, started from the
+// same state.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -50,16 +50,15 @@ ImagePtr shrinkToDrawable(const ImagePtr& image) {
 }
 
 ImagePtr readDrawableImage(const std::string& path, foundation::ErrorPtr* error) {
-    const auto bytes = ImageFile::readBytes(path, error);
-    if (!bytes) return nullptr;
-    DecodeOptions options;
-    if (const auto info = ImageFile::infoOf(*bytes, nullptr)) {
-        const int longSide = std::max(info->pixelWidth, info->pixelHeight);
+    const auto optionsFor = [](const ImageInfo& info) {
+        DecodeOptions options;
+        const int longSide = std::max(info.pixelWidth, info.pixelHeight);
         const int factor = shrinkFactorFor(longSide);
         // The decoder shrinks by the largest factor whose long side still reaches this: the one asked.
         if (factor > 1) options.minimumLongSide = (longSide + factor - 1) / factor;
-    }
-    const auto image = ImageFile::decode(*bytes, options, error);
+        return options;
+    };
+    const auto image = ImageFile::readWithOptionsFor(path, optionsFor, error);
     if (!image) return nullptr;
     // A picture the decoder cannot shrink far enough (a JPEG beyond 1/8) leaves the rest to the copy.
     auto drawable = shrinkToDrawable(image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/foundation/Error.h"
@@ -33,6 +34,10 @@ struct DecodeOptions {
     int minimumLongSide = 0;
     float scale = 1;  // the decoded image's point scale
 };
+
+// Options chosen from what a file's header says, for a read that learns the size of the picture as it
+// decodes it.
+using DecodeOptionsFor = std::function<DecodeOptions(const ImageInfo&)>;
 
 // Pictures beyond this many pixels are refused before any pixel memory is taken: a crafted header must not
 // make us allocate gigabytes.

@@ -1,25 +1,17 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/graphics/FileByteSource.h"
 
 namespace graphics {
 
-// Reads a picture file for its decoder. Only a plain file is opened (a pipe or a device is refused at
-// once), nothing past the size the file had when it was opened is read, and what is read goes into one
-// buffer that never grows by copying. JPEG segments and PNG chunks that no decoder looks at (comments,
-// text, colour profiles, other programs' private data, EXIF segments after the first) are passed over
-// unread: a few kilobytes of picture padded to hundreds of megabytes costs its few kilobytes. A JPEG's
-// EXIF segment whose length is broken is left out up to its real end, as JpegSegmentWalker finds it,
-// before anything in it can pass for the end of the picture. Where the file's layout is not what the
-// format says, the whole file is read as it is, and the decoder says what is wrong with it. Used by one
-// thread.
+// Opens a picture file for its decoder. Only a plain file is opened (a pipe or a device is refused at
+// once), and nothing past the size the file had when it was opened is read. The decoder reads it through
+// windows (FileByteSource), a piece at a time, never the whole file. Used by one thread.
 class ImageFileReader {
 public:
     ~ImageFileReader();
@@ -33,14 +25,11 @@ public:
     // The size the file had when it was opened.
     int64_t size() const { return size_; }
 
-    // At most `limit` bytes from the start of the file.
-    std::optional<std::vector<uint8_t>> readPrefix(size_t limit, foundation::ErrorPtr* error);
-    // The bytes a decoder reads: the file less the parts no decoder looks at.
-    std::optional<std::vector<uint8_t>> readDecodable(foundation::ErrorPtr* error);
+    // A window on the file, to be used while the reader is open.
+    FileByteSource window() const { return FileByteSource(fd_, uint64_t(size_)); }
 
 private:
     ImageFileReader(int fd, int64_t size) : fd_(fd), size_(size) {}
-    std::optional<std::vector<uint8_t>> readWhole(foundation::ErrorPtr* error);
 
     int fd_ = -1;
     int64_t size_ = 0;

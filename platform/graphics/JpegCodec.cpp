@@ -18,10 +18,11 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
+#include "platform/graphics/ByteSource.h"
 #include "platform/graphics/DecodeMemoryBudget.h"
 #include "platform/graphics/ExifOrientation.h"
 #include "platform/graphics/JpegCoefficientStore.h"
-#include "platform/graphics/JpegExifRepair.h"
+#include "platform/graphics/JpegStream.h"
 
 namespace graphics {
 
@@ -154,18 +155,58 @@ LibraryMemory libraryMemoryFor(jpeg_decompress_struct& info) {
     return {size_t(working), size_t(coefficients)};
 }
 
+// libjpeg's source manager over a JpegStream: the decoder takes the file a piece at a time.
+struct StreamSource {
+    jpeg_source_mgr library{};  // first, so that libjpeg's pointer to it is a pointer to the whole
+    JpegStream* stream = nullptr;
+
+    static void install(jpeg_decompress_struct& info, StreamSource& source, JpegStream& stream) {
+        source.stream = &stream;
+        source.library.init_source = [](j_decompress_ptr) {};
+        source.library.fill_input_buffer = &fill;
+        source.library.skip_input_data = &skip;
+        source.library.resync_to_restart = &jpeg_resync_to_restart;
+        source.library.term_source = [](j_decompress_ptr) {};
+        info.src = &source.library;
+    }
+    static boolean fill(j_decompress_ptr info) {
+        auto* self = reinterpret_cast<StreamSource*>(info->src);
+        auto piece = self->stream->next();
+        if (piece.empty()) {
+            // As libjpeg's own sources do: an end marker in place of what is missing, and the early-end
+            // warning, which the error handler turns into a refusal.
+            static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+            WARNMS(info, JWRN_JPEG_EOF);
+            piece = kEndOfImage;
+        }
+        self->library.next_input_byte = piece.data();
+        self->library.bytes_in_buffer = piece.size();
+        return TRUE;
+    }
+    static void skip(j_decompress_ptr info, long count) {
+        jpeg_source_mgr& source = *info->src;
+        if (count <= 0) return;
+        while (size_t(count) > source.bytes_in_buffer) {
+            count -= long(source.bytes_in_buffer);
+            (void)fill(info);
+        }
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= size_t(count);
+    }
+};
+
 // One decompression through libjpeg. Every libjpeg call that can fail must be made under the setjmp of
 // the caller (on handler().jump); the object outlives the jump and cleans up, the pixels decoded so far
 // included: they live here rather than in a local of the caller, which the jump may leave stale.
 class Decompression {
 public:
-    explicit Decompression(std::span<const uint8_t> data) {
+    explicit Decompression(JpegStream& stream) {
         info_.err = jpeg_std_error(&handler_.library);
         handler_.library.error_exit = &ErrorHandler::exit;
         handler_.library.emit_message = &ErrorHandler::emit;
         jpeg_create_decompress(&info_);
         coefficients_.install(info_);
-        jpeg_mem_src(&info_, data.data(), (unsigned long)data.size());
+        StreamSource::install(info_, source_, stream);
         progress_.progress_monitor = &watchScans;
         info_.progress = &progress_;
     }
@@ -179,6 +220,7 @@ public:
 
 private:
     ErrorHandler handler_;
+    StreamSource source_;
     JpegCoefficientStore coefficients_;
     ImagePtr output_;
     jpeg_progress_mgr progress_{};
@@ -189,21 +231,14 @@ private:
 // smaller than that cannot hold the picture it declares; refusing it here spares allocating for a header's
 // word. Arithmetic coding has no such floor: a few bytes of it validly describe a flat picture of any size,
 // which is then decoded like any other within the pixel and memory limits.
-bool holdsDeclaredPicture(const jpeg_decompress_struct& info, size_t fileBytes) {
+bool holdsDeclaredPicture(const jpeg_decompress_struct& info, uint64_t fileBytes) {
     if (info.arith_code) return true;
     uint64_t blocks = 0;
     for (int i = 0; i < info.num_components; ++i) {
         const jpeg_component_info& component = info.comp_info[i];
         blocks = std::max(blocks, uint64_t(component.width_in_blocks) * component.height_in_blocks);
     }
-    return uint64_t(fileBytes) * 8 >= blocks;
-}
-
-// The bytes to decode: the file itself, or a repaired copy when its EXIF segment's length is broken.
-std::span<const uint8_t> decodable(std::span<const uint8_t> data,
-                                   std::optional<std::vector<uint8_t>>& repaired) {
-    repaired = jpegWithBrokenExifDropped(data);
-    return repaired ? std::span<const uint8_t>(*repaired) : data;
+    return fileBytes * 8 >= blocks;
 }
 
 bool startsLikeAJpeg(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
@@ -261,15 +296,28 @@ std::vector<uint8_t> JpegCodec::encode(const Image& image, float quality, founda
     return bytes;
 }
 
-ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& options,
+ImagePtr JpegCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options,
                            foundation::ErrorPtr* error) {
-    if (!startsLikeAJpeg(file, error)) return nullptr;
-    std::optional<std::vector<uint8_t>> repaired;
-    const std::span<const uint8_t> data = decodable(file, repaired);
+    if (!startsLikeAJpeg(data, error)) return nullptr;
+    MemoryByteSource layout(data), bytes(data);
+    JpegStream stream(layout, bytes);
+    return decode(
+        stream, [&options](const ImageInfo&) { return options; }, error);
+}
+
+std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
+    if (!startsLikeAJpeg(data, error)) return std::nullopt;
+    MemoryByteSource layout(data), bytes(data);
+    JpegStream stream(layout, bytes);
+    return readInfo(stream, error);
+}
+
+ImagePtr JpegCodec::decode(JpegStream& stream, const DecodeOptionsFor& optionsFor,
+                           foundation::ErrorPtr* error) {
     // Opened before the decompression, so that it closes after libjpeg has given its memory back.
     DecodeMemoryBudget::Scope memory;
     // Construction cannot fail: libjpeg only allocates, and its allocations do not fail here.
-    Decompression decompression(data);
+    Decompression decompression(stream);
     jpeg_decompress_struct& info = decompression.info();
     if (setjmp(decompression.handler().jump)) {
         if (decompression.handler().outOfMemory)
@@ -284,11 +332,14 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
         setError(error, tooLargeImageError(fullWidth, fullHeight));
         return nullptr;
     }
-    if (!holdsDeclaredPicture(info, data.size())) {
+    if (!holdsDeclaredPicture(info, stream.fileSize())) {
         setError(error, corruptImageError("the file is too small for the " + std::to_string(fullWidth) +
                                           " by " + std::to_string(fullHeight) + " pixels it declares"));
         return nullptr;
     }
+    const ImageOrientation orientation = orientationFromExif(stream.exifOrientation());
+    const DecodeOptions options =
+        optionsFor(ImageInfo{ImageFileType::JPEG, fullWidth, fullHeight, orientation});
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     // libjpeg hands printers' inks out as they are stored, four bytes a pixel like our formats: they are
     // read into the picture's rows and turned into colours there.
@@ -301,8 +352,8 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     memory.reserve(library.working + pixelBytes, pixelBytes, library.coefficients);
     jpeg_start_decompress(&info);
     ImagePtr& image = decompression.output();
-    image = allocateDecodedImage(int(info.output_width), int(info.output_height), options,
-                                 orientationFromExif(readJpegExifOrientation(data)), error);
+    image =
+        allocateDecodedImage(int(info.output_width), int(info.output_height), options, orientation, error);
     if (!image) return nullptr;
     const bool invertedInks = info.saw_Adobe_marker;
     while (info.output_scanline < info.output_height) {
@@ -316,11 +367,8 @@ ImagePtr JpegCodec::decode(std::span<const uint8_t> file, const DecodeOptions& o
     return std::move(image);
 }
 
-std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> file, foundation::ErrorPtr* error) {
-    if (!startsLikeAJpeg(file, error)) return std::nullopt;
-    std::optional<std::vector<uint8_t>> repaired;
-    const std::span<const uint8_t> data = decodable(file, repaired);
-    Decompression decompression(data);
+std::optional<ImageInfo> JpegCodec::readInfo(JpegStream& stream, foundation::ErrorPtr* error) {
+    Decompression decompression(stream);
     jpeg_decompress_struct& info = decompression.info();
     if (setjmp(decompression.handler().jump)) {
         setError(error, corruptImageError(decompression.handler().message));
@@ -332,7 +380,7 @@ std::optional<ImageInfo> JpegCodec::readInfo(std::span<const uint8_t> file, foun
         setError(error, tooLargeImageError(width, height));
         return std::nullopt;
     }
-    return ImageInfo{ImageFileType::JPEG, width, height, orientationFromExif(readJpegExifOrientation(data))};
+    return ImageInfo{ImageFileType::JPEG, width, height, orientationFromExif(stream.exifOrientation())};
 }
 
 }  // namespace graphics

@@ -9,6 +9,8 @@
 
 namespace graphics {
 
+class JpegStream;
+
 // JPEG with the orientation carried in an EXIF tag as cameras write it. Encoding goes through TurboJPEG,
 // decoding through libjpeg's own interface, which tells its warnings apart by code.
 class JpegCodec {
@@ -21,7 +23,7 @@ public:
 
     // The pixels as stored, with the EXIF orientation as the image's orientation (never rotated here).
     // Image data that ends early is refused, though the library would fill the rest with grey; an EXIF
-    // segment whose length is broken is left out, and the picture shows as stored. Printers' CMYK and YCCK
+    // segment whose length is broken is left out, its orientation kept (JpegStream). Printers' CMYK and YCCK
     // files come out as colours. What the decode takes (its pixels, and the library's own memory, which for
     // a file of several scans holds every coefficient of the picture, packed) is reserved in the running
     // DecodeMemoryBudget scope, the shared budget's when none is open, before it is taken; the first
@@ -32,6 +34,13 @@ public:
     // Size and orientation from the headers only (a broken EXIF segment left out, as decode() does).
     static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data,
                                              foundation::ErrorPtr* error = nullptr);
+
+    // The same from a file read a piece at a time, the options chosen from its header once it is read.
+    // The stream holds no more of the file than a piece, so a decode holds its working memory alone.
+    static ImagePtr decode(JpegStream& stream, const DecodeOptionsFor& optionsFor,
+                           foundation::ErrorPtr* error = nullptr);
+    // Reads no further than the header.
+    static std::optional<ImageInfo> readInfo(JpegStream& stream, foundation::ErrorPtr* error = nullptr);
 
     // The DCT shrink (1, 2, 4 or 8) that decode() uses: the largest whose long side still reaches
     // minimumLongSide; 1 when that is 0 or the picture is already smaller.

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/ByteSource.h"
+#include "platform/graphics/PngStream.h"
+
 namespace graphics {
 
 namespace {
@@ -28,7 +31,7 @@ constexpr png_uint_32 kSideLimit = 1'000'000;
 // setjmp of read(); what a failure needs afterwards lives here, outside the frames it unwinds.
 class PngRead {
 public:
-    explicit PngRead(std::span<const uint8_t> data) : data_(data) {
+    explicit PngRead(PngStream& stream) : stream_(stream) {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngRead::onError, &PngRead::onWarning);
         if (png_) info_ = png_create_info_struct(png_);
     }
@@ -45,7 +48,7 @@ public:
 
     // Everything before the image data: limits, then the chunks up to the first IDAT.
     void readHeader() {
-        png_set_read_fn(png_, this, &PngRead::readFromMemory);
+        png_set_read_fn(png_, this, &PngRead::readFromStream);
         png_set_sig_bytes(png_, 0);
         png_set_user_limits(png_, kSideLimit, kSideLimit);
         png_set_chunk_cache_max(png_, kCachedChunkLimit);
@@ -78,11 +81,16 @@ public:
     }
 
 private:
-    static void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    static void readFromStream(png_structp png, png_bytep out, png_size_t length) {
         auto* self = static_cast<PngRead*>(png_get_io_ptr(png));
-        if (length > self->data_.size() - self->offset_) png_error(png, "the file ends early");
-        std::memcpy(out, self->data_.data() + self->offset_, length);
-        self->offset_ += length;
+        while (length > 0) {
+            if (self->piece_.empty()) self->piece_ = self->stream_.next();
+            if (self->piece_.empty()) png_error(png, "the file ends early");
+            const size_t taken = std::min(length, self->piece_.size());
+            std::memcpy(out, self->piece_.data(), taken);
+            self->piece_ = self->piece_.subspan(taken);
+            out += taken, length -= taken;
+        }
     }
     [[noreturn]] static void onError(png_structp png, png_const_charp message) {
         static_cast<PngRead*>(png_get_error_ptr(png))->failure_ = message ? message : "unknown error";
@@ -91,8 +99,8 @@ private:
     // Damaged ancillary chunks are dropped with a warning; the picture itself is still good.
     static void onWarning(png_structp, png_const_charp) {}
 
-    std::span<const uint8_t> data_;
-    size_t offset_ = 0;
+    PngStream& stream_;
+    std::span<const uint8_t> piece_;  // what is left of the stream's latest piece
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     std::string failure_;
@@ -227,7 +235,22 @@ private:
 ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& options,
                           foundation::ErrorPtr* error) {
     if (!isPng(data, error)) return nullptr;
-    PngRead read(data);
+    MemoryByteSource source(data);
+    PngStream stream(source);
+    return decode(
+        stream, [&options](const ImageInfo&) { return options; }, error);
+}
+
+std::optional<ImageInfo> PngCodec::readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
+    if (!isPng(data, error)) return std::nullopt;
+    MemoryByteSource source(data);
+    PngStream stream(source);
+    return readInfo(stream, error);
+}
+
+ImagePtr PngCodec::decode(PngStream& stream, const DecodeOptionsFor& optionsFor,
+                          foundation::ErrorPtr* error) {
+    PngRead read(stream);
     if (!read.isReady()) {
         setError(error, corruptImageError("out of memory"));
         return nullptr;
@@ -246,6 +269,8 @@ ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& op
         setError(error, tooLargeImageError(width, height));
         return nullptr;
     }
+    const DecodeOptions options =
+        optionsFor(ImageInfo{ImageFileType::PNG, int(width), int(height), ImageOrientation::Up});
     const bool rgbOrder =
         options.format == PixelFormat::RGBA || options.format == PixelFormat::RGBAPremultiplied;
     if (const png_uint_32 factor = shrinkFactorFor(width, height, options.minimumLongSide); factor > 1) {
@@ -270,9 +295,8 @@ ImagePtr PngCodec::decode(std::span<const uint8_t> data, const DecodeOptions& op
     return image;
 }
 
-std::optional<ImageInfo> PngCodec::readInfo(std::span<const uint8_t> data, foundation::ErrorPtr* error) {
-    if (!isPng(data, error)) return std::nullopt;
-    PngRead read(data);
+std::optional<ImageInfo> PngCodec::readInfo(PngStream& stream, foundation::ErrorPtr* error) {
+    PngRead read(stream);
     if (!read.isReady()) {
         setError(error, corruptImageError("out of memory"));
         return std::nullopt;

@@ -9,9 +9,11 @@
 
 namespace graphics {
 
+class PngStream;
+
 // PNG through libpng. Files hold straight alpha; premultiplied images are converted on the way in and out.
-// Decoding skips text and other unused chunks unread and bounds what any other chunk may allocate, so a
-// file cannot make the decoder reserve the memory its chunk lengths claim.
+// Decoding skips text and other unused chunks unread (PngStream) and bounds what any other chunk may
+// allocate, so a file cannot make the decoder reserve the memory its chunk lengths claim.
 class PngCodec {
 public:
     static std::vector<uint8_t> encode(const Image& image, foundation::ErrorPtr* error = nullptr);
@@ -21,6 +23,12 @@ public:
                            foundation::ErrorPtr* error = nullptr);
     static std::optional<ImageInfo> readInfo(std::span<const uint8_t> data,
                                              foundation::ErrorPtr* error = nullptr);
+
+    // The same from a file read a piece at a time, the options chosen from its header once it is read.
+    static ImagePtr decode(PngStream& stream, const DecodeOptionsFor& optionsFor,
+                           foundation::ErrorPtr* error = nullptr);
+    // Reads no further than the chunks before the image data.
+    static std::optional<ImageInfo> readInfo(PngStream& stream, foundation::ErrorPtr* error = nullptr);
 };
 
 }  // namespace graphics

@@ -593,35 +593,58 @@ TEST_F(AlbumQuickViewTest, InfoDecodesThePhotoOffTheMainThreadWhileTheSpinnerTur
 }
 
 // A photo whose EXIF length was damaged so that it swallows the start of a small red picture put after
-// it shows as the photo it is, blue with a yellow disc, and its full decode (as Share and Info make it)
-// is the photo too, never the small picture.
+// it shows as the photo it is, blue with a yellow disc, turned as its EXIF says, and its full decode (as
+// Share and Info make it) is the photo too, never the small picture.
 TEST_F(AlbumQuickViewTest, APhotoWithABrokenExifLengthShowsThePhotoNotTheSmallPictureBehindIt) {
     using graphics::testing::ThumbnailBehindExif;
-    const std::string path = documents() + "/broken-exif.jpg";
-    const auto bytes = ThumbnailBehindExif::bytes();
-    ASSERT_FALSE(bytes.empty());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    auto view = present(path)->quickView();
-    EXPECT_FALSE(driver_->isVisible("quickViewMessage"));
-    const auto shown = view->imageView()->image();
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(view->isImagePreview());
-    ASSERT_EQ(shown->size(), (Size{1024, 768}));
-    const auto rgba = shown->convertedTo(graphics::PixelFormat::RGBA);
-    const auto near = [&](int x, int y, std::array<int, 3> want) {
-        const uint8_t* p = rgba->pixels() + size_t(y) * rgba->bytesPerRow() + size_t(x) * 4;
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(p[i] - want[size_t(i)]) > 12) return false;
-        return true;
+    struct Case {
+        const char* name;
+        graphics::ImageOrientation orientation;
+        Size preview;
+        const char* info;
+    } cases[] = {
+        {"as stored",
+         graphics::ImageOrientation::Up,
+         {1024, 768},
+         "info: original: {1600, 1200} (x1.000000)\npreview: {1024, 768} (x1.000000)"},
+        {"turned a quarter",
+         graphics::ImageOrientation::Right,
+         {768, 1024},
+         "info: original: {1200, 1600} (x1.000000)\npreview: {768, 1024} (x1.000000)"},
     };
-    EXPECT_TRUE(near(512, 384, {250, 220, 20})) << "the yellow disc";
-    EXPECT_TRUE(near(20, 20, {20, 40, 230})) << "the blue around it";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = documents() + "/broken-exif-" + std::to_string(int(c.orientation)) + ".jpg";
+        const auto bytes = ThumbnailBehindExif::bytes(0, c.orientation);
+        ASSERT_FALSE(bytes.empty());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        auto screen = present(path);
+        auto view = screen->quickView();
+        EXPECT_FALSE(driver_->isVisible("quickViewMessage"));
+        const auto shown = view->imageView()->image();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(view->isImagePreview());
+        ASSERT_EQ(shown->size(), c.preview);
+        const auto rgba = shown->convertedTo(graphics::PixelFormat::RGBA);
+        const auto near = [&](int x, int y, std::array<int, 3> want) {
+            const uint8_t* p = rgba->pixels() + size_t(y) * rgba->bytesPerRow() + size_t(x) * 4;
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(p[i] - want[size_t(i)]) > 12) return false;
+            return true;
+        };
+        EXPECT_TRUE(near(int(c.preview.width) / 2, int(c.preview.height) / 2, {250, 220, 20}))
+            << "the yellow disc";
+        EXPECT_TRUE(near(20, 20, {20, 40, 230})) << "the blue around it";
 
-    view->infoButtonTouched();
-    driver_->advance(1);
-    runPreviewJobs();
-    EXPECT_EQ(menus_->alerts, (std::vector<std::string>{"info: original: {1600, 1200} (x1.000000)\npreview: "
-                                                        "{1024, 768} (x1.000000)"}));
+        menus_->alerts.clear();
+        view->infoButtonTouched();
+        driver_->advance(1);
+        runPreviewJobs();
+        EXPECT_EQ(menus_->alerts, (std::vector<std::string>{c.info}));
+        screen->dismissViewController(false);
+        driver_->advance(1);
+    }
 }
 
 TEST_F(AlbumQuickViewTest, UnreadablePhotoIsSaidSoSharesNothingAndStillDeletes) {

@@ -15,8 +15,9 @@
 #include "platform/graphics/ImageFile.h"
 #include "platform/graphics/ImageFileReader.h"
 #include "platform/graphics/JpegCodec.h"
-#include "platform/graphics/JpegExifRepair.h"
+#include "platform/graphics/JpegStream.h"
 #include "platform/graphics/PngCodec.h"
+#include "platform/graphics/PngStream.h"
 
 using namespace graphics;
 
@@ -90,6 +91,36 @@ std::string writeFile(const foundation::testing::TemporaryFolder& folder, const 
     return path;
 }
 
+// What reaches the decoder from an open file: the pieces its stream hands out, one after another.
+Bytes decoderBytes(const ImageFileReader& reader) {
+    FileByteSource layout = reader.window(), bytes = reader.window();
+    Bytes read;
+    const auto drain = [&read](auto& stream) {
+        for (auto piece = stream.next(); !piece.empty(); piece = stream.next())
+            read.insert(read.end(), piece.begin(), piece.end());
+    };
+    switch (ImageFile::typeOf(bytes.bytesFrom(0))) {
+        case ImageFileType::JPEG: {
+            JpegStream stream(layout, bytes);
+            drain(stream);
+            break;
+        }
+        case ImageFileType::PNG: {
+            PngStream stream(bytes);
+            drain(stream);
+            break;
+        }
+        case ImageFileType::Unknown:
+            break;
+    }
+    return read;
+}
+
+Bytes decoderBytes(const std::string& path) {
+    const auto reader = ImageFileReader::open(path, nullptr);
+    return reader ? decoderBytes(*reader) : Bytes{};
+}
+
 bool samePixels(const Image& a, const Image& b) {
     if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
     for (int y = 0; y < a.pixelHeight(); ++y) {
@@ -121,10 +152,9 @@ TEST(ImageFileReader, AJpegIsReadWithoutTheSegmentsNoDecoderReads) {
         const Bytes padded = paddedJpeg(jpeg);
         ASSERT_GT(padded.size(), 1'000'000u);
         const std::string path = writeFile(folder, "padded.jpg", padded);
+        const Bytes bytes = decoderBytes(path);
+        EXPECT_TRUE(bytes == jpeg) << bytes.size() << " bytes read, the picture has " << jpeg.size();
         foundation::ErrorPtr error;
-        const auto bytes = ImageFile::readBytes(path, &error);
-        ASSERT_TRUE(bytes) << error->localizedDescription();
-        EXPECT_TRUE(*bytes == jpeg) << bytes->size() << " bytes read, the picture has " << jpeg.size();
         const auto read = ImageFile::read(path, {}, &error);
         const auto reference = JpegCodec::decode(jpeg);
         ASSERT_TRUE(read && reference);
@@ -147,33 +177,57 @@ TEST(ImageFileReader, APngIsReadWithoutTheChunksNoDecoderReads) {
 
     foundation::testing::TemporaryFolder folder;
     const std::string path = writeFile(folder, "padded.png", padded);
-    const auto bytes = ImageFile::readBytes(path);
-    ASSERT_TRUE(bytes);
-    EXPECT_TRUE(*bytes == png) << bytes->size() << " bytes read, the picture has " << png.size();
+    const Bytes bytes = decoderBytes(path);
+    EXPECT_TRUE(bytes == png) << bytes.size() << " bytes read, the picture has " << png.size();
     const auto read = ImageFile::read(path, {.format = PixelFormat::RGBA});
     ASSERT_TRUE(read);
     EXPECT_TRUE(samePixels(*read, *picture));
 }
 
-// Where the layout is not what the format says, nothing is left out: the decoder meets the file as it is.
-TEST(ImageFileReader, AnUnusualLayoutIsReadWhole) {
+// Stray bytes between segments the decoder passes over as in the whole file, and so they reach it; the
+// segments no decoder reads are still left out around them, however many: a photo padded with colour
+// profiles after one stray byte costs its photo alone. From a length too short to be a segment's on, the
+// decoder meets the file as it lies.
+TEST(ImageFileReader, StrayBytesAndShortLengthsReachTheDecoderAsTheyLie) {
     const Bytes jpeg = encodeJpeg(16, 16, false, 0);
-    Bytes strayBytes(jpeg.begin(), jpeg.begin() + 2);
-    const Bytes comment = jpegSegment(0xFE, 10, 'x');
-    strayBytes.insert(strayBytes.end(), comment.begin(), comment.end());
-    strayBytes.insert(strayBytes.end(), {0x00, 0x11, 0x22});  // libjpeg skips these with a warning
-    strayBytes.insert(strayBytes.end(), jpeg.begin() + 2, jpeg.end());
-    Bytes shortLength = jpeg;
-    const Bytes broken{0xFF, 0xFE, 0x00, 0x01};
-    shortLength.insert(shortLength.begin() + 2, broken.begin(), broken.end());
-
+    const Bytes start(jpeg.begin(), jpeg.begin() + 2), rest(jpeg.begin() + 2, jpeg.end());
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes joined;
+        for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+        return joined;
+    };
+    const Bytes stray{0x00, 0x11, 0x22};
+    Bytes profiles;
+    for (int i = 0; i < 30; ++i) {
+        const Bytes profile = jpegSegment(0xE2, 65533, 'p');
+        profiles.insert(profiles.end(), profile.begin(), profile.end());
+    }
+    const Bytes shortLength = join({start, {0xFF, 0xFE, 0x00, 0x01}, rest});
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes decoded;  // what reaches the decoder
+    } cases[] = {
+        {"stray bytes after a comment", join({start, jpegSegment(0xFE, 10, 'x'), stray, rest}),
+         join({start, stray, rest})},
+        {"one stray byte before 2 MB of colour profiles", join({start, {0x00}, profiles, rest}),
+         join({start, {0x00}, rest})},
+        {"short length", shortLength, shortLength},
+    };
+    const auto reference = JpegCodec::decode(jpeg);
+    ASSERT_TRUE(reference);
     foundation::testing::TemporaryFolder folder;
-    for (const auto& [name, file] :
-         {std::pair{"stray bytes", strayBytes}, std::pair{"short length", shortLength}}) {
-        SCOPED_TRACE(name);
-        const auto bytes = ImageFile::readBytes(writeFile(folder, "unusual.jpg", file));
-        ASSERT_TRUE(bytes);
-        EXPECT_TRUE(*bytes == file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFile(folder, "unusual.jpg", c.file);
+        const Bytes bytes = decoderBytes(path);
+        EXPECT_TRUE(bytes == c.decoded) << bytes.size() << " bytes read, expected " << c.decoded.size();
+        if (c.decoded.size() < c.file.size()) {
+            foundation::ErrorPtr error;
+            const auto read = ImageFile::read(path, {}, &error);
+            ASSERT_TRUE(read) << error->localizedDescription();
+            EXPECT_TRUE(samePixels(*read, *reference));
+        }
     }
 }
 
@@ -184,17 +238,20 @@ TEST(ImageFileReader, NothingPastTheSizeAtOpeningIsRead) {
     auto reader = ImageFileReader::open(path, nullptr);
     ASSERT_TRUE(reader);
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(100000, 'z');
-    const auto bytes = reader->readDecodable(nullptr);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "not yet");
+    FileByteSource window = reader->window();
+    const auto bytes = window.bytesFrom(0);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not yet");
+    EXPECT_TRUE(window.bytesFrom(7).empty());
 }
 
 // An EXIF segment whose length swallows the start of a small picture put after it: the file is read as
 // far as the photo's own end, and the photo shows, not the small picture the lengths alone lead to. The
-// reader finds the segment's real end while it streams the file, colour profiles it passes over included.
+// reader finds the segment's real end while it streams the file, colour profiles it passes over included,
+// however far they push the photo's header from the start of the file.
 TEST(ImageFileReader, ABrokenExifLengthOverAThumbnailStillReadsThePhoto) {
     using graphics::testing::ThumbnailBehindExif;
-    for (const int profileSegments : {0, 3}) {
+    Bytes withoutProfiles;
+    for (const int profileSegments : {0, 3, 5}) {
         SCOPED_TRACE(::testing::Message() << profileSegments << " colour-profile segments");
         const Bytes file = ThumbnailBehindExif::bytes(profileSegments);
         ASSERT_FALSE(file.empty());
@@ -204,6 +261,7 @@ TEST(ImageFileReader, ABrokenExifLengthOverAThumbnailStillReadsThePhoto) {
         const auto info = ImageFile::readInfo(path, &error);
         ASSERT_TRUE(info) << error->localizedDescription();
         EXPECT_EQ(info->pixelWidth, ThumbnailBehindExif::kWidth);
+        EXPECT_EQ(info->pixelHeight, ThumbnailBehindExif::kHeight);
         const auto photo = ImageFile::read(path, {}, &error);
         ASSERT_TRUE(photo) << error->localizedDescription();
         ASSERT_EQ(photo->pixelWidth(), ThumbnailBehindExif::kWidth);
@@ -211,15 +269,40 @@ TEST(ImageFileReader, ABrokenExifLengthOverAThumbnailStillReadsThePhoto) {
         using graphics::testing::maxDifference, graphics::testing::rgbAt, graphics::testing::Rgb;
         EXPECT_LE(maxDifference(rgbAt(*photo, 800, 600), Rgb{250, 220, 20}), 12) << "the yellow disc";
         EXPECT_LE(maxDifference(rgbAt(*photo, 40, 40), Rgb{20, 40, 230}), 12) << "the blue around it";
-        // What the reader takes from the file is what the decoder's own repair makes of the whole of it,
-        // less the segments no decoder reads.
-        const auto bytes = ImageFile::readBytes(path);
-        const auto repaired = jpegWithBrokenExifDropped(file);
-        ASSERT_TRUE(bytes && repaired);
-        EXPECT_EQ(bytes->size(), repaired->size() - size_t(profileSegments) * 60004);
-        if (profileSegments == 0) {
-            EXPECT_TRUE(*bytes == *repaired);
-        }
+        // Neither the small picture nor the profiles reach the decoder.
+        const Bytes bytes = decoderBytes(path);
+        if (profileSegments == 0) withoutProfiles = bytes;
+        EXPECT_TRUE(bytes == withoutProfiles);
+        int starts = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); ++i) starts += bytes[i] == 0xFF && bytes[i + 1] == 0xD8;
+        EXPECT_EQ(starts, 1);
+    }
+}
+
+// A camera that writes a broken EXIF length also writes the orientation: it is read from the segment up
+// to its real end, on every road to the picture, from a file and from memory.
+TEST(ImageFileReader, ABrokenExifSegmentKeepsItsOrientation) {
+    using graphics::testing::ThumbnailBehindExif;
+    const Bytes file = ThumbnailBehindExif::bytes(5, ImageOrientation::Right);
+    ASSERT_FALSE(file.empty());
+    foundation::testing::TemporaryFolder folder;
+    const std::string path = writeFile(folder, "broken-exif-turned.jpg", file);
+    foundation::ErrorPtr error;
+    for (const auto& [road, image] : {std::pair{"read", ImageFile::read(path, {}, &error)},
+                                      std::pair{"decode", ImageFile::decode(file, {}, &error)}}) {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(image) << error->localizedDescription();
+        EXPECT_EQ(image->orientation(), ImageOrientation::Right);
+        EXPECT_EQ(image->pixelWidth(), ThumbnailBehindExif::kWidth);
+        EXPECT_EQ(image->pixelHeight(), ThumbnailBehindExif::kHeight);
+    }
+    for (const auto& [road, info] : {std::pair{"readInfo", ImageFile::readInfo(path, &error)},
+                                     std::pair{"infoOf", ImageFile::infoOf(file, &error)}}) {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(info) << error->localizedDescription();
+        EXPECT_EQ(info->orientation, ImageOrientation::Right);
+        EXPECT_EQ(info->pixelWidth, ThumbnailBehindExif::kWidth);
+        EXPECT_EQ(info->pixelHeight, ThumbnailBehindExif::kHeight);
     }
 }
 
@@ -251,10 +334,9 @@ TEST(ImageFileReader, OnlyTheFirstExifSegmentIsRead) {
 
     foundation::testing::TemporaryFolder folder;
     const std::string path = writeFile(folder, "many-exif.jpg", file);
+    const Bytes bytes = decoderBytes(path);
+    EXPECT_TRUE(bytes == jpeg) << bytes.size() << " bytes read, the picture has " << jpeg.size();
     foundation::ErrorPtr error;
-    const auto bytes = ImageFile::readBytes(path, &error);
-    ASSERT_TRUE(bytes) << error->localizedDescription();
-    EXPECT_TRUE(*bytes == jpeg) << bytes->size() << " bytes read, the picture has " << jpeg.size();
     const auto read = ImageFile::read(path, {}, &error);
     ASSERT_TRUE(read) << error->localizedDescription();
     EXPECT_EQ(read->orientation(), ImageOrientation::Right);
@@ -299,17 +381,16 @@ TEST(ImageFileReader, APictureThatGrowsAfterOpeningIsReadAsItWas) {
         SCOPED_TRACE(c.name);
         ASSERT_LT(c.written, c.file.size());
         const Bytes written(c.file.begin(), c.file.begin() + long(c.written));
-        const auto expected = ImageFile::readBytes(writeFile(folder, "written.bin", written));
-        ASSERT_TRUE(expected);
+        const Bytes expected = decoderBytes(writeFile(folder, "written.bin", written));
+        ASSERT_FALSE(expected.empty());
         const std::string path = writeFile(folder, "growing.bin", written);
         auto reader = ImageFileReader::open(path, nullptr);
         ASSERT_TRUE(reader);
         std::ofstream(path, std::ios::binary | std::ios::app)
             .write(reinterpret_cast<const char*>(c.file.data() + c.written),
                    std::streamsize(c.file.size() - c.written));
-        const auto bytes = reader->readDecodable(nullptr);
-        ASSERT_TRUE(bytes);
-        EXPECT_TRUE(*bytes == *expected)
-            << bytes->size() << " bytes read, " << expected->size() << " were there at the opening";
+        const Bytes bytes = decoderBytes(*reader);
+        EXPECT_TRUE(bytes == expected)
+            << bytes.size() << " bytes read, " << expected.size() << " were there at the opening";
     }
 }

@@ -295,8 +295,8 @@ TEST(JpegCodec, ImageDataThatEndsEarlyIsRefusedWhicheverWarningComesFirst) {
 }
 
 // Cameras and editors sometimes write an EXIF segment whose length is wrong. The picture itself is intact:
-// it is decoded without that segment, and with the orientation it held lost, shown as stored.
-TEST(JpegCodec, ABrokenExifSegmentLengthIsDroppedAndThePictureShowsAsStored) {
+// it is decoded without that segment, with the orientation the segment holds up to its real end.
+TEST(JpegCodec, ABrokenExifSegmentLengthIsDroppedAndItsOrientationKept) {
     const auto stored = quadrantPicture(64, 48)->withScaleAndOrientation(1, ImageOrientation::Right);
     const auto good = encodeOrDie(*stored);
     const size_t app1 = markerOffset(good, 0xE1);
@@ -333,13 +333,13 @@ TEST(JpegCodec, ABrokenExifSegmentLengthIsDroppedAndThePictureShowsAsStored) {
         foundation::ErrorPtr error;
         const auto decoded = JpegCodec::decode(c.bytes, {}, &error);
         ASSERT_TRUE(decoded) << error->localizedDescription();
-        EXPECT_EQ(decoded->orientation(), ImageOrientation::Up);
-        ASSERT_EQ(decoded->size(), (Size{64, 48}));
+        EXPECT_EQ(decoded->orientation(), ImageOrientation::Right);
+        ASSERT_EQ(decoded->size(), (Size{48, 64}));
         EXPECT_EQ(maxDifference(*decoded, *expected), 0);
         const auto info = JpegCodec::readInfo(c.bytes, &error);
         ASSERT_TRUE(info) << error->localizedDescription();
         EXPECT_EQ(info->pixelWidth, 64);
-        EXPECT_EQ(info->orientation, ImageOrientation::Up);
+        EXPECT_EQ(info->orientation, ImageOrientation::Right);
     }
 }
 
@@ -355,8 +355,8 @@ TEST(ImageFile, ReadsFilesAndTheirHeadersAndReportsMissingOnes) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (Size{40, 20}));
 
-    // Headers longer than the first read (here 320 KB of application segments before the frame header)
-    // are still found.
+    // A frame header far from the start of the file (here behind 320 KB of application segments) is still
+    // found.
     auto padded = encodeOrDie(*stored);
     std::vector<uint8_t> segment{0xFF, 0xE2, 0xFF, 0xFF};
     segment.resize(2 + 0xFFFF, 0x20);

@@ -352,3 +352,57 @@ TEST(JpegDecodeBounds, AFileOverTheSizeLimitIsRefusedBeforeItIsRead) {
     // Its header alone is still read from its start, as that costs little.
     EXPECT_TRUE(ImageFile::readInfo(path));
 }
+
+// A photo padded with colour profiles to many times its size, with one stray byte after its start: the
+// decoder passes over the byte, the reader the profiles, and the decode holds what the photo needs, not
+// the file.
+TEST(JpegDecodeBounds, APaddedPhotoWithAStrayByteCostsItsPhotoNotItsFile) {
+    if (foundation::testing::kAllocatorSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+    constexpr long MB = 1L << 20;
+    const auto photo = graphics::testing::EncodedJpeg{
+        .width = 800, .height = 600, .pixel = [](int x, int y) {
+            return std::array<uint8_t, 4>{uint8_t(x), uint8_t(y), uint8_t(x ^ y), 0};
+        }}.bytes();
+    const foundation::testing::TemporaryFolder folder("tn-decode-bounds");
+    const std::string path = folder.file("padded.jpg");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(photo.data()), 2);
+        file.put(0x00);
+        std::string profile = {'\xFF', '\xE2', '\xFF', '\xFF'};
+        profile.resize(2 + 0xFFFF, 'p');
+        for (int i = 0; i < 1200; ++i) file << profile;  // 75 MB
+        file.write(reinterpret_cast<const char*>(photo.data()) + 2, std::streamsize(photo.size() - 2));
+    }
+    const auto run =
+        decodeInChild([&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error); });
+    ASSERT_FALSE(run.refused) << run.description;
+    EXPECT_LT(run.peakGrowthBytes, 24 * MB);
+}
+
+// A large file that is no picture is told by its first bytes and refused as such, its size and header
+// alike, without being read (the file is sparse, so it costs the disk nothing).
+TEST(JpegDecodeBounds, AFileThatIsNoPictureIsRefusedFromItsFirstBytes) {
+    if (foundation::testing::kAllocatorSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+    const foundation::testing::TemporaryFolder folder("tn-decode-bounds");
+    const std::string path = folder.file("notes.jpg");
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "hello", 5), 5);
+        ASSERT_EQ(::ftruncate(fd, 256L << 20), 0);
+        ::close(fd);
+    }
+    const auto run =
+        decodeInChild([&](foundation::ErrorPtr* error) { return ImageFile::read(path, {}, error); });
+    EXPECT_TRUE(run.refused);
+    EXPECT_EQ(run.code, int(ImageErrorCode::Corrupt));
+    EXPECT_NE(run.description.find("not a JPEG or PNG"), std::string::npos) << run.description;
+    EXPECT_LT(run.peakGrowthBytes, 16L << 20);
+    foundation::ErrorPtr error;
+    EXPECT_FALSE(ImageFile::readInfo(path, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), int(ImageErrorCode::Corrupt));
+}
