@@ -138,8 +138,18 @@ function(tn_window_test name)
   if(NOT XVFB_RUN)
     return()
   endif()
+  # xvfb-run -a looks for a free display from the number it is given, and two runs started together from
+  # the same number can both take it: one of them then finds no display. Each test starts its search
+  # from a number of its own.
+  get_property(index GLOBAL PROPERTY TN_WINDOW_TEST_COUNT)
+  if(NOT index)
+    set(index 0)
+  endif()
+  math(EXPR next "${index} + 1")
+  set_property(GLOBAL PROPERTY TN_WINDOW_TEST_COUNT ${next})
+  math(EXPR server "100 + ${index}")
   add_test(NAME ${name}
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1400x24"
+    COMMAND ${XVFB_RUN} -a -n ${server} -s "-screen 0 1024x1400x24"
             ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy TWINKLENOOK_MOTION=simulated
                                     TWINKLENOOK_RESOURCES=${TN_RESOURCE_DIR} TWINKLENOOK_THREAD_CHECKS=1
             ${ARGN}
