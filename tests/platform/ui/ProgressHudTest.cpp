@@ -124,7 +124,7 @@ TEST_F(ProgressHudTest, LiesWhereShowingItAtEachSizePutsIt) {
         window_->setFrame(graphics::Rect{{0, 0}, size});
         driver_->pump();
         const auto fresh = shownOverAScreen(ui::Window::create(graphics::Rect{{0, 0}, size}));
-        EXPECT_EQ(hud->frameInWindow(), graphics::Rect({0, 0}, size));
+        EXPECT_EQ(hud->frameInWindow(), (graphics::Rect{{0, 0}, size}));
         EXPECT_EQ(layoutOf(*hud), layoutOf(*fresh));
     }
 }
