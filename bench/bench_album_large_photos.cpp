@@ -7,19 +7,17 @@
 // at a time as they decode, so little). Each side runs in a child process of its own, started from the
 // same state.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "BenchHome.h"
+#include "InChild.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
@@ -33,27 +31,6 @@ namespace {
 
 constexpr int kPhotos = 8;
 constexpr int kSide = 10'000;
-
-// Runs `work` in a child and answers what it wrote back: the parent's allocator keeps whatever the child
-// does out of its own state, so every side starts alike.
-long inChild(const std::function<long()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const long result = work();
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    long result = -1;
-    if (::read(channel[0], &result, sizeof result) != ssize_t(sizeof result)) result = -1;
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-}
 
 // Smooth shapes, fine texture and sensor noise: nearly every block keeps coefficients in every scan.
 std::array<uint8_t, 4> photoPixel(int x, int y) {
@@ -74,7 +51,7 @@ std::vector<std::string> makeAlbum() {
     std::vector<std::string> names;
     for (int i = 0; i < kPhotos; ++i) names.push_back("20240301_1000" + std::to_string(10 + i) + "_000.jpg");
     // One photo under eight names, made in a child: its encoder's gigabyte stays out of this process.
-    inChild([&] {
+    inChild<long>([&] {
         const auto bytes = graphics::testing::EncodedJpeg{.width = kSide,
                                                           .height = kSide,
                                                           .sampling = {1, 1},
@@ -92,7 +69,7 @@ std::vector<std::string> makeAlbum() {
 
 // The peak resident growth, in bytes, of loading the thumbnails of `count` of the photos in a child.
 long peakGrowthOfThumbnails(const std::vector<std::string>& names, int count) {
-    return inChild([&] {
+    return inChild<long>([&] {
         const long before = graphics::testing::processStatusKilobytes("VmRSS:");
         CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
         auto queue = AlbumViewCell::operationQueue();

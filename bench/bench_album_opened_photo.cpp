@@ -4,19 +4,17 @@
 // have started go on; the viewer's starts before the thumbnail decodes still waiting. Each side runs in a
 // child process of its own, started from the same state.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BenchHome.h"
+#include "InChild.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumQuickView.h"
 #include "album/AlbumQuickViewController.h"
@@ -37,26 +35,6 @@ namespace {
 
 constexpr int kPhotos = 8;
 constexpr int kSide = 10'000;
-
-// Runs `work` in a child and answers what it wrote back: every side starts from the same state.
-double inChild(const std::function<double()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const double result = work();
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    double result = -1;
-    if (::read(channel[0], &result, sizeof result) != ssize_t(sizeof result)) result = -1;
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-}
 
 // Smooth shapes, fine texture and sensor noise: nearly every block keeps coefficients in every scan.
 std::array<uint8_t, 4> photoPixel(int x, int y) {
@@ -80,7 +58,7 @@ std::vector<std::string> makeAlbum() {
     for (int i = kPhotos - 1; i >= 0; --i)
         names.push_back("20240301_1000" + std::to_string(10 + i) + "_000.jpg");
     // One photo under eight names, made in a child: its encoder's gigabyte stays out of this process.
-    inChild([&] {
+    inChild<double>([&] {
         const auto bytes = graphics::testing::EncodedJpeg{.width = kSide,
                                                           .height = kSide,
                                                           .sampling = {1, 1},
@@ -100,7 +78,7 @@ std::vector<std::string> makeAlbum() {
 // Seconds from opening the oldest photo in the viewer until it shows, in a child; with the grid loading
 // the thumbnails of all of them first, opened once a thumbnail decode is under way and others wait.
 double secondsToShowOldest(const std::vector<std::string>& names, bool whileGridLoads) {
-    return inChild([&] {
+    return inChild<double>([&] {
         CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
         CacheManager::defaultManager()->removeCacheSubpath(kPreviewCacheSubpath);
         ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());
