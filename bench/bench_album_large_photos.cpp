@@ -7,92 +7,44 @@
 // at a time as they decode, so little). Each side runs in a child process of its own, started from the
 // same state.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchHome.h"
+#include "DetailedPhoto.h"
+#include "InChild.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumViewCell.h"
 #include "album/CacheManager.h"
 #include "app/CommonFilePath.h"
 #include "app/CommonInfo.h"
 #include "platform/foundation/OperationQueue.h"
-#include "tests/platform/graphics/EncodedJpeg.h"
 #include "tests/platform/graphics/ProcessMemory.h"
 
 namespace {
 
 constexpr int kPhotos = 8;
-constexpr int kSide = 10'000;
-
-// Runs `work` in a child and answers what it wrote back: the parent's allocator keeps whatever the child
-// does out of its own state, so every side starts alike.
-long inChild(const std::function<long()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const long result = work();
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    long result = -1;
-    if (::read(channel[0], &result, sizeof result) != ssize_t(sizeof result)) result = -1;
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-}
-
-// Smooth shapes, fine texture and sensor noise: nearly every block keeps coefficients in every scan.
-std::array<uint8_t, 4> photoPixel(int x, int y) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
-    h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
-    const int noise = int(h & 15) - 8;
-    const double across = double(x) / kSide, down = double(y) / kSide;
-    const double base = 128 + 90 * std::sin(across * 7) * std::cos(down * 5);
-    const double texture = 20 * std::sin(x * 0.21) * std::sin(y * 0.17 + across * 30);
-    const auto clamp = [](double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); };
-    return {clamp(base + texture + noise), clamp(base * 0.8 + 30 + noise),
-            clamp(255 - base + texture / 2 + noise), 0};
-}
 
 std::vector<std::string> makeAlbum() {
     useBenchHome("large-photos");
     const std::string documents = CommonFilePath::documentDirectory();
     std::vector<std::string> names;
     for (int i = 0; i < kPhotos; ++i) names.push_back("20240301_1000" + std::to_string(10 + i) + "_000.jpg");
-    // One photo under eight names, made in a child: its encoder's gigabyte stays out of this process.
-    inChild([&] {
-        const auto bytes = graphics::testing::EncodedJpeg{.width = kSide,
-                                                          .height = kSide,
-                                                          .sampling = {1, 1},
-                                                          .progressive = true,
-                                                          .quality = 97,
-                                                          .pixel = photoPixel}
-                               .bytes();
+    // One photo under eight names.
+    writeDetailedPhoto([&](std::string_view jpeg) {
         for (const auto& name : names)
             std::ofstream(documents + "/" + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return 0L;
+                .write(jpeg.data(), std::streamsize(jpeg.size()));
     });
     return names;
 }
 
 // The peak resident growth, in bytes, of loading the thumbnails of `count` of the photos in a child.
 long peakGrowthOfThumbnails(const std::vector<std::string>& names, int count) {
-    return inChild([&] {
+    return inChild<long>([&] {
         const long before = graphics::testing::processStatusKilobytes("VmRSS:");
         CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
         auto queue = AlbumViewCell::operationQueue();

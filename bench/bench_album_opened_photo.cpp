@@ -4,19 +4,15 @@
 // have started go on; the viewer's starts before the thumbnail decodes still waiting. Each side runs in a
 // child process of its own, started from the same state.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BenchHome.h"
+#include "DetailedPhoto.h"
+#include "InChild.h"
 #include "album/AlbumCellLoadOperation.h"
 #include "album/AlbumQuickView.h"
 #include "album/AlbumQuickViewController.h"
@@ -31,45 +27,10 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/core/DeviceProfile.h"
 #include "platform/ui/core/Window.h"
-#include "tests/platform/graphics/EncodedJpeg.h"
 
 namespace {
 
 constexpr int kPhotos = 8;
-constexpr int kSide = 10'000;
-
-// Runs `work` in a child and answers what it wrote back: every side starts from the same state.
-double inChild(const std::function<double()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const double result = work();
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    double result = -1;
-    if (::read(channel[0], &result, sizeof result) != ssize_t(sizeof result)) result = -1;
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-}
-
-// Smooth shapes, fine texture and sensor noise: nearly every block keeps coefficients in every scan.
-std::array<uint8_t, 4> photoPixel(int x, int y) {
-    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
-    h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
-    const int noise = int(h & 15) - 8;
-    const double across = double(x) / kSide, down = double(y) / kSide;
-    const double base = 128 + 90 * std::sin(across * 7) * std::cos(down * 5);
-    const double texture = 20 * std::sin(x * 0.21) * std::sin(y * 0.17 + across * 30);
-    const auto clamp = [](double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); };
-    return {clamp(base + texture + noise), clamp(base * 0.8 + 30 + noise),
-            clamp(255 - base + texture / 2 + noise), 0};
-}
 
 // The album's file names, newest first, as the grid lists them.
 std::vector<std::string> makeAlbum() {
@@ -79,20 +40,10 @@ std::vector<std::string> makeAlbum() {
     std::vector<std::string> names;
     for (int i = kPhotos - 1; i >= 0; --i)
         names.push_back("20240301_1000" + std::to_string(10 + i) + "_000.jpg");
-    // One photo under eight names, made in a child: its encoder's gigabyte stays out of this process.
-    inChild([&] {
-        const auto bytes = graphics::testing::EncodedJpeg{.width = kSide,
-                                                          .height = kSide,
-                                                          .sampling = {1, 1},
-                                                          .progressive = true,
-                                                          .quality = 97,
-                                                          .pixel = photoPixel}
-                               .bytes();
+    // One photo under eight names.
+    writeDetailedPhoto([&](std::string_view jpeg) {
         for (size_t i = 0; i < names.size(); ++i)
-            writeDatedFile(documents + "/" + names[i],
-                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                           long(names.size() - i));
-        return 0.0;
+            writeDatedFile(documents + "/" + names[i], jpeg, long(names.size() - i));
     });
     return names;
 }
@@ -100,7 +51,7 @@ std::vector<std::string> makeAlbum() {
 // Seconds from opening the oldest photo in the viewer until it shows, in a child; with the grid loading
 // the thumbnails of all of them first, opened once a thumbnail decode is under way and others wait.
 double secondsToShowOldest(const std::vector<std::string>& names, bool whileGridLoads) {
-    return inChild([&] {
+    return inChild<double>([&] {
         CacheManager::defaultManager()->removeCacheSubpath(kThumbCacheSubpath);
         CacheManager::defaultManager()->removeCacheSubpath(kPreviewCacheSubpath);
         ui::DeviceProfile::setCurrent(ui::DeviceProfile::phone());

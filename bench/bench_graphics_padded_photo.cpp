@@ -4,16 +4,14 @@
 // the profiles either way, so the two should cost the same. Each side runs in a child process of its own,
 // started from the same state.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "BenchHome.h"
+#include "InChild.h"
 #include "platform/graphics/DrawableImage.h"
 #include "tests/platform/graphics/EncodedJpeg.h"
 #include "tests/platform/graphics/ProcessMemory.h"
@@ -21,26 +19,6 @@
 namespace {
 
 constexpr int kProfileSegments = 4400;
-
-// Runs `work` in a child and answers what it wrote back.
-long inChild(const std::function<long()>& work) {
-    int channel[2];
-    if (::pipe(channel) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const long result = work();
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    long result = -1;
-    if (::read(channel[0], &result, sizeof result) != ssize_t(sizeof result)) result = -1;
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-}
 
 const std::vector<uint8_t>& photo() {
     static const auto bytes = graphics::testing::EncodedJpeg{
@@ -63,7 +41,7 @@ void writePadded(const std::string& path, bool strayByte) {
 
 // The peak resident growth, in bytes, of opening the photo in a child; -1 when it does not open.
 long peakGrowthOfOpening(const std::string& path) {
-    return inChild([&] {
+    return inChild<long>([&] {
         const long before = graphics::testing::processStatusKilobytes("VmRSS:");
         if (!graphics::readDrawableImage(path)) return -1L;
         return (graphics::testing::processStatusKilobytes("VmHWM:") - before) * 1024;

@@ -26,26 +26,6 @@ bool isUnreadSegment(const JpegSegment& segment) {
 
 }  // namespace
 
-std::span<const uint8_t> JpegStream::next() {
-    while (true) {
-        if (at_ < end_) {
-            const auto piece = bytes_.bytesFrom(at_);
-            if (piece.empty()) {  // the file ends early, or could not be read
-                end_ = at_;
-                ended_ = true;
-                return {};
-            }
-            const auto handed = piece.first(size_t(std::min<uint64_t>(piece.size(), end_ - at_)));
-            at_ += handed.size();
-            return handed;
-        }
-        if (ended_ || !advance()) {
-            ended_ = true;
-            return {};
-        }
-    }
-}
-
 // The next range to hand, from where the walk stands to the end of the next segment the decoder reads:
 // what lies between two segments (a scan's data, fill and stray bytes) goes with it, a segment left out
 // does not.
@@ -53,29 +33,24 @@ bool JpegStream::advance() {
     if (!started_) {
         started_ = true;
         if (!walker_.startOfImage()) return false;
-        at_ = 0;
-        end_ = walked_ = 2;
+        handRange(0, 2);
+        walked_ = 2;
         return true;
     }
     const auto segment = walker_.next();
     if (!segment) {
         // What is left (a scan's data up to where the file ends) is the decoder's to find wanting.
-        at_ = walked_;
-        end_ = bytes_.size();
-        ended_ = true;
+        handRange(walked_, source().size(), /*last=*/true);
         return true;
     }
-    at_ = walked_;
     if (segment->marker == kEndOfImage) {
-        end_ = segment->start + 2;
-        ended_ = true;
+        handRange(walked_, segment->start + 2, /*last=*/true);
     } else if (segment->length >= 0 && segment->length < 2) {
-        end_ = bytes_.size();
-        ended_ = true;
+        handRange(walked_, source().size(), /*last=*/true);
     } else if (segment->brokenExif || isUnreadSegment(*segment)) {
-        end_ = segment->start;
+        handRange(walked_, segment->start);
     } else {
-        end_ = segment->end;
+        handRange(walked_, segment->end);
     }
     keepExif(*segment);
     walked_ = segment->end;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
+#include "platform/graphics/ByteRangeStream.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/JpegSegmentWalker.h"
 
@@ -19,17 +19,12 @@ namespace graphics {
 //
 // The layout is walked through one window on the file, the pieces read through another, so that a piece
 // stays valid while the walker looks ahead. Used by one thread.
-class JpegStream {
+class JpegStream : public ByteRangeStream {
 public:
-    JpegStream(ByteSource& layout, ByteSource& bytes) : bytes_(bytes), walker_(layout) {}
-    JpegStream(const JpegStream&) = delete;
-    JpegStream& operator=(const JpegStream&) = delete;
+    JpegStream(ByteSource& layout, ByteSource& bytes) : ByteRangeStream(bytes), walker_(layout) {}
 
     // The size of the file, which bounds what the decoder can get.
-    uint64_t fileSize() const { return bytes_.size(); }
-
-    // The next piece; empty at the end. Valid until the next call.
-    std::span<const uint8_t> next();
+    uint64_t fileSize() const { return source().size(); }
 
     // The EXIF orientation (1 to 8) of the header handed so far; 0 when it holds none. Read from the first
     // EXIF segment, or from an EXIF segment with a broken length, as far as its real end: a camera that
@@ -37,16 +32,12 @@ public:
     int exifOrientation() const;
 
 private:
-    bool advance();
+    bool advance() override;
     void keepExif(const JpegSegment& segment);
 
-    ByteSource& bytes_;
     JpegSegmentWalker walker_;
-    uint64_t at_ = 0;            // the piece to hand next
-    uint64_t end_ = 0;           // of the range being handed
     uint64_t walked_ = 0;        // how far the walk has decided what is handed
     bool started_ = false;       // past the start of image
-    bool ended_ = false;         // nothing more to hand past end_
     std::vector<uint8_t> exif_;  // the payload the orientation is read from, its start at most
     bool exifKept_ = false;
 };

@@ -34,59 +34,35 @@ bool copyOut(ByteSource& source, uint64_t offset, uint8_t* out, size_t count) {
 
 }  // namespace
 
-std::span<const uint8_t> PngStream::next() {
-    while (true) {
-        if (at_ < end_) {
-            const auto piece = source_.bytesFrom(at_);
-            if (piece.empty()) {  // the file ends early, or could not be read
-                end_ = at_;
-                ended_ = true;
-                return {};
-            }
-            const auto handed = piece.first(size_t(std::min<uint64_t>(piece.size(), end_ - at_)));
-            at_ += handed.size();
-            return handed;
-        }
-        if (ended_ || !advance()) {
-            ended_ = true;
-            return {};
-        }
-    }
-}
-
 bool PngStream::advance() {
     if (chunk_ == 0) {
-        at_ = 0;
-        end_ = chunk_ = kSignatureBytes;
+        handRange(0, kSignatureBytes);
+        chunk_ = kSignatureBytes;
         return true;
     }
     while (true) {
         uint8_t head[kChunkHeadBytes];
-        if (!copyOut(source_, chunk_, head, sizeof head)) {
+        if (!copyOut(source(), chunk_, head, sizeof head)) {
             // A piece of a chunk's head, for libpng to find wanting.
-            at_ = chunk_;
-            end_ = source_.size();
-            ended_ = true;
+            handRange(chunk_, source().size(), /*last=*/true);
             return true;
         }
         const uint32_t length =
             uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
         const uint8_t* type = head + 4;
-        at_ = chunk_;
         if (length > 0x7FFFFFFFu) {
-            end_ = source_.size();
-            ended_ = true;
+            handRange(chunk_, source().size(), /*last=*/true);
             return true;
         }
         const uint64_t end = chunk_ + kChunkHeadBytes + length + 4;
         if (headerSeen_ && !isReadChunk(type)) {
-            if (end > source_.size()) return false;
+            if (end > source().size()) return false;
             chunk_ = end;
             continue;
         }
         headerSeen_ = headerSeen_ || std::memcmp(type, "IHDR", 4) == 0;
-        ended_ = std::memcmp(type, "IEND", 4) == 0;
-        end_ = chunk_ = end;
+        handRange(chunk_, end, /*last=*/std::memcmp(type, "IEND", 4) == 0);
+        chunk_ = end;
         return true;
     }
 }

@@ -5,6 +5,7 @@
 # usage: device_variable.sh APP HOME
 set -u
 app=$1 home=$2
+. "$(dirname "$0")/../window_wait.sh"
 if ! command -v xwininfo >/dev/null 2>&1; then
     echo "xwininfo is missing: it reads the window's size (x11-utils; scripts/install-deps installs it)"
     exit 1
@@ -13,31 +14,21 @@ rm -rf "$home"
 TWINKLENOOK_DEVICE=tablet "$app" --home "$home" --camera test &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-# Started, the application shows its window in its own time: looked for until it has, for a minute at
-# most.
-end=$(($(date +%s) + 60))
-while :; do
-    if ! kill -0 $pid 2>/dev/null; then
-        echo "the application ended before its window showed"
+# The window's size, once it has one: 3 : 4 within the rounding of a zoomed window.
+check_shape() {
+    [ -n "$1" ] || return
+    info=$(xwininfo -id "$1")
+    width=$(echo "$info" | awk '/Width:/ { print $2 }')
+    height=$(echo "$info" | awk '/Height:/ { print $2 }')
+    if [ -n "$width" ] && [ -n "$height" ] && [ "$width" -gt 1 ]; then
+        echo "window: $width x $height pixels"
+        difference=$((4 * width - 3 * height))
+        [ $difference -ge -4 ] && [ $difference -le 4 ] && exit 0
+        echo "the window is not of the tablet's 3 : 4 shape"
         exit 1
     fi
-    id=$(xwininfo -root -tree | awk '/"Twinkle Nook"/ { print $1; exit }')
-    if [ -n "$id" ]; then
-        info=$(xwininfo -id "$id")
-        width=$(echo "$info" | awk '/Width:/ { print $2 }')
-        height=$(echo "$info" | awk '/Height:/ { print $2 }')
-        if [ -n "$width" ] && [ -n "$height" ] && [ "$width" -gt 1 ]; then
-            echo "window: $width x $height pixels"
-            # 3 : 4 within the rounding of a zoomed window.
-            difference=$((4 * width - 3 * height))
-            [ $difference -ge -4 ] && [ $difference -le 4 ] && exit 0
-            echo "the window is not of the tablet's 3 : 4 shape"
-            exit 1
-        fi
-    fi
-    if [ "$(date +%s)" -ge $end ]; then
-        echo "no window showed"
-        exit 1
-    fi
-    sleep 0.1
-done
+}
+no_window() {
+    echo "no window showed"
+}
+wait_for_window $pid check_shape no_window

@@ -5,6 +5,7 @@
 # usage: window_minimum_size.sh APP HOME
 set -u
 app=$1 home=$2
+. "$(dirname "$0")/../../window_wait.sh"
 # Without them nothing here could see the hint; a missing hint must not pass for a missing tool.
 for tool in xprop xwininfo; do
     if ! command -v $tool >/dev/null 2>&1; then
@@ -16,28 +17,21 @@ rm -rf "$home"
 "$app" --home "$home" --camera test &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-# Started, the application shows its window and sets its hints in its own time: looked for until it
-# has, for a minute at most.
-end=$(($(date +%s) + 60))
-while :; do
-    if ! kill -0 $pid 2>/dev/null; then
-        echo "the application ended before its window showed"
-        exit 1
-    fi
-    id=$(xwininfo -root -tree | awk '/"Twinkle Nook"/ { print $1; exit }')
+# The window's size hints, once it sets the minimum size.
+hints=""
+check_hints() {
     hints=""
-    [ -n "$id" ] && hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+    [ -n "$1" ] && hints=$(xprop -id "$1" WM_NORMAL_HINTS)
     case $hints in
     *"minimum size: 640 by 960"*)
         echo "$hints"
         exit 0
         ;;
     esac
-    if [ "$(date +%s)" -ge $end ]; then
-        echo "the window names no minimum size of 640 by 960 pixels"
-        echo "window: ${id:-none}"
-        echo "$hints"
-        exit 1
-    fi
-    sleep 0.1
-done
+}
+no_minimum_size() {
+    echo "the window names no minimum size of 640 by 960 pixels"
+    echo "window: ${1:-none}"
+    echo "$hints"
+}
+wait_for_window $pid check_hints no_minimum_size
