@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace foundation::testing {
@@ -19,6 +20,8 @@ public:
     const std::string& path() const { return path_; }
     // `name` inside the folder; nothing is made.
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // `name` inside the folder, made to hold `bytes`; its path.
+    std::string write(const std::string& name, std::span<const uint8_t> bytes) const;
 
 private:
     std::string path_;

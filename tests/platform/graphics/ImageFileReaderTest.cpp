@@ -83,14 +83,6 @@ Bytes pngChunk(const char* type, const Bytes& data) {
     return chunk;
 }
 
-std::string writeFile(const foundation::testing::TemporaryFolder& folder, const std::string& name,
-                      const Bytes& bytes) {
-    const std::string path = folder.path() + "/" + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
-
 // What reaches the decoder from an open file: the pieces its stream hands out, one after another.
 Bytes decoderBytes(const ImageFileReader& reader) {
     FileByteSource layout = reader.window(), bytes = reader.window();
@@ -151,7 +143,7 @@ TEST(ImageFileReader, AJpegIsReadWithoutTheSegmentsNoDecoderReads) {
         const Bytes jpeg = encodeJpeg(61, 45, c.progressive, c.restartRows);
         const Bytes padded = paddedJpeg(jpeg);
         ASSERT_GT(padded.size(), 1'000'000u);
-        const std::string path = writeFile(folder, "padded.jpg", padded);
+        const std::string path = folder.write("padded.jpg", padded);
         const Bytes bytes = decoderBytes(path);
         EXPECT_TRUE(bytes == jpeg) << bytes.size() << " bytes read, the picture has " << jpeg.size();
         foundation::ErrorPtr error;
@@ -176,7 +168,7 @@ TEST(ImageFileReader, APngIsReadWithoutTheChunksNoDecoderReads) {
     padded.insert(padded.end(), 50000, 0x42);
 
     foundation::testing::TemporaryFolder folder;
-    const std::string path = writeFile(folder, "padded.png", padded);
+    const std::string path = folder.write("padded.png", padded);
     const Bytes bytes = decoderBytes(path);
     EXPECT_TRUE(bytes == png) << bytes.size() << " bytes read, the picture has " << png.size();
     const auto read = ImageFile::read(path, {.format = PixelFormat::RGBA});
@@ -219,7 +211,7 @@ TEST(ImageFileReader, StrayBytesAndShortLengthsReachTheDecoderAsTheyLie) {
     foundation::testing::TemporaryFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeFile(folder, "unusual.jpg", c.file);
+        const std::string path = folder.write("unusual.jpg", c.file);
         const Bytes bytes = decoderBytes(path);
         EXPECT_TRUE(bytes == c.decoded) << bytes.size() << " bytes read, expected " << c.decoded.size();
         if (c.decoded.size() < c.file.size()) {
@@ -234,7 +226,7 @@ TEST(ImageFileReader, StrayBytesAndShortLengthsReachTheDecoderAsTheyLie) {
 // Read at the size the file has when opened: what is written to it meanwhile is not read.
 TEST(ImageFileReader, NothingPastTheSizeAtOpeningIsRead) {
     foundation::testing::TemporaryFolder folder;
-    const std::string path = writeFile(folder, "growing.jpg", Bytes{'n', 'o', 't', ' ', 'y', 'e', 't'});
+    const std::string path = folder.write("growing.jpg", Bytes{'n', 'o', 't', ' ', 'y', 'e', 't'});
     auto reader = ImageFileReader::open(path, nullptr);
     ASSERT_TRUE(reader);
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(100000, 'z');
@@ -256,7 +248,7 @@ TEST(ImageFileReader, ABrokenExifLengthOverAThumbnailStillReadsThePhoto) {
         const Bytes file = ThumbnailBehindExif::bytes(profileSegments);
         ASSERT_FALSE(file.empty());
         foundation::testing::TemporaryFolder folder;
-        const std::string path = writeFile(folder, "broken-exif.jpg", file);
+        const std::string path = folder.write("broken-exif.jpg", file);
         foundation::ErrorPtr error;
         const auto info = ImageFile::readInfo(path, &error);
         ASSERT_TRUE(info) << error->localizedDescription();
@@ -286,7 +278,7 @@ TEST(ImageFileReader, ABrokenExifSegmentKeepsItsOrientation) {
     const Bytes file = ThumbnailBehindExif::bytes(5, ImageOrientation::Right);
     ASSERT_FALSE(file.empty());
     foundation::testing::TemporaryFolder folder;
-    const std::string path = writeFile(folder, "broken-exif-turned.jpg", file);
+    const std::string path = folder.write("broken-exif-turned.jpg", file);
     foundation::ErrorPtr error;
     for (const auto& [road, image] : {std::pair{"read", ImageFile::read(path, {}, &error)},
                                       std::pair{"decode", ImageFile::decode(file, {}, &error)}}) {
@@ -333,7 +325,7 @@ TEST(ImageFileReader, OnlyTheFirstExifSegmentIsRead) {
     ASSERT_EQ(readJpegExifOrientation(file), 6);
 
     foundation::testing::TemporaryFolder folder;
-    const std::string path = writeFile(folder, "many-exif.jpg", file);
+    const std::string path = folder.write("many-exif.jpg", file);
     const Bytes bytes = decoderBytes(path);
     EXPECT_TRUE(bytes == jpeg) << bytes.size() << " bytes read, the picture has " << jpeg.size();
     foundation::ErrorPtr error;
@@ -381,9 +373,9 @@ TEST(ImageFileReader, APictureThatGrowsAfterOpeningIsReadAsItWas) {
         SCOPED_TRACE(c.name);
         ASSERT_LT(c.written, c.file.size());
         const Bytes written(c.file.begin(), c.file.begin() + long(c.written));
-        const Bytes expected = decoderBytes(writeFile(folder, "written.bin", written));
+        const Bytes expected = decoderBytes(folder.write("written.bin", written));
         ASSERT_FALSE(expected.empty());
-        const std::string path = writeFile(folder, "growing.bin", written);
+        const std::string path = folder.write("growing.bin", written);
         auto reader = ImageFileReader::open(path, nullptr);
         ASSERT_TRUE(reader);
         std::ofstream(path, std::ios::binary | std::ios::app)

@@ -134,14 +134,6 @@ uint64_t linearBound(const Bytes& file) {
     return 4 * file.size() + kSearchAllowance;
 }
 
-std::string writeFile(const foundation::testing::TemporaryFolder& folder, const std::string& name,
-                      const Bytes& bytes) {
-    const std::string path = folder.path() + "/" + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-}
-
 }  // namespace
 
 // An EXIF segment whose length fails its check makes the walker try the markers after it, each as far as
@@ -234,7 +226,7 @@ TEST(JpegSegmentWalker, AnyApp1SegmentOverAThumbnailEndsWhereThePhotosHeaderGoes
         EXPECT_EQ(frameHeight, ThumbnailBehindExif::kHeight);
 
         foundation::ErrorPtr error;
-        const auto photo = ImageFile::read(writeFile(folder, "broken.jpg", file), {}, &error);
+        const auto photo = ImageFile::read(folder.write("broken.jpg", file), {}, &error);
         ASSERT_TRUE(photo) << error->localizedDescription();
         ASSERT_EQ(photo->pixelWidth(), ThumbnailBehindExif::kWidth);
         ASSERT_EQ(photo->pixelHeight(), ThumbnailBehindExif::kHeight);
