@@ -10,6 +10,7 @@
 
 #include "album/CacheManager.h"
 #include "app/CommonString.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Directories.h"
 #include "platform/foundation/Dispatch.h"
@@ -30,8 +31,6 @@ constexpr const char* kAlbumExtension = "jpg";
 constexpr double kStaleTemporaryFileAge = 3600;
 
 constexpr const char* kAlbumErrorDomain = "AlbumManager";
-// The domain of the file calls' errors, whose codes are the system's.
-constexpr const char* kFileErrorDomain = "NSPOSIXErrorDomain";
 
 std::string lastPathComponent(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -84,8 +83,9 @@ std::string plainReason(int code, const std::string& folder) {
 
 // The write's own error, said as the user hears it: that the photo was not saved, and why.
 foundation::ErrorPtr saveFailure(const foundation::ErrorPtr& error, const std::string& folder) {
-    const std::string reason = error->domain() == kFileErrorDomain ? plainReason(error->code(), folder)
-                                                                   : error->localizedDescription();
+    const std::string reason = error->domain() == foundation::kPosixErrorDomain
+                                   ? plainReason(error->code(), folder)
+                                   : error->localizedDescription();
     return foundation::makeError(
         error->domain(), error->code(),
         foundation::format(foundation::localizedString("The photo could not be saved. %@"), reason));

@@ -42,7 +42,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 ErrorPtr posixError(const std::string& what, const std::string& path, int code) {
-    return makeError("NSPOSIXErrorDomain", code, what + " " + path + ": " + std::strerror(code));
+    return makeError(kPosixErrorDomain, code, what + " " + path + ": " + std::strerror(code));
 }
 
 ErrorPtr writeTemporaryFile(const std::string& folder, const std::string& prefix, std::string_view bytes,

@@ -36,6 +36,9 @@ bool writeAll(int fd, std::string_view bytes);
 // A rename or link in `folder` survives a crash only once the folder itself is on disk.
 void syncFolder(const std::string& folder);
 
+// The domain of the errors the system's file calls give, their codes errno's.
+inline constexpr const char* kPosixErrorDomain = "NSPOSIXErrorDomain";
+
 // An error of the POSIX domain: "<what> <path>: <reason>".
 ErrorPtr posixError(const std::string& what, const std::string& path, int code);
 

@@ -24,9 +24,6 @@ namespace {
 // Pictures in the library are kept at full quality; the album's own files are the compact copies.
 constexpr float kLibraryQuality = 0.95f;
 
-// The domain of the file calls' errors, whose codes are the system's.
-constexpr const char* kFileErrorDomain = "NSPOSIXErrorDomain";
-
 foundation::ErrorPtr cannotWrite(const std::string& reason, int code = 0) {
     return foundation::makeError(PhotoLibrary::kErrorDomain, code,
                                  "The photo library cannot be written: " + reason);
@@ -36,7 +33,7 @@ foundation::ErrorPtr cannotWrite(const std::string& reason, int code = 0) {
 // folder that was being written, whichever step of the write met it.
 foundation::ErrorPtr writeFailure(const foundation::ErrorPtr& error, const std::string& folder) {
     const int code = error->code();
-    if (error->domain() == kFileErrorDomain && (code == ENOSPC || code == EDQUOT))
+    if (error->domain() == foundation::kPosixErrorDomain && (code == ENOSPC || code == EDQUOT))
         return cannotWrite(folder + " is full (" + std::strerror(code) + ")", code);
     return cannotWrite(error->localizedDescription(), code);
 }
